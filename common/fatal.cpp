@@ -1,0 +1,14 @@
+// Builds the reports of fatal errors.
+#include "common/fatal.h"
+
+#include <cstring>
+
+void ThrowIoError(std::string_view action, std::string_view file, int err) {
+  std::string report = "cannot ";
+  report.append(action).append(" ").append(file).append(": ").append(std::strerror(err));
+  throw FatalError(report);
+}
+
+void ThrowOutOfMemory(std::string_view what) {
+  throw FatalError("out of memory: " + std::string(what));
+}

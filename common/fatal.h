@@ -1,0 +1,21 @@
+// Fatal errors: a file that cannot be used, or memory that cannot be had,
+// ends the program. The failing code throws; the program's entry puts the
+// machine back and prints the message.
+#pragma once
+
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+// One error type for everything that ends a program: what() is the report,
+// for example "cannot read MAP1.DEF: No such file or directory".
+class FatalError : public std::runtime_error {
+ public:
+  explicit FatalError(const std::string& report) : std::runtime_error(report) {}
+};
+
+// Throws the report "cannot <action> <file>: <text of the errno value>".
+[[noreturn]] void ThrowIoError(std::string_view action, std::string_view file, int err);
+
+// Throws the report "out of memory: <what>".
+[[noreturn]] void ThrowOutOfMemory(std::string_view what);

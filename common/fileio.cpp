@@ -1,0 +1,51 @@
+// Whole-file reads and safe writes over the C library's file calls.
+#include "common/fileio.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <memory>
+
+#include "common/fatal.h"
+
+namespace {
+
+struct FileCloser {
+  void operator()(std::FILE* f) const { std::fclose(f); }
+};
+using File = std::unique_ptr<std::FILE, FileCloser>;
+
+}  // namespace
+
+std::vector<std::uint8_t> ReadFileBytes(const std::string& name) {
+  File f(std::fopen(name.c_str(), "rb"));
+  if (!f) ThrowIoError("open", name, errno);
+  std::vector<std::uint8_t> bytes;
+  std::uint8_t chunk[65536];
+  for (;;) {
+    std::size_t n = std::fread(chunk, 1, sizeof chunk, f.get());
+    bytes.insert(bytes.end(), chunk, chunk + n);
+    if (n < sizeof chunk) break;
+  }
+  if (std::ferror(f.get())) ThrowIoError("read", name, errno ? errno : EIO);
+  return bytes;
+}
+
+void WriteFileSafely(const std::string& name, const std::vector<std::uint8_t>& bytes) {
+  std::string temp = name + ".tmp";
+  File f(std::fopen(temp.c_str(), "wb"));
+  if (!f) ThrowIoError("create", temp, errno);
+  bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f.get()) == bytes.size();
+  ok = std::fflush(f.get()) == 0 && ok;
+  int err = errno;
+  std::FILE* raw = f.release();
+  ok = std::fclose(raw) == 0 && ok;
+  if (!ok) {
+    std::remove(temp.c_str());
+    ThrowIoError("write", temp, err ? err : EIO);
+  }
+  if (std::rename(temp.c_str(), name.c_str()) != 0) {
+    err = errno;
+    std::remove(temp.c_str());
+    ThrowIoError("replace", name, err);
+  }
+}

@@ -1,0 +1,18 @@
+// The keyboard handler and its installation on the platform's byte stream.
+#include "input/keyboard.h"
+
+#include "platform/platform.h"
+
+std::array<std::uint8_t, kKeyCount> KeyState{};
+
+void KeyboardHandler(std::uint8_t byte) {
+  constexpr std::uint8_t kReleaseBit = 0x80;
+  KeyState[byte & 0x7F] = (byte & kReleaseBit) ? 0 : 1;
+}
+
+void InstallKeyboard() {
+  KeyState.fill(0);
+  platform::SetKeyHandler(KeyboardHandler);
+}
+
+void RemoveKeyboard() { platform::SetKeyHandler(nullptr); }

@@ -1,0 +1,36 @@
+// Keyboard state: one held/released flag per set-1 scan code, kept by the
+// engine's own handler of the bytes the keyboard controller delivers.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+constexpr int kKeyCount = 128;
+
+// Scan codes the engine reads.
+enum ScanCode : std::uint8_t {
+  kKeyEscape = 1,
+  kKeyEnter = 28,
+  kKeyCtrl = 29,
+  kKeySpace = 57,
+  kKeyUp = 72,
+  kKeyLeft = 75,
+  kKeyRight = 77,
+  kKeyDown = 80,
+};
+
+// True (1) while the key with that scan code is held. Written only by
+// KeyboardHandler and InstallKeyboard; everyone else reads it. The handler
+// runs inside the platform's event pump on the main thread, so every wait
+// loop that pumps sees fresh values.
+extern std::array<std::uint8_t, kKeyCount> KeyState;
+
+// Handles one byte from the keyboard: a byte below 128 presses the key of
+// that code, any other byte releases the key (byte AND 0x7F). Prefix bytes
+// are not special: 0xE0 releases key 96, which nothing reads.
+void KeyboardHandler(std::uint8_t byte);
+
+// Clears every flag and starts feeding keyboard bytes to KeyboardHandler.
+void InstallKeyboard();
+// Stops feeding bytes; the flags keep their last values.
+void RemoveKeyboard();

@@ -1,0 +1,181 @@
+// The headless backend: every wait advances a virtual clock, and all that
+// would happen meanwhile (timer ticks, key bytes, the end of the run,
+// snapshots) happens in time order as the clock passes it.
+#include "platform/headless/headless.h"
+
+#include <algorithm>
+#include <deque>
+#include <limits>
+
+namespace platform::headless {
+namespace {
+
+constexpr std::int64_t kNsPerSecond = 1000000000;
+constexpr std::int64_t kNsPerMs = 1000000;
+constexpr std::int64_t kNever = std::numeric_limits<std::int64_t>::max();
+
+struct KeyEvent {
+  std::int64_t ns;
+  std::uint8_t byte;
+};
+
+struct Snapshot {
+  std::int64_t ns;
+  bool taken;
+  Picture picture;
+};
+
+struct State {
+  std::int64_t now = 0;
+  bool open = false;
+  int presented = 0;
+  Picture screen;
+  KeyByteHandler keyHandler = nullptr;
+  std::vector<KeyEvent> keys;  // sorted by time, stable
+  std::size_t nextKey = 0;
+  std::deque<std::uint8_t> pendingBytes;
+  std::int64_t endNs = kNever;
+  std::vector<Snapshot> snapshots;
+  TickHandler tickHandler = nullptr;
+  std::int64_t tickStart = 0;
+  std::int64_t tickPeriodCount = 0;  // ticks delivered since tickStart
+  unsigned tickRate = 0;
+};
+
+State state;
+
+std::int64_t NextTickNs() {
+  if (!state.tickHandler) return kNever;
+  return state.tickStart + (state.tickPeriodCount + 1) * kNsPerSecond / state.tickRate;
+}
+
+void TakeSnapshotsBefore(std::int64_t ns) {
+  for (Snapshot& s : state.snapshots) {
+    if (!s.taken && s.ns < ns) {
+      s.picture = state.screen;
+      s.taken = true;
+    }
+  }
+}
+
+// Moves the clock to `target`, running every tick and queueing every key
+// byte that falls due on the way. Reaching the end time ends the run.
+void AdvanceTo(std::int64_t target) {
+  bool ending = target >= state.endNs;
+  if (ending) target = state.endNs;
+  for (;;) {
+    std::int64_t tick = NextTickNs();
+    std::int64_t key = state.nextKey < state.keys.size() ? state.keys[state.nextKey].ns : kNever;
+    std::int64_t next = std::min(tick, key);
+    if (next > target) break;
+    TakeSnapshotsBefore(next);
+    state.now = next;
+    if (key <= tick) {
+      state.pendingBytes.push_back(state.keys[state.nextKey++].byte);
+    } else {
+      ++state.tickPeriodCount;
+      state.tickHandler();
+    }
+  }
+  TakeSnapshotsBefore(target);
+  state.now = target;
+  if (ending) throw QuitRequested{};
+}
+
+void DeliverPendingBytes() {
+  while (!state.pendingBytes.empty()) {
+    std::uint8_t byte = state.pendingBytes.front();
+    state.pendingBytes.pop_front();
+    if (state.keyHandler) state.keyHandler(byte);
+  }
+}
+
+}  // namespace
+
+void Reset() { state = State{}; }
+
+void ScheduleKeyByte(std::int64_t ms, std::uint8_t byte) {
+  KeyEvent event{ms * kNsPerMs, byte};
+  auto at = std::upper_bound(state.keys.begin(), state.keys.end(), event,
+                             [](const KeyEvent& a, const KeyEvent& b) { return a.ns < b.ns; });
+  state.keys.insert(at, event);
+}
+
+void SetEndTime(std::int64_t ms) { state.endNs = ms * kNsPerMs; }
+
+void ScheduleSnapshot(std::int64_t ms) { state.snapshots.push_back({ms * kNsPerMs, false, {}}); }
+
+std::int64_t NowMs() { return state.now / kNsPerMs; }
+
+int FramesPresented() { return state.presented; }
+
+bool DisplayOpen() { return state.open; }
+
+const Picture& Screen() { return state.screen; }
+
+std::vector<Picture> Snapshots() {
+  TakeSnapshotsBefore(kNever);
+  std::vector<Picture> pictures;
+  for (const Snapshot& s : state.snapshots) pictures.push_back(s.picture);
+  return pictures;
+}
+
+std::uint64_t HashPicture(const Picture& picture) {
+  std::uint64_t hash = 14695981039346656037ull;
+  auto mix = [&hash](std::uint8_t byte) {
+    hash ^= byte;
+    hash *= 1099511628211ull;
+  };
+  for (std::uint8_t b : picture.pixels) mix(b);
+  for (std::uint8_t b : picture.palette) mix(b);
+  return hash;
+}
+
+}  // namespace platform::headless
+
+namespace platform {
+
+using headless::state;
+
+void OpenDisplay() {
+  state.open = true;
+  state.screen.pixels.fill(0);
+}
+
+void CloseDisplay() { state.open = false; }
+
+void SetPalette(const std::uint8_t rgb[kPaletteBytes]) {
+  std::copy_n(rgb, kPaletteBytes, state.screen.palette.begin());
+}
+
+void WaitRefresh() {
+  constexpr std::int64_t kRefreshes = kRefreshRate;
+  std::int64_t index = state.now * kRefreshes / headless::kNsPerSecond + 1;
+  std::int64_t ns = (index * headless::kNsPerSecond + kRefreshes - 1) / kRefreshes;
+  headless::AdvanceTo(ns);
+  headless::DeliverPendingBytes();
+}
+
+void Present(const std::uint8_t frame[kFrameBytes]) {
+  if (!state.open) return;
+  std::copy_n(frame, kFrameBytes, state.screen.pixels.begin());
+  ++state.presented;
+}
+
+void SetKeyHandler(KeyByteHandler handler) { state.keyHandler = handler; }
+
+void PumpEvents() {
+  headless::AdvanceTo(state.now + headless::kNsPerMs);
+  headless::DeliverPendingBytes();
+}
+
+void StartTicks(unsigned rate, TickHandler handler) {
+  state.tickHandler = handler;
+  state.tickRate = rate;
+  state.tickStart = state.now;
+  state.tickPeriodCount = 0;
+}
+
+void StopTicks() { state.tickHandler = nullptr; }
+
+}  // namespace platform

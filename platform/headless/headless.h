@@ -1,0 +1,45 @@
+// Control of the headless backend: a virtual clock, key bytes scheduled in
+// advance, an end time, and the frames that were presented. Runs are
+// exactly repeatable. Virtual time starts at 0 at Reset; a refresh falls
+// every 1000/70 ms, timer ticks at the requested rate, and each PumpEvents
+// advances the clock by 1 ms.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "platform/platform.h"
+
+namespace platform::headless {
+
+// A frame as it appeared on the display: its pixels and the palette then.
+struct Picture {
+  std::array<std::uint8_t, kFrameBytes> pixels{};
+  std::array<std::uint8_t, kPaletteBytes> palette{};
+};
+
+// Starts afresh: time 0, nothing scheduled, no frames, display closed.
+void Reset();
+// Delivers the keyboard byte when virtual time reaches the millisecond.
+void ScheduleKeyByte(std::int64_t ms, std::uint8_t byte);
+// At that millisecond the run ends as if the window were closed.
+void SetEndTime(std::int64_t ms);
+// Keeps a copy of the picture on screen at that millisecond (the last frame
+// presented at or before it, in the palette then in force).
+void ScheduleSnapshot(std::int64_t ms);
+
+// Virtual time in whole milliseconds.
+std::int64_t NowMs();
+// Number of frames presented since Reset.
+int FramesPresented();
+// True while the display is open.
+bool DisplayOpen();
+// The picture on screen now.
+const Picture& Screen();
+// The snapshots taken, in the order they were scheduled.
+std::vector<Picture> Snapshots();
+// A 64-bit FNV-1a hash of a picture's pixels and palette.
+std::uint64_t HashPicture(const Picture& picture);
+
+}  // namespace platform::headless

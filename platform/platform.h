@@ -1,0 +1,55 @@
+// The machine the engine runs on: a 320x200 indexed display with a palette
+// and a 70 Hz refresh, a keyboard that delivers the bytes of the keyboard
+// controller, and a periodic timer. Two backends implement it, chosen when
+// linking: platform/sdl (a real window) and platform/headless (a virtual
+// clock with scripted keys, for tests and the replay tool).
+#pragma once
+
+#include <cstdint>
+
+namespace platform {
+
+constexpr int kScreenWidth = 320;
+constexpr int kScreenHeight = 200;
+constexpr int kFrameBytes = kScreenWidth * kScreenHeight;
+constexpr int kPaletteBytes = 768;
+constexpr int kRefreshRate = 70;  // refreshes per second of the display
+
+// Thrown out of any call below that pumps events when the user asks the
+// program to end (the window's close button, or the replay's end time).
+// It unwinds to the program's entry, which runs the normal shut-down.
+struct QuitRequested {};
+
+// Receives one byte from the keyboard: a set-1 make code, a break code
+// (make code with bit 7 set), or the prefix 0xE0 before grey keys.
+using KeyByteHandler = void (*)(std::uint8_t byte);
+// Called once per timer period, from a context that can interrupt the main
+// loop (a thread of its own, or the virtual clock).
+using TickHandler = void (*)();
+
+// Opens the 320x200 display, cleared to black. Called by SetGraphicsMode.
+void OpenDisplay();
+// Closes the display; safe to call when it is not open. Called by SetTextMode.
+void CloseDisplay();
+// Sets all 256 colours: red, green, blue of each, 6-bit values 0..63.
+void SetPalette(const std::uint8_t rgb[kPaletteBytes]);
+// Returns at the start of the next refresh (never the one under way),
+// pumping events while it waits; sleeps rather than spins.
+void WaitRefresh();
+// Shows a frame of kFrameBytes palette indices, row after row.
+void Present(const std::uint8_t frame[kFrameBytes]);
+
+// Starts delivering keyboard bytes to the handler (nullptr stops it).
+// Bytes reach the handler only from inside WaitRefresh and PumpEvents.
+void SetKeyHandler(KeyByteHandler handler);
+// Delivers pending events to the key handler and yields the processor for
+// a moment. Every loop that waits for a key calls it on each pass.
+void PumpEvents();
+
+// Calls the handler `rate` times a second until StopTicks; a second call
+// changes the rate and the handler.
+void StartTicks(unsigned rate, TickHandler handler);
+// Stops the calls; safe to call when they are not running.
+void StopTicks();
+
+}  // namespace platform

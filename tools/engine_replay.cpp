@@ -1,0 +1,127 @@
+// engine-replay: runs the engine in the current directory on the headless
+// backend, with keys from a file, and writes snapshots and a frame hash.
+//
+//   engine-replay [--keys FILE] [--until MS] [--snap MS=FILE.png ...] [--hash]
+//
+// A keys file has lines "MS down CODE" and "MS up CODE" (virtual
+// milliseconds, set-1 scan code in decimal); "#" starts a comment.
+#include <cinttypes>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "common/fatal.h"
+#include "platform/headless/headless.h"
+#include "shell/engine.h"
+#include "tools/pngio.h"
+
+namespace {
+
+struct Options {
+  std::string keys;
+  std::vector<std::string> snapFiles;
+  bool hash = false;
+};
+
+[[noreturn]] void Usage(const std::string& problem) {
+  std::fprintf(stderr, "engine-replay: %s\n", problem.c_str());
+  std::fprintf(stderr,
+               "usage: engine-replay [--keys FILE] [--until MS] [--snap MS=FILE.png ...] [--hash]\n");
+  std::exit(2);
+}
+
+std::int64_t ParseMs(const std::string& text) {
+  std::size_t used = 0;
+  long long ms = -1;
+  try {
+    ms = std::stoll(text, &used);
+  } catch (const std::exception&) {
+  }
+  if (used != text.size() || ms < 0) Usage("not a time in milliseconds: " + text);
+  return ms;
+}
+
+// Schedules the key events of a keys file; a line that does not read is an
+// error naming the line.
+void LoadKeys(const std::string& name) {
+  std::ifstream in(name);
+  if (!in) ThrowIoError("open", name, errno);
+  std::string line;
+  for (int number = 1; std::getline(in, line); ++number) {
+    line = line.substr(0, line.find('#'));
+    std::istringstream words(line);
+    std::string ms, action;
+    int code = -1;
+    if (!(words >> ms)) continue;
+    std::string rest;
+    if (!(words >> action >> code) || (action != "down" && action != "up") || code < 0 ||
+        code > 127 || (words >> rest)) {
+      Usage(name + ":" + std::to_string(number) + ": expected \"MS down CODE\" or \"MS up CODE\"");
+    }
+    auto byte = static_cast<std::uint8_t>(action == "up" ? code | 0x80 : code);
+    platform::headless::ScheduleKeyByte(ParseMs(ms), byte);
+  }
+}
+
+Options ParseArguments(int argc, char** argv) {
+  Options options;
+  for (int i = 1; i < argc; ++i) {
+    std::string arg = argv[i];
+    auto value = [&]() -> std::string {
+      if (i + 1 >= argc) Usage(arg + " needs a value");
+      return argv[++i];
+    };
+    if (arg == "--keys") {
+      options.keys = value();
+    } else if (arg == "--until") {
+      platform::headless::SetEndTime(ParseMs(value()));
+    } else if (arg == "--snap") {
+      std::string spec = value();
+      std::size_t eq = spec.find('=');
+      if (eq == std::string::npos || eq + 1 == spec.size()) Usage("--snap wants MS=FILE.png");
+      platform::headless::ScheduleSnapshot(ParseMs(spec.substr(0, eq)));
+      options.snapFiles.push_back(spec.substr(eq + 1));
+    } else if (arg == "--hash") {
+      options.hash = true;
+    } else {
+      Usage("unknown argument " + arg);
+    }
+  }
+  return options;
+}
+
+void WriteSnapshots(const std::vector<std::string>& files) {
+  std::vector<platform::headless::Picture> pictures = platform::headless::Snapshots();
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    const auto& p = pictures[i];
+    std::vector<std::uint8_t> pixels(p.pixels.begin(), p.pixels.end());
+    WriteIndexedPng(files[i], platform::kScreenWidth, platform::kScreenHeight, pixels,
+                    p.palette.data());
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  platform::headless::Reset();
+  Options options = ParseArguments(argc, argv);
+  try {
+    if (!options.keys.empty()) LoadKeys(options.keys);
+  } catch (const FatalError& e) {
+    std::fprintf(stderr, "engine-replay: %s\n", e.what());
+    return 1;
+  }
+  int status = RunEngine();
+  try {
+    WriteSnapshots(options.snapFiles);
+  } catch (const FatalError& e) {
+    std::fprintf(stderr, "engine-replay: %s\n", e.what());
+    return 1;
+  }
+  if (options.hash) {
+    std::printf("%016" PRIx64 "\n", platform::headless::HashPicture(platform::headless::Screen()));
+  }
+  return status;
+}
