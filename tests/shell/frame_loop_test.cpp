@@ -1,0 +1,114 @@
+// The frame loop's tick batches, its Escape test, and the start-up and
+// shut-down of the whole engine on the headless backend.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "input/keyboard.h"
+#include "input/timer.h"
+#include "platform/headless/headless.h"
+#include "shell/engine.h"
+#include "video/screen.h"
+
+namespace {
+
+int worldSteps = 0;
+int spaceChecks = 0;
+void CountWorldStep() { ++worldSteps; }
+void CountSpace() { ++spaceChecks; }
+const TickActions kCounting{CountWorldStep, CountSpace};
+
+class TickBatch : public testing::Test {
+ protected:
+  void SetUp() override {
+    worldSteps = 0;
+    spaceChecks = 0;
+    KeyState.fill(0);
+  }
+};
+
+TEST_F(TickBatch, FiveTicksFromPhaseThreeStepTheWorldOnceAndPollSpaceFiveTimes) {
+  TickPhase = 3;
+  KeyState[kKeySpace] = 1;
+  ProcessTicks(5, kCounting);
+  EXPECT_EQ(worldSteps, 1);
+  EXPECT_EQ(spaceChecks, 5);
+  EXPECT_EQ(TickPhase, 8);
+}
+
+TEST_F(TickBatch, EveryFourthTickSurvivesThePhaseWrap) {
+  TickPhase = 65530;
+  ProcessTicks(12, kCounting);  // phases 65530..65535, 0..5
+  EXPECT_EQ(worldSteps, 3);     // at 65532, 0 and 4
+  EXPECT_EQ(TickPhase, 6);
+  EXPECT_EQ(spaceChecks, 0) << "Space not held";
+}
+
+TEST_F(TickBatch, NoTicksNoStep) {
+  TickPhase = 0;
+  ProcessTicks(0, kCounting);
+  EXPECT_EQ(worldSteps, 0);
+  EXPECT_EQ(TickPhase, 0);
+}
+
+TEST_F(TickBatch, EscapeHeldBeforeTheFirstFrameDrawsNothing) {
+  platform::headless::Reset();
+  platform::OpenDisplay();
+  KeyState[kKeyEscape] = 1;
+  FrameLoop(kCounting);
+  EXPECT_EQ(platform::headless::FramesPresented(), 0);
+}
+
+// Runs the engine in a fresh folder; `font` says whether it holds FONT.BIN.
+class EngineRun : public testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = std::filesystem::temp_directory_path() /
+           ("engine_run_" + std::to_string(::getpid()) + "_" +
+            testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::create_directories(dir_);
+    old_ = std::filesystem::current_path();
+    std::filesystem::current_path(dir_);
+    platform::headless::Reset();
+  }
+  void TearDown() override {
+    std::filesystem::current_path(old_);
+    std::filesystem::remove_all(dir_);
+  }
+  static void WriteFont() {
+    std::ofstream(kFontFile, std::ios::binary) << std::string(2052, '\0');
+  }
+  static constexpr const char* kFontFile = "FONT.BIN";
+  std::filesystem::path dir_, old_;
+};
+
+TEST_F(EngineRun, EscapeEndsTheRunAndPutsTheMachineBack) {
+  WriteFont();
+  platform::headless::ScheduleKeyByte(500, kKeyEscape);
+  EXPECT_EQ(RunEngine(), 0);
+  EXPECT_FALSE(platform::headless::DisplayOpen());
+  EXPECT_FALSE(TimerInstalled());
+  EXPECT_GE(platform::headless::NowMs(), 500);
+  EXPECT_LT(platform::headless::NowMs(), 500 + 15) << "ends at the first refresh after Escape";
+}
+
+TEST_F(EngineRun, TheLoopConsumesEveryTickOfTheVirtualClock) {
+  WriteFont();
+  platform::headless::SetEndTime(1000);
+  EXPECT_EQ(RunEngine(), 0) << "a close request is an orderly end";
+  // Refresh 70 falls at 1000 ms and ends the run; the last batch was taken
+  // after refresh 69 (985.7 ms), when 98 ticks of 10 ms had been counted.
+  EXPECT_EQ(TickPhase, 98);
+  EXPECT_EQ(platform::headless::FramesPresented(), 69);
+}
+
+TEST_F(EngineRun, MissingFontEndsWithAReportAfterTheDisplayIsClosed) {
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(RunEngine(), 1);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "engine: cannot open FONT.BIN: No such file or directory\n");
+  EXPECT_FALSE(platform::headless::DisplayOpen());
+}
+
+}  // namespace
