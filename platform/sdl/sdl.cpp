@@ -44,6 +44,12 @@ KeyByteHandler keyHandler = nullptr;
 struct Ticker {
   std::thread thread;
   std::atomic<bool> running{false};
+  // A program that exits without StopTicks (an X error handler calling
+  // exit) must not die in the destructor of a running thread.
+  ~Ticker() {
+    running = false;
+    if (thread.joinable()) thread.join();
+  }
 };
 Ticker ticker;
 

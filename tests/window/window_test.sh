@@ -1,0 +1,51 @@
+#!/usr/bin/env bash
+# The engine in a real window under Xvfb: it opens a scaled window, a held
+# Escape ends it with status 0, SIGTERM (a close request) too, and a
+# folder without FONT.BIN gives the error report and a non-zero status.
+set -u
+engine=$1
+work=$(mktemp -d)
+trap 'kill "$xvfb" 2>/dev/null; rm -rf "$work"' EXIT
+
+Xvfb -displayfd 3 -screen 0 1280x1024x24 3>"$work/display" 2>/dev/null &
+xvfb=$!
+for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
+export DISPLAY=":$(cat "$work/display")"
+export SDL_AUDIODRIVER=dummy
+fail() { echo "FAIL: $*"; exit 1; }
+
+mkdir "$work/game" "$work/empty"
+head -c 2052 /dev/zero >"$work/game/FONT.BIN"
+
+# Starts the engine in a folder and waits for its window.
+start() {
+  (cd "$1" && exec "$engine") 2>"$work/stderr" &
+  pid=$!
+  for _ in $(seq 100); do
+    window=$(xdotool search --name '^engine$' 2>/dev/null | head -1)
+    [ -n "$window" ] && return 0
+    sleep 0.1
+  done
+  fail "no window appeared"
+}
+
+start "$work/game"
+sleep 0.5
+size=$(xdotool getwindowgeometry "$window" | awk '/Geometry/ {print $2}')
+[ "$size" = "960x720" ] || fail "window is $size, expected 960x720 (320x200 at 3x, 4:3)"
+import -window root "$work/shot.png" || fail "no screenshot"
+xdotool windowfocus --sync "$window"
+xdotool keydown Escape; sleep 0.3; xdotool keyup Escape
+wait "$pid"; status=$?
+[ "$status" -eq 0 ] || fail "Escape ended the engine with status $status"
+
+start "$work/game"
+kill -TERM "$pid"
+wait "$pid"; status=$?
+[ "$status" -eq 0 ] || fail "a close request ended the engine with status $status"
+
+(cd "$work/empty" && "$engine") 2>"$work/stderr"; status=$?
+[ "$status" -ne 0 ] || fail "missing FONT.BIN gave status 0"
+grep -q "engine: cannot open FONT.BIN: No such file or directory" "$work/stderr" ||
+  fail "unexpected report: $(cat "$work/stderr")"
+echo "window test passed"
