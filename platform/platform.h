@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 namespace platform {
 
@@ -51,5 +52,18 @@ void PumpEvents();
 void StartTicks(unsigned rate, TickHandler handler);
 // Stops the calls; safe to call when they are not running.
 void StopTicks();
+
+// The text console (platform/terminal, linked by every program that uses
+// it): standard output for text, standard input for keys.
+
+// Sets the colour of the text written after it: 0..15 as on a PC's text
+// screen (1 blue, 2 green, 4 red, 7 light grey, 8..15 the bright ones).
+// Only a terminal shows colours; other outputs get the plain text.
+void ConsoleSetColour(std::uint8_t colour);
+// Writes text as it stands (bytes, no conversion).
+void ConsoleWrite(std::string_view text);
+// Reads one key without echo: from a terminal one keystroke at a time,
+// otherwise the next byte of standard input. Returns -1 at the end of input.
+int ConsoleReadKey();
 
 }  // namespace platform
