@@ -1,0 +1,82 @@
+// The ScriptEngine: the variable table, the function table and LastResult,
+// and the evaluation of one statement through the scanner and the parser.
+// The program has one engine (GlobalScriptEngine); tests make their own.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <initializer_list>
+#include <string_view>
+#include <vector>
+
+#include "common/shortstring.h"
+#include "script/scanner.h"
+#include "script/value.h"
+
+// Variable and function names keep at most this many bytes.
+constexpr std::size_t kScriptNameLength = 64;
+using ScriptName = ShortString<kScriptNameLength>;
+
+// A callable function: fills result (kind and the matching field) from the
+// three argument places, of which the call wrote argCount (0 to 3); the
+// others refer to LastResult. It must not start another evaluation.
+using ScriptRoutine = void (*)(ScriptValue& result, ScriptValue& firstArg, ScriptValue& secondArg,
+                               ScriptValue& thirdArg, std::int16_t argCount);
+
+class ScriptEngine {
+ public:
+  // Empty variable table, the built-in functions registered, LastResult the
+  // number 0.
+  ScriptEngine();
+  ScriptEngine(const ScriptEngine&) = delete;
+  ScriptEngine& operator=(const ScriptEngine&) = delete;
+
+  // Runs the statement; true when the number of LastResult is not 0.
+  bool EvaluateBool(const Str255& text);
+  // Runs the statement; the text of LastResult.
+  Str255 EvaluateText(const Str255& text);
+
+  // Appends a function (name cut to 64 bytes) to the function table.
+  void RegisterFunction(std::string_view name, ScriptRoutine routine);
+  // Runs the first function named exactly name; without one nothing runs
+  // and result stays as it was.
+  void CallFunction(std::string_view name, ScriptValue& result, ScriptValue& firstArg,
+                    ScriptValue& secondArg, ScriptValue& thirdArg, std::int16_t argCount);
+  // A call as the parser makes it: the written argument places in order,
+  // the rest referring to LastResult. The value of an unknown function is
+  // the empty text.
+  ScriptValue Call(std::string_view name, std::initializer_list<ScriptValue*> args);
+
+  // The value of the variable with that name, created with the number 0 if
+  // there is none. Names are compared on their first 64 bytes, the part
+  // that is stored, so a longer name finds the variable it created.
+  ScriptValue& FindVariable(std::string_view name);
+
+  // The value of the last statement that set one.
+  ScriptValue& LastResult() { return lastResult_; }
+  // The scanner that feeds this engine's parser.
+  ScriptScanner& Scanner() { return scanner_; }
+
+ private:
+  struct Variable {
+    ScriptName name;
+    ScriptValue value;
+  };
+  struct Function {
+    ScriptName name;
+    ScriptRoutine routine;
+  };
+
+  void Run(const Str255& text);
+
+  ScriptScanner scanner_;
+  std::deque<Variable> variables_;  // in creation order; never removed
+  std::vector<Function> functions_;  // in registration order
+  ScriptValue lastResult_;
+};
+
+// The program's one engine, made on first use.
+ScriptEngine& GlobalScriptEngine();
+// Replaces the program's engine by a fresh one, for tests that need the
+// entry points of script/script.h on a clean state.
+void ResetScriptEngine();

@@ -1,0 +1,135 @@
+/* The grammar of one script statement. The parser evaluates as it parses:
+   each rule computes its value from its parts the moment it is recognised,
+   so the order in which actions run (and which variables a statement
+   creates before a syntax error) follows from the grammar alone. */
+
+%require "3.8"
+%define api.pure full
+%define api.prefix {script}
+%define api.token.prefix {TOKEN_}
+%define api.value.type {ScriptValue}
+%define lr.type canonical-lr
+%define lr.default-reduction consistent
+%parse-param {ScriptEngine& engine}
+%lex-param {ScriptEngine& engine}
+
+/* Conflicts that no precedence settles are resolved by shifting: "%" has no
+   precedence, so it takes the single operand before it and everything after
+   it; a lone NAME argument before "," or ")" is passed by reference. */
+%expect 138
+
+%code requires {
+#include "script/engine.h"
+}
+
+%code {
+#include "script/parser.h"
+#include "script/scanner.h"
+
+namespace {
+
+// Hands the parser the scanner's next token and, for the three tokens that
+// carry one, its value.
+int scriptlex(ScriptValue* value, ScriptEngine& engine) {
+  std::int16_t code = engine.Scanner().ScanToken();
+  if (code == NUMBER || code == NAME || code == STRING) *value = engine.Scanner().TokenValue();
+  return code;
+}
+
+// Syntax errors are never reported: recovery through rule 5 gives the
+// statement the empty text.
+void scripterror(ScriptEngine&, const char*) {}
+
+// The value place of an argument passed by reference: the variable itself.
+ScriptValue* Ref(ScriptEngine& engine, const ScriptValue& name) {
+  return &engine.FindVariable(name.text.view());
+}
+
+}  // namespace
+
+// The parse stack never needs more than 1024 entries; a statement of 255
+// bytes stays far below that.
+#define YYINITDEPTH 64
+#define YYMAXDEPTH 1024
+#define YYSTYPE_IS_TRIVIAL 1
+}
+
+%token NUMBER 257 NAME 258 STRING 259
+%token LOGAND 260 LOGOR 261 LOGXOR 262
+%token EQ 263 NE 264 GE 265 LE 266 GT 267 LT 268
+%token BADNUMBER 272
+
+/* From the loosest to the tightest binding. */
+%left EQ NE GE LE GT LT
+%left '+' '-'
+%left '*' '/'
+%left '&' '|'
+%left '^'
+%left LOGAND LOGOR
+%left LOGXOR
+%precedence PREFIX
+
+%%
+
+input
+  : %empty
+  | input '\n'                   { YYACCEPT; }
+  | input expr '\n'              { engine.LastResult() = $2; }
+  | input NAME '=' expr '\n'     { engine.FindVariable($2.text.view()) = $4;
+                                   engine.LastResult() = $4; }
+  | error '\n'                   { engine.LastResult() = MakeText(""); }
+  ;
+
+expr
+  : expr '+' expr                { $$ = Add($1, $3); }
+  | expr '-' expr                { $$ = Subtract($1, $3); }
+  | expr '*' expr                { $$ = Multiply($1, $3); }
+  | expr '/' expr                { $$ = Divide($1, $3); }
+  | expr '%' expr                { $$ = Remainder($1, $3); }
+  | '(' expr ')'                 { $$ = $2; }
+  | expr '&' expr                { $$ = BitAnd($1, $3); }
+  | expr '|' expr                { $$ = BitOr($1, $3); }
+  | expr '^' expr                { $$ = BitXor($1, $3); }
+  | expr LOGAND expr             { $$ = LogicalAnd($1, $3); }
+  | expr LOGOR expr              { $$ = LogicalOr($1, $3); }
+  | expr LOGXOR expr             { $$ = LogicalXor($1, $3); }
+  | expr EQ expr                 { $$ = Equal($1, $3); }
+  | expr NE expr                 { $$ = NotEqual($1, $3); }
+  | expr GE expr                 { $$ = GreaterEqual($1, $3); }
+  | expr LE expr                 { $$ = LessEqual($1, $3); }
+  | expr GT expr                 { $$ = Greater($1, $3); }
+  | expr LT expr                 { $$ = Less($1, $3); }
+  | '-' expr %prec PREFIX        { $$ = Negate($2); }
+  | '~' expr %prec PREFIX        { $$ = BitNot($2); }
+  | '!' expr %prec PREFIX        { $$ = LogicalNot($2); }
+  | NUMBER                       { $$ = MakeNumber($1.number); }
+  | NAME                         { $$ = engine.FindVariable($1.text.view()); }
+  | STRING                       { $$ = MakeText($1.text.view()); }
+  | call                         { $$ = $1; }
+  ;
+
+/* Arguments: a NAME on its own is the variable itself, anything else an
+   expr passed as its value; places left unfilled refer to LastResult. */
+call
+  : NAME '(' ')'                                 { $$ = engine.Call($1.text, {}); }
+  | NAME '(' NAME ')'                            { $$ = engine.Call($1.text, {Ref(engine, $3)}); }
+  | NAME '(' expr ')'                            { $$ = engine.Call($1.text, {&$3}); }
+  | NAME '(' NAME ',' NAME ')'                   { $$ = engine.Call($1.text, {Ref(engine, $3), Ref(engine, $5)}); }
+  | NAME '(' NAME ',' expr ')'                   { $$ = engine.Call($1.text, {Ref(engine, $3), &$5}); }
+  | NAME '(' expr ',' NAME ')'                   { $$ = engine.Call($1.text, {&$3, Ref(engine, $5)}); }
+  | NAME '(' expr ',' expr ')'                   { $$ = engine.Call($1.text, {&$3, &$5}); }
+  | NAME '(' NAME ',' NAME ',' NAME ')'          { $$ = engine.Call($1.text, {Ref(engine, $3), Ref(engine, $5), Ref(engine, $7)}); }
+  | NAME '(' NAME ',' NAME ',' expr ')'          { $$ = engine.Call($1.text, {Ref(engine, $3), Ref(engine, $5), &$7}); }
+  | NAME '(' NAME ',' expr ',' NAME ')'          { $$ = engine.Call($1.text, {Ref(engine, $3), &$5, Ref(engine, $7)}); }
+  | NAME '(' NAME ',' expr ',' expr ')'          { $$ = engine.Call($1.text, {Ref(engine, $3), &$5, &$7}); }
+  | NAME '(' expr ',' NAME ',' NAME ')'          { $$ = engine.Call($1.text, {&$3, Ref(engine, $5), Ref(engine, $7)}); }
+  | NAME '(' expr ',' NAME ',' expr ')'          { $$ = engine.Call($1.text, {&$3, Ref(engine, $5), &$7}); }
+  | NAME '(' expr ',' expr ',' NAME ')'          { $$ = engine.Call($1.text, {&$3, &$5, Ref(engine, $7)}); }
+  | NAME '(' expr ',' expr ',' expr ')'          { $$ = engine.Call($1.text, {&$3, &$5, &$7}); }
+  ;
+
+%%
+
+int ParseStatement(ScriptEngine& engine) {
+  return scriptparse(engine) == 0 ? 0 : 1;
+}

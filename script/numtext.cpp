@@ -1,0 +1,230 @@
+// Number text conversion in 80-bit extended precision: FormatNumber writes
+// digits by scaling, adding a rounding term and peeling digits off one at a
+// time; ParseNumber accumulates digits and scales by repeated tens.
+#include "script/numtext.h"
+
+#include <cmath>
+#include <string>
+
+namespace {
+
+constexpr int kFullLength = 23;     // length of the default exponent notation
+constexpr int kLeastLength = 9;     // narrowest exponent notation
+constexpr int kExponentPart = 5;    // "E", a sign and three digits
+constexpr int kMostPrecision = kFullLength - kExponentPart - 3;  // 15
+constexpr int kExponentDigits = 3;
+constexpr int kMostAppendedZeros = 40;
+constexpr long double kHugeMagnitude = 1e35L;
+constexpr long double kTinyMagnitude = 1e-35L;
+
+// Puts spaces before text to make it `width` characters long; like every
+// Str255 the result keeps only its first 255 characters.
+Str255 PadLeft(std::string_view text, std::int32_t width) {
+  Str255 out;
+  if (width > static_cast<std::int32_t>(text.size())) {
+    std::size_t spaces = static_cast<std::size_t>(width) - text.size();
+    out.assign(std::string(std::min<std::size_t>(spaces, Str255::kCapacity), ' '));
+  }
+  out.append(text);
+  return out;
+}
+
+// A number scaled to one digit before the point, with its power of ten.
+struct Scaled {
+  long double d;
+  int exponent;
+};
+
+// Scales d to one digit before the point: divides once by the largest power
+// of ten (built by repeated multiplication) not above it, or multiplies by
+// ten until it reaches 1. Zero stays 0 with exponent 0.
+Scaled ScaleToOneDigit(long double d) {
+  int exponent = 0;
+  if (d >= 10) {
+    long double power = 1;
+    while (power * 10 <= d) {
+      power *= 10;
+      ++exponent;
+    }
+    return {d / power, exponent};
+  }
+  while (d < 1 && d != 0) {
+    d *= 10;
+    --exponent;
+  }
+  return {d, exponent};
+}
+
+// The half unit of the last digit kept: 0.5 scaled by the number of digits
+// that will be written after the first one.
+long double RoundingTerm(int decimals, int precision, int exponent) {
+  long double r = 0.5L;
+  if (decimals < 0) {
+    for (int i = 0; i < precision; ++i) r /= 10;
+    return r;
+  }
+  int n = exponent + decimals;
+  for (int i = 0; i < -n; ++i) r *= 10;
+  for (int i = 0; i < n; ++i) r /= 10;
+  return r;
+}
+
+// The sign character and precision + 1 digits of d (which lies in [0, 10)),
+// each digit cut from what is left.
+std::string Digits(long double d, int precision, bool negative) {
+  std::string text(1, negative ? '-' : ' ');
+  for (int i = 0; i <= precision; ++i) {
+    if (i > 0) d *= 10;
+    int digit = static_cast<int>(d);
+    text += static_cast<char>('0' + digit);
+    d -= digit;
+  }
+  return text;
+}
+
+// Exponent notation: a point after the first digit and "E", sign, three
+// digits.
+void MakeExponentNotation(std::string& text, int exponent) {
+  text.insert(2, 1, '.');
+  std::string digits = std::to_string(exponent < 0 ? -exponent : exponent);
+  if (digits.size() < kExponentDigits) digits.insert(0, kExponentDigits - digits.size(), '0');
+  text += 'E';
+  text += exponent < 0 ? '-' : '+';
+  text += digits;
+}
+
+// Fixed-point notation with `decimals` decimals. Returns false when more
+// than kMostAppendedZeros zeros would have to be appended.
+bool MakeFixedNotation(std::string& text, int exponent, int decimals, bool negative) {
+  std::size_t p = 3;  // 1-based position right after the first digit
+  if (!negative) {
+    text.erase(0, 1);
+    p = 2;
+  }
+  if (exponent >= 0) {
+    std::size_t wanted = p + static_cast<std::size_t>(exponent + decimals);
+    if (text.size() < wanted) {
+      if (wanted - text.size() > kMostAppendedZeros) return false;
+      text.append(wanted - text.size(), '0');
+    }
+    text.insert(p + static_cast<std::size_t>(exponent) - 1, 1, '.');
+  } else {
+    text.insert(p - 2, static_cast<std::size_t>(-exponent), '0');
+    text.insert(p - 1, 1, '.');
+  }
+  std::size_t point = text.find('.');
+  std::size_t kept = decimals > 0 ? point + 1 + static_cast<std::size_t>(decimals) : point;
+  text.resize(std::min(text.size(), kept));
+  return true;
+}
+
+// The written form of an infinity or NaN.
+std::string_view NonFiniteText(double x) {
+  if (std::isnan(x)) return "NaN";
+  return x < 0 ? "-Inf" : "Inf";
+}
+
+}  // namespace
+
+Str255 FormatNumber(double x, std::int32_t width, std::int32_t decimals) {
+  if (width == kDefaultWidth) width = kFullLength;
+  if (!std::isfinite(x)) return PadLeft(NonFiniteText(x), width);
+  const std::int32_t givenWidth = width;
+  bool negative = std::signbit(x);
+  long double d = std::fabs(static_cast<long double>(x));
+  int precision = kMostPrecision;
+  if (decimals > kMostPrecision) decimals = kMostPrecision;
+  if (decimals < 0 || (d != 0 && (d > kHugeMagnitude || d < kTinyMagnitude))) {
+    if (width >= 0 && width < kLeastLength) width = kLeastLength;
+    if (width > 0 && width < kFullLength) precision = width - 8;
+  }
+  Scaled s = ScaleToOneDigit(d);
+  s.d += RoundingTerm(decimals, precision, s.exponent);
+  while (s.d >= 10) {
+    s.d /= 10;
+    ++s.exponent;
+  }
+  std::string text = Digits(s.d, precision, negative);
+  if (decimals < 0) {
+    MakeExponentNotation(text, s.exponent);
+  } else if (!MakeFixedNotation(text, s.exponent, decimals, negative)) {
+    // Too many zeros for a fixed-point text: write the exponent form.
+    return FormatNumber(x, givenWidth, -1);
+  }
+  return PadLeft(text, width);
+}
+
+namespace {
+
+constexpr int kMostExponent = 1000000;  // further digits change nothing
+constexpr long double kAboveDoubles = 1e310L;
+constexpr long double kBelowDoubles = 1e-330L;
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Multiplies (or divides) value by ten n times, stopping early once the
+// result can no longer change what rounding to a double gives.
+long double ScaleByTens(long double value, int n, bool down) {
+  for (int i = 0; i < n && value != 0; ++i) {
+    if (down) {
+      value /= 10;
+      if (value < kBelowDoubles) return 0;
+    } else {
+      value *= 10;
+      if (value > kAboveDoubles) return value;
+    }
+  }
+  return value;
+}
+
+// Reads the exponent after "E" or "e" at text[i]: an optional sign and at
+// least one digit. Returns false when no digit follows.
+bool ReadExponent(std::string_view text, std::size_t& i, long double& value) {
+  bool down = false;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) down = text[i++] == '-';
+  if (i >= text.size() || !IsDigit(text[i])) return false;
+  int n = 0;
+  while (i < text.size() && IsDigit(text[i])) {
+    n = std::min(n * 10 + (text[i++] - '0'), kMostExponent);
+  }
+  value = ScaleByTens(value, n, down);
+  return true;
+}
+
+// Reads digits with an optional fraction at text[i]. Returns false when
+// there is no digit either before or after the point.
+bool ReadMantissa(std::string_view text, std::size_t& i, long double& value) {
+  bool anyDigit = false;
+  for (; i < text.size() && IsDigit(text[i]); ++i, anyDigit = true) {
+    value = value * 10 + (text[i] - '0');
+  }
+  if (i < text.size() && text[i] == '.') {
+    long double f = 0.1L;
+    for (++i; i < text.size() && IsDigit(text[i]); ++i, anyDigit = true) {
+      value += (text[i] - '0') * f;
+      f /= 10;
+    }
+  }
+  return anyDigit;
+}
+
+}  // namespace
+
+ParsedNumber ParseNumber(const Str255& number) {
+  constexpr ParsedNumber kInvalid{0, false};
+  std::string_view text = number.view();
+  std::size_t i = 0;
+  while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
+  bool negative = false;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+  long double value = 0;
+  if (!ReadMantissa(text, i, value)) return kInvalid;
+  if (i < text.size() && (text[i] == 'E' || text[i] == 'e')) {
+    ++i;
+    if (!ReadExponent(text, i, value)) return kInvalid;
+  }
+  if (i != text.size()) return kInvalid;
+  double result = static_cast<double>(negative ? -value : value);
+  if (std::isinf(result)) return kInvalid;
+  return {result, true};
+}

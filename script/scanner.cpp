@@ -1,0 +1,248 @@
+// The script scanner: a hand-written automaton over the fifteen token
+// rules, longest match first and the lower rule number on a tie, and the
+// fatal stop when a token or the input stack outgrows its limit.
+#include "script/scanner.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "script/numtext.h"
+#include "script/script.h"
+
+namespace {
+
+void (*stopHook)() = nullptr;
+
+// Ends the program with "LexLib: <reason>" on standard output and status 1,
+// after the installed hook has put the machine back.
+[[noreturn]] void Stop(const char* reason) {
+  if (stopHook != nullptr) stopHook();
+  std::printf("LexLib: %s\n", reason);
+  std::fflush(stdout);
+  std::exit(1);
+}
+
+// Where the automaton stands after the bytes read so far of one token. The
+// comment gives the rule that matches the text read so far, if any.
+enum class State {
+  kStart,
+  kDigits,     // rule 1
+  kPoint,      // digits and "."
+  kFraction,   // rule 1
+  kExpMark,    // digits and "E"
+  kExpSign,    // digits, "E" and a sign
+  kExpDigits,  // rule 1
+  kName,       // rule 2
+  kQuote,      // rule 14: a lone double quote
+  kInString,   // inside a string literal
+  kStringEnd,  // rule 3: the closing quote, unless another one follows
+  kAmp,        // rule 14; "&&" may follow
+  kBar,        // rule 14
+  kCaret,      // rule 14
+  kEqual,      // rule 14
+  kBang,       // rule 14
+  kGreater,    // rule 11
+  kLess,       // rule 12
+  kLogAnd,     // rule 4
+  kLogOr,      // rule 5
+  kLogXor,     // rule 6
+  kEq,         // rule 7
+  kNe,         // rule 8
+  kGe,         // rule 9
+  kLe,         // rule 10
+  kSpace,      // rule 13
+  kSingle,     // rule 14
+  kNewline,    // rule 15
+  kDead,       // no rule can match
+};
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+bool IsExpMark(char c) { return c == 'E' || c == 'e'; }
+
+// The state for the first byte of a token.
+State FirstByte(char c) {
+  if (IsDigit(c)) return State::kDigits;
+  if (IsLetter(c)) return State::kName;
+  switch (c) {
+    case '\0': return State::kDead;
+    case '"': return State::kQuote;
+    case '&': return State::kAmp;
+    case '|': return State::kBar;
+    case '^': return State::kCaret;
+    case '=': return State::kEqual;
+    case '!': return State::kBang;
+    case '>': return State::kGreater;
+    case '<': return State::kLess;
+    case ' ': return State::kSpace;
+    case '\n': return State::kNewline;
+    default: return State::kSingle;
+  }
+}
+
+// Rule 1: digits ["." digits] [("E"|"e") ["+"|"-"] digits].
+State NumberByte(State s, char c) {
+  if (IsDigit(c)) {
+    if (s == State::kPoint) return State::kFraction;
+    if (s == State::kExpMark || s == State::kExpSign) return State::kExpDigits;
+    return s;
+  }
+  if (s == State::kDigits && c == '.') return State::kPoint;
+  if ((s == State::kDigits || s == State::kFraction) && IsExpMark(c)) return State::kExpMark;
+  if (s == State::kExpMark && (c == '+' || c == '-')) return State::kExpSign;
+  return State::kDead;
+}
+
+// Rule 3: a double quote, bytes other than the double quote and NUL or
+// pairs of double quotes, a closing double quote.
+State StringByte(State s, char c) {
+  if (c == '"') return s == State::kStringEnd ? State::kInString : State::kStringEnd;
+  if (s == State::kStringEnd || c == '\0') return State::kDead;
+  return State::kInString;
+}
+
+// The second byte of the two-byte operators.
+State OperatorByte(State s, char c) {
+  switch (s) {
+    case State::kAmp: return c == '&' ? State::kLogAnd : State::kDead;
+    case State::kBar: return c == '|' ? State::kLogOr : State::kDead;
+    case State::kCaret: return c == '^' ? State::kLogXor : State::kDead;
+    case State::kEqual: return c == '=' ? State::kEq : State::kDead;
+    case State::kBang: return c == '=' ? State::kNe : State::kDead;
+    case State::kGreater: return c == '=' ? State::kGe : State::kDead;
+    case State::kLess: return c == '=' ? State::kLe : State::kDead;
+    default: return State::kDead;
+  }
+}
+
+// The state after one more byte.
+State Next(State s, char c) {
+  switch (s) {
+    case State::kStart: return FirstByte(c);
+    case State::kDigits: case State::kPoint: case State::kFraction:
+    case State::kExpMark: case State::kExpSign: case State::kExpDigits:
+      return NumberByte(s, c);
+    case State::kName: return IsLetter(c) || IsDigit(c) ? State::kName : State::kDead;
+    case State::kQuote: case State::kInString: case State::kStringEnd:
+      return StringByte(s, c);
+    default: return OperatorByte(s, c);
+  }
+}
+
+// The rule that matches the text that led to s (the smallest number when
+// several do), or 0 for none.
+int AcceptedRule(State s) {
+  switch (s) {
+    case State::kDigits: case State::kFraction: case State::kExpDigits: return 1;
+    case State::kName: return 2;
+    case State::kStringEnd: return 3;
+    case State::kLogAnd: return 4;
+    case State::kLogOr: return 5;
+    case State::kLogXor: return 6;
+    case State::kEq: return 7;
+    case State::kNe: return 8;
+    case State::kGe: return 9;
+    case State::kLe: return 10;
+    case State::kGreater: return 11;
+    case State::kLess: return 12;
+    case State::kSpace: return 13;
+    case State::kQuote: case State::kAmp: case State::kBar: case State::kCaret:
+    case State::kEqual: case State::kBang: case State::kSingle: return 14;
+    case State::kNewline: return 15;
+    default: return 0;
+  }
+}
+
+// True when some byte could still lead s on to a longer token.
+bool CanGoOn(State s) {
+  switch (s) {
+    case State::kLogAnd: case State::kLogOr: case State::kLogXor: case State::kEq:
+    case State::kNe: case State::kGe: case State::kLe: case State::kSpace:
+    case State::kSingle: case State::kNewline: case State::kDead:
+      return false;
+    default:
+      return true;
+  }
+}
+
+constexpr int kSkippedRule = 13;
+
+// The text between the outer quotes with every pair of quotes made one.
+ScriptText Unquote(const Str255& literal) {
+  ScriptText text;
+  for (std::size_t i = 1; i + 1 < literal.size(); ++i) {
+    if (literal[i] == '"') ++i;
+    text.push_back(literal[i]);
+  }
+  return text;
+}
+
+}  // namespace
+
+void SetScriptStopHook(void (*hook)()) { stopHook = hook; }
+
+void ScriptScanner::Push(char c) {
+  if (top_ == kInputBufferSize) Stop("input buffer overflow");
+  buffer_[top_++] = c;
+}
+
+char ScriptScanner::Take() { return top_ == 0 ? '\0' : buffer_[--top_]; }
+
+void ScriptScanner::Reset() {
+  top_ = 0;
+  tokenText_.clear();
+}
+
+void ScriptScanner::PushStatement(const Str255& text) {
+  Str255 line = text + "\n";
+  for (std::size_t i = line.size(); i > 0; --i) Push(line[i - 1]);
+}
+
+std::int16_t ScriptScanner::ScanToken() {
+  for (;;) {
+    tokenText_.clear();
+    State s = State::kStart;
+    int rule = 0;
+    std::size_t length = 0;
+    while (CanGoOn(s)) {
+      if (tokenText_.size() == kMostTokenText) Stop("yytext overflow");
+      tokenText_.push_back(Take());
+      s = Next(s, tokenText_[tokenText_.size() - 1]);
+      if (AcceptedRule(s) != 0) {
+        rule = AcceptedRule(s);
+        length = tokenText_.size();
+      }
+    }
+    if (rule == 0) {  // the byte read was NUL: the end of input
+      Reset();
+      return 0;
+    }
+    for (std::size_t i = tokenText_.size(); i > length; --i) Push(tokenText_[i - 1]);
+    tokenText_.truncate(length);
+    if (rule != kSkippedRule) return RunAction(rule);
+  }
+}
+
+std::int16_t ScriptScanner::RunAction(int rule) {
+  switch (rule) {
+    case 1: {
+      ParsedNumber n = ParseNumber(tokenText_);
+      if (!n.ok) return BADNUMBER;
+      value_ = MakeNumber(n.value);
+      return NUMBER;
+    }
+    case 2: value_ = MakeText(tokenText_.view()); return NAME;
+    case 3: value_.kind = kTextValue; value_.text = Unquote(tokenText_); return STRING;
+    case 4: return LOGAND;
+    case 5: return LOGOR;
+    case 6: return LOGXOR;
+    case 7: return EQ;
+    case 8: return NE;
+    case 9: return GE;
+    case 10: return LE;
+    case 11: return GT;
+    case 12: return LT;
+    case 15: return '\n';
+    default: return static_cast<std::int16_t>(static_cast<unsigned char>(tokenText_[0]));
+  }
+}

@@ -1,0 +1,63 @@
+// The script scanner: turns the text of one statement into tokens for the
+// parser. Longest match over fifteen token rules, with the characters read
+// beyond a token pushed back onto a 2048-byte input stack.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "common/shortstring.h"
+#include "script/value.h"
+
+// Token codes: 0 is the end of input, 1 to 255 the token of that single
+// byte, and the named tokens below (269 to 271 are never produced).
+enum ScriptToken : std::int16_t {
+  NUMBER = 257,     // a number literal
+  NAME = 258,       // a name
+  STRING = 259,     // a string literal
+  LOGAND = 260,     // "&&"
+  LOGOR = 261,      // "||"
+  LOGXOR = 262,     // "^^"
+  EQ = 263,         // "=="
+  NE = 264,         // "!="
+  GE = 265,         // ">="
+  LE = 266,         // "<="
+  GT = 267,         // ">"
+  LT = 268,         // "<"
+  BADNUMBER = 272,  // a number literal that does not convert
+};
+
+constexpr std::size_t kInputBufferSize = 2048;
+constexpr std::size_t kMostTokenText = 255;
+
+class ScriptScanner {
+ public:
+  // Pushes the statement followed by a newline (cut to 255 bytes together,
+  // so a 255-byte text gets none) so that its first byte is read first.
+  // Called once per evaluation, before the parser starts.
+  void PushStatement(const Str255& text);
+
+  // Recognises the next token and returns its code; for NUMBER, NAME and
+  // STRING it first stores the token's value (see TokenValue). At the end
+  // of input (or a NUL byte) it empties the input buffer and returns 0.
+  // A token that would outgrow 255 bytes ends the program (see
+  // SetScriptStopHook in script/script.h).
+  std::int16_t ScanToken();
+
+  // The value of the last NUMBER (a number), NAME or STRING (a text of at
+  // most 128 bytes); kept until the next such token.
+  const ScriptValue& TokenValue() const { return value_; }
+
+  // Throws away whatever is left of the input, as at the end of input.
+  void Reset();
+
+ private:
+  void Push(char c);
+  char Take();
+  std::int16_t RunAction(int rule);
+
+  char buffer_[kInputBufferSize];
+  std::size_t top_ = 0;  // bytes on the stack; buffer_[top_ - 1] is read next
+  Str255 tokenText_;
+  ScriptValue value_;
+};
