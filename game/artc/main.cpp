@@ -1,0 +1,86 @@
+// artc: compiles one pixel-art source of the bundled game into the file the
+// engine reads (FONT.BIN for a font, a 256-colour PCX for a sheet or picture)
+// and, on request, a PNG preview of it.
+//
+//   artc [--palette PALETTE.txt] [--preview PREVIEW.png] SOURCE OUTPUT
+#include <cstdio>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "common/fatal.h"
+#include "common/fileio.h"
+#include "game/artc/artsource.h"
+#include "game/artc/fontfile.h"
+#include "game/artc/palette.h"
+#include "game/artc/preview.h"
+#include "tools/pcxwrite.h"
+
+namespace {
+
+constexpr const char* kUsage =
+    "usage: artc [--palette PALETTE.txt] [--preview PREVIEW.png] SOURCE OUTPUT\n";
+
+struct Options {
+  std::string palette;
+  std::string preview;
+  std::string source;
+  std::string output;
+};
+
+// The options, or false when the command line does not have their form.
+bool ReadOptions(int argc, char** argv, Options& options) {
+  std::vector<std::string> files;
+  for (int i = 1; i < argc; ++i) {
+    std::string_view arg = argv[i];
+    if ((arg == "--palette" || arg == "--preview") && i + 1 < argc) {
+      (arg == "--palette" ? options.palette : options.preview) = argv[++i];
+    } else if (!arg.empty() && arg[0] == '-') {
+      return false;
+    } else {
+      files.emplace_back(arg);
+    }
+  }
+  if (files.size() != 2) return false;
+  options.source = files[0];
+  options.output = files[1];
+  return true;
+}
+
+std::string ReadText(const std::string& file) {
+  std::vector<std::uint8_t> bytes = ReadFileBytes(file);
+  return std::string(bytes.begin(), bytes.end());
+}
+
+void Compile(const Options& options) {
+  ArtPalette palette;
+  if (!options.palette.empty()) palette = ParsePalette(ReadText(options.palette), options.palette);
+  ArtSheet sheet = ParseArt(ReadText(options.source), options.source,
+                            options.palette.empty() ? nullptr : &palette);
+  if (sheet.kind == ArtKind::kFont) {
+    WriteFileSafely(options.output, CompileFont(sheet));
+    if (!options.preview.empty()) WriteFontPreview(sheet, options.preview);
+    return;
+  }
+  if (options.palette.empty()) throw FatalError(options.source + ": a picture needs --palette");
+  WritePcx(options.output, sheet.canvas.width, sheet.canvas.height, sheet.canvas.pixels,
+           palette.rgb.data());
+  if (!options.preview.empty()) WritePicturePreview(sheet, palette, options.preview);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Options options;
+  if (!ReadOptions(argc, argv, options)) {
+    std::fputs(kUsage, stderr);
+    return 2;
+  }
+  try {
+    Compile(options);
+  } catch (const FatalError& error) {
+    std::fprintf(stderr, "artc: %s\n", error.what());
+    return 1;
+  }
+  return 0;
+}
