@@ -1,0 +1,109 @@
+// calc end to end: the built program is run with a given standard input,
+// and its standard output and exit status are compared exactly.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace {
+
+struct CalcRun {
+  std::string out;
+  int status;
+};
+
+std::string ReadAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// Runs calc with input on standard input; standard output is captured, and
+// standard output may be sent elsewhere instead (such as /dev/full).
+CalcRun RunCalc(const std::string& input, const std::string& outTo = "") {
+  char dir[] = "/tmp/calc_testXXXXXX";
+  EXPECT_NE(mkdtemp(dir), nullptr);
+  const std::string in = std::string(dir) + "/in", out = std::string(dir) + "/out";
+  std::ofstream(in, std::ios::binary) << input;
+  std::string command = std::string(BUILD_ROOT) + "/calc/calc < " + in + " > " +
+                        (outTo.empty() ? out : outTo) + " 2>" + dir + "/err";
+  int raw = std::system(command.c_str());
+  CalcRun run{ReadAll(out), WIFEXITED(raw) ? WEXITSTATUS(raw) : -1};
+  std::system(("rm -rf " + std::string(dir)).c_str());
+  return run;
+}
+
+TEST(Calc, EvaluatesOneStatementPerLine) {
+  const std::string input =
+      "1+2\n"
+      "x = 7\n"
+      "x % 4 + 1\n"
+      "\"Hello\"+\" world\"\n"
+      "ToStr(x)\n"
+      "1 +\n"
+      "   \n"
+      "y\n"
+      "\n"
+      "1+1\n";
+  const std::string expected =
+      "3.00\n"
+      "7.00\n"
+      "2.00\n"
+      "Hello world\n"
+      " 7.000000000000000E+000\n"
+      "\n"
+      "\n"
+      "0.00\n";
+  CalcRun run = RunCalc(input);
+  EXPECT_EQ(run.out, expected);
+  EXPECT_EQ(run.status, 0);
+}
+
+TEST(Calc, StopsAtTheEndOfInput) {
+  const struct {
+    std::string input;
+    std::string out;
+  } cases[] = {
+      {"", ""},
+      {"   \n", "0.00\n"},
+      {"2*3", "6.00\n"},  // a last line without its line end
+      {"1\n2\n", "1.00\n2.00\n"},
+  };
+  for (const auto& c : cases) {
+    CalcRun run = RunCalc(c.input);
+    EXPECT_EQ(run.out, c.out) << c.input;
+    EXPECT_EQ(run.status, 0);
+  }
+}
+
+TEST(Calc, CutsLongLines) {
+  // 255 bytes or more: evaluated without the end-of-line marker, so the
+  // previous result is printed again; the rest of the line is skipped.
+  std::string longLine = "1+1" + std::string(300, ' ') + "junk";
+  CalcRun run = RunCalc("5\n" + longLine + "\n3\n");
+  EXPECT_EQ(run.out, "5.00\n5.00\n3.00\n");
+  EXPECT_EQ(run.status, 0);
+}
+
+TEST(Calc, StopsOnATokenThatReaches255Bytes) {
+  CalcRun run = RunCalc("1\n" + std::string(255, 'n') + "\n2\n");
+  EXPECT_EQ(run.out, "1.00\nLexLib: yytext overflow\n");
+  EXPECT_EQ(run.status, 1);
+  run = RunCalc(std::string(254, 'n') + "\n");
+  EXPECT_EQ(run.out, "0.00\n");
+  EXPECT_EQ(run.status, 0);
+}
+
+TEST(Calc, AFailedWriteIsARunTimeError) {
+  CalcRun run = RunCalc("1\n", "/dev/full");
+  EXPECT_EQ(run.status, 101);
+}
+
+}  // namespace
