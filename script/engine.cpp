@@ -53,14 +53,22 @@ ScriptValue ScriptEngine::Call(std::string_view name, std::initializer_list<Scri
   return result;
 }
 
-ScriptValue& ScriptEngine::FindVariable(std::string_view name) {
+std::size_t ScriptEngine::Lookup(std::string_view name) const {
   ScriptName stored(name);
-  for (Variable& v : variables_) {
-    if (v.name == stored) return v.value;
+  for (std::size_t i = 0; i < variables_.size(); ++i) {
+    if (variables_[i].name == stored) return i;
   }
-  variables_.push_back({stored, MakeNumber(0)});
+  return kNoVariable;
+}
+
+ScriptValue& ScriptEngine::FindVariable(std::string_view name) {
+  std::size_t i = Lookup(name);
+  if (i != kNoVariable) return variables_[i].value;
+  variables_.push_back({ScriptName(name), MakeNumber(0)});
   return variables_.back().value;
 }
+
+bool ScriptEngine::HasVariable(std::string_view name) const { return Lookup(name) != kNoVariable; }
 
 namespace {
 

@@ -51,6 +51,9 @@ class ScriptEngine {
   // there is none. Names are compared on their first 64 bytes, the part
   // that is stored, so a longer name finds the variable it created.
   ScriptValue& FindVariable(std::string_view name);
+  // True when a variable with that name (compared as in FindVariable)
+  // exists; creates nothing. For tools and tests that inspect the table.
+  bool HasVariable(std::string_view name) const;
 
   // The value of the last statement that set one.
   ScriptValue& LastResult() { return lastResult_; }
@@ -68,6 +71,10 @@ class ScriptEngine {
   };
 
   void Run(const Str255& text);
+  // The index of the variable, compared on its stored 64 bytes, or
+  // kNoVariable.
+  std::size_t Lookup(std::string_view name) const;
+  static constexpr std::size_t kNoVariable = static_cast<std::size_t>(-1);
 
   ScriptScanner scanner_;
   std::deque<Variable> variables_;  // in creation order; never removed
