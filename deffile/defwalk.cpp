@@ -1,0 +1,102 @@
+// The walk over a tree: each step carries out the directives it passes
+// through the script language and yields the next line they let through.
+#include "deffile/deftree.h"
+
+#include "deffile/texthelp.h"
+#include "script/script.h"
+
+namespace {
+
+// Where a skipped branch goes on: the first line of its body that is an
+// "#elsif", "#else" or "#endif".
+DefLine* NextBranch(DefLine* line) {
+  const DefList& body = line->children;
+  for (DefLine* p = body.first; p; p = p == body.last ? nullptr : p->next) {
+    if (p->lineClass == ElseLine || p->lineClass == EndIfLine) return p;
+  }
+  return nullptr;
+}
+
+DefLine* RunIf(DefLine* line) {
+  bool holds = EvaluateBool(Str255(line->value));
+  line->flag = holds ? 1 : 0;
+  return holds ? line->children.first : NextBranch(line);
+}
+
+// Every "#elsif" the walk reaches evaluates its condition; its branch runs
+// only when no earlier branch of the chain has run. The flag tells later
+// branches whether this one or an earlier one ran.
+DefLine* RunElse(DefLine* line) {
+  bool holds = Trim(line->value).empty() || EvaluateBool(Str255(line->value));
+  bool earlier = line->parent && line->parent->flag != 0;
+  line->flag = holds || earlier ? 1 : 0;
+  return holds && !earlier ? line->children.first : NextBranch(line);
+}
+
+// Climbs from the "#endif" out of the branches of its chain and goes on
+// after the "#if" (or after the block that holds a stray "#endif"). An
+// "#endif" at the top level has nothing to leave and is passed over.
+DefLine* LeaveIf(DefLine* line) {
+  DefLine* current = line;
+  while (current->parent && current->parent->lineClass == ElseLine) current = current->parent;
+  return current->parent ? current->parent->next : current->next;
+}
+
+DefLine* RunWhile(DefLine* line) {
+  bool holds = EvaluateBool(Str255(line->value));
+  line->flag = holds ? 1 : 0;
+  return holds ? line->children.first : line->next;
+}
+
+// Goes back to the loop's test. A stray "#endwhile" in an "#if" branch is
+// passed over: going back to the branch's own line would run the branch
+// again and again, for ever when it is an "#else".
+DefLine* EndWhile(DefLine* line) {
+  DefLine* parent = line->parent;
+  if (parent && (parent->lineClass == IfLine || parent->lineClass == ElseLine)) return line->next;
+  return parent;
+}
+
+// Fills the build slot with the line that the statement's result spells and
+// yields it; a built line is never a block or a directive.
+DefLine* RunBuild(DefLine* line) {
+  DefLine* slot = line->children.first;
+  if (!slot) return line->next;
+  Str255 text = EvaluateText(Str255(line->value));
+  slot->next = line->next;
+  slot->comment = SplitComment(text);
+  slot->key = NextToken(text);
+  slot->value = text;
+  return slot;
+}
+
+// Carries out one directive and gives the line where the walk goes on.
+DefLine* CarryOut(DefLine* line) {
+  switch (line->lineClass) {
+    case IfLine: return RunIf(line);
+    case ElseLine: return RunElse(line);
+    case EndIfLine: return LeaveIf(line);
+    case WhileLine: return RunWhile(line);
+    case EndWhileLine: return EndWhile(line);
+    case ExprLine: EvaluateText(Str255(line->value)); return line->next;
+    case BuildLine: return RunBuild(line);
+    default: return line->next;
+  }
+}
+
+}  // namespace
+
+DefLine* NextLine(DefLine* line) {
+  if (!line) return nullptr;
+  DefLine* current = line->next;
+  while (current && IsDirective(current->lineClass)) current = CarryOut(current);
+  return current;
+}
+
+void RunBody(DefLine* line) {
+  if (!line) return;
+  RootLine.next = line->children.first;
+  for (DefLine* step = NextLine(&RootLine); step; step = NextLine(step)) {
+  }
+  RootLine.next = nullptr;
+}
