@@ -1,0 +1,17 @@
+// The engine's presentation of conversations: a pager window for text and
+// a menu window for choices, drawn over a frozen copy of the game scene.
+#pragma once
+
+#include <cstdint>
+
+#include "deffile/textlist.h"
+
+// Shows the lines page by page at the bottom of the screen; Enter or Ctrl
+// turns a page.
+void ShowTextInWindow(const TextList& lines);
+// Offers the items in a menu above the bottom right corner; Up and Down move
+// the cursor, Enter or Ctrl chooses. Returns the chosen item's number from 1.
+std::uint8_t ChooseInWindow(const TextList& items);
+// Makes the window presentation the one in force. Needs the screen and the
+// font; the engine calls it once during start-up.
+void UseWindowedPresentation();

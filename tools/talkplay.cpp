@@ -1,0 +1,34 @@
+// talkplay: runs a conversation file in the terminal, as the engine would
+// run it, with the console presentation: text in colour, menus chosen with
+// a digit key. With standard input not a terminal the keys are read from it.
+//
+//   talkplay FILE.TLK
+#include <cstdio>
+
+#include "common/fatal.h"
+#include "deffile/deftree.h"
+#include "platform/platform.h"
+#include "talk/conversation.h"
+#include "talk/talkfile.h"
+
+namespace {
+constexpr std::uint8_t kPlainColour = 7;  // the terminal's colour is left like this
+}
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: talkplay FILE.TLK\n");
+    return 2;
+  }
+  try {
+    DefTree tree;
+    LoadTalkFile(tree, argv[1]);
+    UseConsolePresentation();
+    RunConversation(tree);
+  } catch (const FatalError& e) {
+    std::fprintf(stderr, "talkplay: %s\n", e.what());
+    return 1;
+  }
+  platform::ConsoleSetColour(kPlainColour);
+  return 0;
+}
