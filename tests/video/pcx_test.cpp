@@ -1,0 +1,300 @@
+// Decoding PCX pictures, reading and setting the palette, and the PCX
+// writer that game data are built with.
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "common/fatal.h"
+#include "common/fileio.h"
+#include "platform/headless/headless.h"
+#include "tools/pcxwrite.h"
+#include "video/pcx.h"
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+// The header of a generated file: picture corners, planes, line length.
+struct Layout {
+  std::uint16_t xMin, yMin, xMax, yMax;
+  std::uint8_t planes;
+  std::uint16_t bytesPerLine;
+};
+
+void PutWord(Bytes& b, std::size_t at, std::uint16_t v) {
+  b[at] = static_cast<std::uint8_t>(v & 0xFF);
+  b[at + 1] = static_cast<std::uint8_t>(v >> 8);
+}
+
+// A PCX file: the header for the layout, then the compressed data as given.
+Bytes PcxFile(const Layout& l, const Bytes& data) {
+  Bytes file(kPcxHeaderBytes, 0);
+  file[0] = 10;
+  file[1] = 5;
+  file[2] = 1;
+  file[3] = 8;
+  PutWord(file, 4, l.xMin);
+  PutWord(file, 6, l.yMin);
+  PutWord(file, 8, l.xMax);
+  PutWord(file, 10, l.yMax);
+  file[65] = l.planes;
+  PutWord(file, 66, l.bytesPerLine);
+  file.insert(file.end(), data.begin(), data.end());
+  return file;
+}
+
+std::unique_ptr<Image> Decode(const Bytes& file) {
+  std::unique_ptr<Image> image;
+  DecodePcx(image, file.data(), file.size(), "TEST.PCX");
+  return image;
+}
+
+Bytes PixelsOf(const Image& image) { return Bytes(image.pixels(), image.pixels() + image.size()); }
+
+Bytes Repeat(std::uint8_t value, std::size_t n) { return Bytes(n, value); }
+
+Bytes Join(std::initializer_list<Bytes> parts) {
+  Bytes all;
+  for (const Bytes& p : parts) all.insert(all.end(), p.begin(), p.end());
+  return all;
+}
+
+// The bytes n times over.
+Bytes Times(const Bytes& bytes, int n) {
+  Bytes all;
+  for (int i = 0; i < n; ++i) all.insert(all.end(), bytes.begin(), bytes.end());
+  return all;
+}
+
+std::string TempPath(const std::string& name) {
+  auto dir = std::filesystem::temp_directory_path() / ("pcx_test_" + std::to_string(getpid()));
+  std::filesystem::create_directories(dir);
+  return (dir / name).string();
+}
+
+struct DecodeCase {
+  const char* what;
+  Layout layout;
+  Bytes data;
+  int width, height;
+  Bytes pixels;
+};
+
+void PrintTo(const DecodeCase& c, std::ostream* out) { *out << c.what; }
+
+class PcxDecode : public testing::TestWithParam<DecodeCase> {};
+
+TEST_P(PcxDecode, GivesThePicture) {
+  const DecodeCase& c = GetParam();
+  std::unique_ptr<Image> image = Decode(PcxFile(c.layout, c.data));
+  ASSERT_TRUE(image);
+  EXPECT_EQ(image->width, c.width);
+  EXPECT_EQ(image->height, c.height);
+  EXPECT_EQ(PixelsOf(*image), c.pixels);
+}
+
+const Bytes kRow17{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17};
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PcxDecode,
+    testing::Values(
+        // Each line holds 18 bytes; the 18th (0x77) is dropped from every row.
+        DecodeCase{"padded_lines", {0, 0, 16, 1, 1, 18},
+                   Join({kRow17, {0x77}, kRow17, {0x77}}), 17, 2, Join({kRow17, kRow17})},
+        // The picture's own corner does not matter, only its size.
+        DecodeCase{"corner_not_zero", {10, 10, 25, 25, 1, 16},
+                   Times({0xD0, 3}, 16), 16, 16, Repeat(3, 256)},
+        // 0xC5 0x07 is five 7s, 0xC0 writes nothing, 0x3F stands for itself,
+        // and a value of 0xC0 or more needs a run of one.
+        DecodeCase{"run_bytes", {0, 0, 6, 0, 1, 8}, {0xC5, 7, 0xC0, 0x99, 0x3F, 0xC1, 0xC7, 1}, 7,
+                   1, {7, 7, 7, 7, 7, 0x3F, 0xC7}},
+        DecodeCase{"run_of_63", {0, 0, 63, 0, 1, 64}, {0xFF, 9, 4}, 64, 1,
+                   Join({Repeat(9, 63), {4}})},
+        // A run of 10 four bytes before the end of a line fills those four;
+        // the next row starts with the next data byte.
+        DecodeCase{"run_crossing_line_end", {0, 0, 5, 1, 1, 6}, {1, 2, 0xCA, 5, 3, 4, 5, 6, 7, 8},
+                   6, 2, {1, 2, 5, 5, 5, 5, 3, 4, 5, 6, 7, 8}},
+        // A 24-bit file: each line holds three planes; the first one is kept.
+        DecodeCase{"three_planes", {0, 0, 3, 1, 3, 4},
+                   {1, 2, 3, 4, 0xC4, 50, 0xC4, 60, 5, 6, 7, 8, 0xC8, 70}, 4, 2,
+                   {1, 2, 3, 4, 5, 6, 7, 8}},
+        // A line shorter than the width leaves the rest of each row 0.
+        DecodeCase{"line_shorter_than_width", {0, 0, 3, 1, 1, 2}, {1, 2, 3, 4}, 4, 2,
+                   {1, 2, 0, 0, 3, 4, 0, 0}},
+        // A size of 0 decodes nothing: there are no data to run out of.
+        DecodeCase{"zero_width", {5, 0, 4, 9, 1, 8}, {}, 0, 10, {}},
+        DecodeCase{"zero_height", {0, 0, 7, 0xFFFF, 1, 8}, {}, 8, 0, {}}),
+    [](const testing::TestParamInfo<DecodeCase>& info) { return std::string(info.param.what); });
+
+TEST(PcxDecodeFast, LongLiteralStretchesMatchByteByByteMeaning) {
+  // Alternating stretches of plain bytes and runs, so that the eight-byte
+  // copy of plain bytes starts and stops at every offset in a line.
+  Bytes data, expected;
+  const int width = 61;
+  for (int y = 0; y < 9; ++y) {
+    int x = 0;
+    for (int stretch = 0; x < width; ++stretch) {
+      int plain = std::min(width - x, (y + stretch) % 11);
+      for (int i = 0; i < plain; ++i, ++x) {
+        std::uint8_t v = static_cast<std::uint8_t>((x * 7 + y) % 0xC0);
+        data.push_back(v);
+        expected.push_back(v);
+      }
+      int run = std::min(width - x, 1 + stretch % 3);
+      if (run == 0) break;
+      data.push_back(static_cast<std::uint8_t>(0xC0 | run));
+      data.push_back(0xE5);
+      expected.insert(expected.end(), run, 0xE5);
+      x += run;
+    }
+  }
+  std::unique_ptr<Image> image = Decode(PcxFile({0, 0, width - 1, 8, 1, width}, data));
+  EXPECT_EQ(PixelsOf(*image), expected);
+}
+
+TEST(PcxDecodeErrors, DataEndingEarlyIsAReadErrorNamingTheFile) {
+  const Layout twoRows{0, 0, 3, 1, 1, 4};
+  const Bytes cases[] = {
+      {1, 2, 3, 4, 5, 6},        // the second row is two pixels short
+      {1, 2, 3, 4, 5, 6, 0xC2},  // a run byte without its value
+      {},                        // no data at all
+  };
+  for (const Bytes& data : cases) {
+    std::unique_ptr<Image> image;
+    Bytes file = PcxFile(twoRows, data);
+    try {
+      DecodePcx(image, file.data(), file.size(), "BROKEN.PCX");
+      ADD_FAILURE() << "no error for " << data.size() << " data bytes";
+    } catch (const FatalError& e) {
+      EXPECT_STREQ(e.what(), "cannot read BROKEN.PCX: the picture data end before the last row");
+    }
+    EXPECT_FALSE(image);
+  }
+}
+
+TEST(PcxDecodeErrors, FileShorterThanTheHeader) {
+  Bytes file(kPcxHeaderBytes - 1, 0);
+  std::unique_ptr<Image> image;
+  EXPECT_THROW(DecodePcx(image, file.data(), file.size(), "SHORT.PCX"), FatalError);
+  EXPECT_THROW(LoadPcx(image, TempPath("MISSING.PCX")), FatalError);
+}
+
+TEST(PcxDecodeErrors, ReplacedPictureIsReleasedAndKeptOnError) {
+  std::unique_ptr<Image> image = Decode(PcxFile({0, 0, 1, 0, 1, 2}, {4, 5}));
+  Bytes broken = PcxFile({0, 0, 1, 0, 1, 2}, {4});
+  EXPECT_THROW(DecodePcx(image, broken.data(), broken.size(), "X.PCX"), FatalError);
+  ASSERT_TRUE(image);
+  EXPECT_EQ(PixelsOf(*image), (Bytes{4, 5}));
+  DisposeImage(image);
+  EXPECT_FALSE(image);
+  DisposeImage(image);
+  EXPECT_FALSE(image);
+}
+
+// The header asks for 65535 x 65535 pixels; with the address space limited
+// the allocation fails and the program gets an out-of-memory report that
+// names the file. AddressSanitizer reserves more address space than such a
+// limit allows, so the case runs only in builds without it.
+#if defined(__SANITIZE_ADDRESS__)
+#define ENGINE_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ENGINE_ASAN 1
+#endif
+#endif
+
+TEST(PcxDecodeErrors, HugeHeaderIsAnOutOfMemoryReport) {
+#ifdef ENGINE_ASAN
+  GTEST_SKIP() << "address space limits do not work under AddressSanitizer";
+#else
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  Bytes file = PcxFile({0, 0, 0xFFFE, 0xFFFE, 1, 0xFFFF}, {});
+  auto load = [&file] {
+    rlimit limit{std::size_t{1} << 31, std::size_t{1} << 31};
+    setrlimit(RLIMIT_AS, &limit);
+    std::unique_ptr<Image> image;
+    try {
+      DecodePcx(image, file.data(), file.size(), "HUGE.PCX");
+    } catch (const FatalError& e) {
+      std::fprintf(stderr, "%s\n", e.what());
+      std::_Exit(3);
+    }
+    std::_Exit(0);
+  };
+  EXPECT_EXIT(load(), testing::ExitedWithCode(3),
+              "out of memory: picture HUGE.PCX \\(65535x65535 pixels\\)");
+#endif
+}
+
+TEST(Palette, LastBytesOfTheFileShiftedToSixBits) {
+  Bytes file = PcxFile({0, 0, 0, 0, 1, 2}, {1, 1});
+  file.push_back(0x0C);
+  for (int i = 0; i < 765; ++i) file.push_back(static_cast<std::uint8_t>(i));
+  file.insert(file.end(), {255, 128, 3});
+  std::string name = TempPath("PAL.PCX");
+  WriteFileSafely(name, file);
+  Palette palette{};
+  LoadPalette(palette, name);
+  EXPECT_EQ(palette[0], 0);
+  EXPECT_EQ(palette[7], 1);
+  EXPECT_EQ(palette[764], (764 % 256) >> 2);
+  EXPECT_EQ(palette[765], 63);
+  EXPECT_EQ(palette[766], 32);
+  EXPECT_EQ(palette[767], 0);
+
+  platform::headless::Reset();
+  SetPalette(palette);
+  EXPECT_TRUE(std::equal(palette.begin(), palette.end(),
+                         platform::headless::Screen().palette.begin()));
+}
+
+TEST(Palette, ShortOrMissingFileIsAnError) {
+  std::string name = TempPath("TINY.PCX");
+  WriteFileSafely(name, Bytes(767, 1));
+  Palette palette{};
+  try {
+    LoadPalette(palette, name);
+    ADD_FAILURE() << "no error for a 767-byte file";
+  } catch (const FatalError& e) {
+    EXPECT_EQ(std::string(e.what()), "cannot read " + name + ": too short for a palette");
+  }
+  EXPECT_THROW(LoadPalette(palette, TempPath("NONE.PCX")), FatalError);
+}
+
+TEST(PcxWriter, LoadsBackPixelForPixelWithItsPalette) {
+  // An odd width (lines are padded), values that need a run of one, runs
+  // longer than 63 and runs that would cross the end of a line.
+  const int width = 131, height = 5;
+  Bytes pixels(width * height);
+  for (int i = 0; i < width * height; ++i) {
+    pixels[i] = static_cast<std::uint8_t>(i < 200 ? 0xC3 : (i / 5) * 37);
+  }
+  std::uint8_t palette8[768];
+  for (int i = 0; i < 768; ++i) palette8[i] = static_cast<std::uint8_t>(255 - i % 256);
+  std::string name = TempPath("WRITTEN.PCX");
+  WritePcx(name, width, height, pixels, palette8);
+
+  std::unique_ptr<Image> image;
+  LoadPcx(image, name);
+  ASSERT_TRUE(image);
+  EXPECT_EQ(image->width, width);
+  EXPECT_EQ(image->height, height);
+  EXPECT_EQ(PixelsOf(*image), pixels);
+  Palette palette{};
+  LoadPalette(palette, name);
+  for (int i = 0; i < 768; ++i) ASSERT_EQ(palette[i], palette8[i] >> 2) << i;
+}
+
+TEST(PcxWriter, RefusesSizesAHeaderCannotHold) {
+  std::uint8_t palette8[768]{};
+  EXPECT_THROW(EncodePcx(0, 1, {}, palette8), FatalError);
+  EXPECT_THROW(EncodePcx(65536, 1, Bytes(65536), palette8), FatalError);
+  EXPECT_THROW(EncodePcx(2, 2, Bytes(3), palette8), FatalError);
+}
+
+}  // namespace

@@ -1,0 +1,192 @@
+// Decoding 256-colour PCX files into Images, and the palette at their end.
+#include "video/pcx.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "common/fatal.h"
+#include "common/fileio.h"
+
+namespace {
+
+constexpr std::uint8_t kRunFlag = 0xC0;   // a byte with both top bits set starts a run
+constexpr std::uint8_t kRunCount = 0x3F;  // its low six bits are the run's length
+constexpr int kColourShift = 2;           // 8-bit file colours to the display's 6 bits
+
+std::uint16_t Word(const std::uint8_t* bytes, std::size_t at) {
+  return static_cast<std::uint16_t>(bytes[at] | (bytes[at + 1] << 8));
+}
+
+// True when none of the eight bytes of `w` has both top bits set, so that
+// all eight are pixels that stand for themselves.
+bool EightLiterals(std::uint64_t w) {
+  constexpr std::uint64_t kTopBits = 0x8080808080808080ull;
+  return (w & (w << 1) & kTopBits) == 0;
+}
+
+// Reads runs from the compressed picture data, never past their end.
+class RunReader {
+ public:
+  RunReader(const std::uint8_t* data, std::size_t size) : next_(data), end_(data + size) {}
+
+  // Fills a line of `length` bytes from the next runs; the part of the last
+  // run that reaches past the line is dropped. False if the data run out.
+  bool FillLine(std::uint8_t* line, std::size_t length) {
+    std::size_t pos = 0;
+    while (pos < length) {
+      if (pos + 8 <= length && end_ - next_ >= 8 && CopyEightLiterals(line + pos)) {
+        pos += 8;
+        continue;
+      }
+      if (next_ == end_) return false;
+      std::uint8_t b = *next_++;
+      if ((b & kRunFlag) != kRunFlag) {
+        line[pos++] = b;
+        continue;
+      }
+      if (next_ == end_) return false;
+      std::size_t count = b & kRunCount;
+      std::memset(line + pos, *next_++, std::min(count, length - pos));
+      pos += count;
+    }
+    return true;
+  }
+
+ private:
+  // Copies the next eight data bytes when all are single pixels.
+  bool CopyEightLiterals(std::uint8_t* out) {
+    std::uint64_t w;
+    std::memcpy(&w, next_, sizeof w);
+    if (!EightLiterals(w)) return false;
+    std::memcpy(out, next_, sizeof w);
+    next_ += sizeof w;
+    return true;
+  }
+
+  const std::uint8_t* next_;
+  const std::uint8_t* end_;
+};
+
+// Decodes the rows of the picture, one line at a time, keeping the first
+// width bytes of each line. A line shorter than the width (a header that
+// contradicts itself) leaves the rest of the row colour 0.
+void DecodeRows(Image& image, const PcxHeader& header, const std::uint8_t* data,
+                std::size_t size, std::string_view name) {
+  std::size_t length = std::size_t{header.NPlanes} * header.BytesPerLine;
+  std::vector<std::uint8_t> line(length);
+  std::size_t kept = std::min<std::size_t>(image.width, length);
+  RunReader reader(data, size);
+  for (std::size_t y = 0; y < image.height; ++y) {
+    if (!reader.FillLine(line.data(), length)) {
+      throw FatalError("cannot read " + std::string(name) +
+                       ": the picture data end before the last row");
+    }
+    std::memcpy(image.pixels() + y * image.width, line.data(), kept);
+  }
+}
+
+void DecodeInto(std::unique_ptr<Image>& image, const std::uint8_t* data, std::size_t size,
+                std::string_view name) {
+  if (size < kPcxHeaderBytes) {
+    throw FatalError("cannot read " + std::string(name) + ": too short for a PCX header");
+  }
+  PcxHeader header = ParsePcxHeader(data);
+  std::unique_ptr<Image> picture = Image::Allocate(header.width(), header.height());
+  if (picture->size() != 0) {
+    DecodeRows(*picture, header, data + kPcxHeaderBytes, size - kPcxHeaderBytes, name);
+  }
+  image = std::move(picture);
+}
+
+std::string PictureSize(const std::uint8_t* data, std::size_t size) {
+  if (size < kPcxHeaderBytes) return "";
+  PcxHeader header = ParsePcxHeader(data);
+  return " (" + std::to_string(header.width()) + "x" + std::to_string(header.height()) +
+         " pixels)";
+}
+
+struct FileCloser {
+  void operator()(std::FILE* f) const { std::fclose(f); }
+};
+using File = std::unique_ptr<std::FILE, FileCloser>;
+
+}  // namespace
+
+std::unique_ptr<Image> Image::Allocate(std::uint16_t width, std::uint16_t height) {
+  // calloc gives zeroed pixels, and large blocks come straight from the
+  // system as zero pages without being touched here.
+  void* block = std::calloc(1, sizeof(Image) + std::size_t{width} * height);
+  if (!block) throw std::bad_alloc();
+  return std::unique_ptr<Image>(new (block) Image(width, height));
+}
+
+void Image::operator delete(void* block) { std::free(block); }
+
+std::uint16_t PcxHeader::width() const { return static_cast<std::uint16_t>(XMax - XMin + 1); }
+
+std::uint16_t PcxHeader::height() const { return static_cast<std::uint16_t>(YMax - YMin + 1); }
+
+PcxHeader ParsePcxHeader(const std::uint8_t* b) {
+  PcxHeader h{};
+  h.Manufacturer = b[0];
+  h.Version = b[1];
+  h.Encoding = b[2];
+  h.BitsPerPixel = b[3];
+  h.XMin = Word(b, 4);
+  h.YMin = Word(b, 6);
+  h.XMax = Word(b, 8);
+  h.YMax = Word(b, 10);
+  h.HDPI = Word(b, 12);
+  h.VDPI = Word(b, 14);
+  h.NPlanes = b[65];
+  h.BytesPerLine = Word(b, 66);
+  h.PaletteInfo = Word(b, 68);
+  h.HScreenSize = Word(b, 70);
+  h.VScreenSize = Word(b, 72);
+  return h;
+}
+
+void DecodePcx(std::unique_ptr<Image>& image, const std::uint8_t* data, std::size_t size,
+               std::string_view name) {
+  try {
+    DecodeInto(image, data, size, name);
+  } catch (const std::bad_alloc&) {
+    ThrowOutOfMemory("picture " + std::string(name) + PictureSize(data, size));
+  }
+}
+
+void LoadPcx(std::unique_ptr<Image>& image, std::string_view name) {
+  std::vector<std::uint8_t> bytes;
+  try {
+    bytes = ReadFileBytes(std::string(name));
+  } catch (const std::bad_alloc&) {
+    ThrowOutOfMemory("picture file " + std::string(name));
+  }
+  DecodePcx(image, bytes.data(), bytes.size(), name);
+}
+
+void DisposeImage(std::unique_ptr<Image>& image) { image.reset(); }
+
+void LoadPalette(Palette& palette, std::string_view name) {
+  std::string file(name);
+  File f(std::fopen(file.c_str(), "rb"));
+  if (!f) ThrowIoError("open", file, errno);
+  if (std::fseek(f.get(), 0, SEEK_END) != 0) ThrowIoError("seek in", file, errno);
+  long size = std::ftell(f.get());
+  if (size < 0) ThrowIoError("size", file, errno);
+  if (size < kPaletteBytes) throw FatalError("cannot read " + file + ": too short for a palette");
+  if (std::fseek(f.get(), size - kPaletteBytes, SEEK_SET) != 0) ThrowIoError("seek in", file, errno);
+  if (std::fread(palette.data(), 1, palette.size(), f.get()) != palette.size()) {
+    ThrowIoError("read", file, std::ferror(f.get()) ? errno : EIO);
+  }
+  if (std::fclose(f.release()) != 0) ThrowIoError("close", file, errno);
+  for (std::uint8_t& v : palette) v = static_cast<std::uint8_t>(v >> kColourShift);
+}
+
+void SetPalette(const Palette& palette) { platform::SetPalette(palette.data()); }
