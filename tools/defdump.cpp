@@ -1,0 +1,43 @@
+// defdump: lists a definition file's tree of lines as the engine loads it,
+// with no block kinds or with those of one data file format.
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "common/fatal.h"
+#include "deffile/defquery.h"
+#include "deffile/formats.h"
+
+namespace {
+
+constexpr int kFailed = 1;
+constexpr int kUsage = 2;
+
+int Usage() {
+  std::fputs("usage: defdump [--format map|talk|skin] FILE\n", stderr);
+  return kUsage;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const DefFormat* format = nullptr;
+  int at = 1;
+  if (argc == 4 && std::strcmp(argv[1], "--format") == 0) {
+    format = FindFormat(argv[2]);
+    if (!format) return Usage();
+    at = 3;
+  }
+  if (argc != at + 1) return Usage();
+  try {
+    TextList kinds;
+    if (format) RegisterBlockKinds(kinds, format->kinds);
+    DefTree tree;
+    LoadDefFile(tree, kinds, argv[at]);
+    DumpDefList(tree, 0);
+  } catch (const FatalError& error) {
+    std::fprintf(stderr, "defdump: %s\n", error.what());
+    return kFailed;
+  }
+  return 0;
+}
