@@ -10,8 +10,13 @@
 #include "input/keyboard.h"
 #include "input/timer.h"
 #include "platform/platform.h"
+#include "shell/player.h"
 #include "video/font.h"
+#include "video/pcx.h"
 #include "video/screen.h"
+#include "world/actor.h"
+#include "world/draw.h"
+#include "world/tilemap.h"
 
 std::int32_t CameraX = 0;
 std::int32_t CameraY = 0;
@@ -21,6 +26,23 @@ namespace {
 
 constexpr std::uint16_t kTickRate = 100;  // timer ticks per second
 constexpr int kTicksPerWorldStep = 4;     // 25 world steps per second
+constexpr const char* kMapFile = "MAP1.DEF";
+
+// The one map of the game, loaded at start-up and kept for the whole run.
+TileMap GameMap;
+
+void StepWorld() { WorldStep(GameMap); }
+
+// The map with everything it names, then the palette of its tile set.
+// "Player" is registered first: actors are bound to their controllers as
+// they are read.
+void LoadWorld() {
+  RegisterController(PlayerControl, "Player");
+  LoadMap(GameMap, kMapFile);
+  Palette palette{};
+  LoadPalette(palette, GameMap.TileSetFileName.view());
+  SetPalette(palette);
+}
 
 // What start-up has changed in the machine, so that shut-down undoes
 // exactly that much.
@@ -36,6 +58,7 @@ void StartUp(MachineState& machine) {
   LoadFont("FONT.BIN");
   InstallKeyboard();
   machine.keyboard = true;
+  LoadWorld();
   CameraX = 0;
   CameraY = 0;
   InstallTimer(kTickRate);
@@ -69,6 +92,7 @@ void FrameLoop(const TickActions& actions) {
   while (!KeyState[kKeyEscape]) {
     ProcessTicks(TickCount.exchange(0), actions);
     ClearBuffer(ScreenBuffer);
+    DrawMap(CameraX, CameraY, GameMap);
     WaitRetrace();
     CopyToScreen(ScreenBuffer);
   }
@@ -79,7 +103,7 @@ int RunEngine() {
   try {
     try {
       StartUp(machine);
-      FrameLoop(TickActions{});
+      FrameLoop(TickActions{StepWorld, nullptr});
     } catch (const platform::QuitRequested&) {
       // The window was closed: shut down as after Escape.
     }

@@ -79,12 +79,19 @@ class EngineRun : public testing::Test {
   static void WriteFont() {
     std::ofstream(kFontFile, std::ios::binary) << std::string(2052, '\0');
   }
+  // The smallest world: MAP1.DEF and its tile set.
+  static void WriteWorld() {
+    for (const auto& file : std::filesystem::directory_iterator(TEST_FIXTURES "/world")) {
+      std::filesystem::copy_file(file.path(), file.path().filename());
+    }
+  }
   static constexpr const char* kFontFile = "FONT.BIN";
   std::filesystem::path dir_, old_;
 };
 
 TEST_F(EngineRun, EscapeEndsTheRunAndPutsTheMachineBack) {
   WriteFont();
+  WriteWorld();
   platform::headless::ScheduleKeyByte(500, kKeyEscape);
   EXPECT_EQ(RunEngine(), 0);
   EXPECT_FALSE(platform::headless::DisplayOpen());
@@ -95,6 +102,7 @@ TEST_F(EngineRun, EscapeEndsTheRunAndPutsTheMachineBack) {
 
 TEST_F(EngineRun, TheLoopConsumesEveryTickOfTheVirtualClock) {
   WriteFont();
+  WriteWorld();
   platform::headless::SetEndTime(1000);
   EXPECT_EQ(RunEngine(), 0) << "a close request is an orderly end";
   // Refresh 70 falls at 1000 ms and ends the run; the last batch was taken
@@ -109,6 +117,16 @@ TEST_F(EngineRun, MissingFontEndsWithAReportAfterTheDisplayIsClosed) {
   EXPECT_EQ(testing::internal::GetCapturedStderr(),
             "engine: cannot open FONT.BIN: No such file or directory\n");
   EXPECT_FALSE(platform::headless::DisplayOpen());
+}
+
+TEST_F(EngineRun, MissingMapEndsWithAReportAfterTheMachineIsPutBack) {
+  WriteFont();
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(RunEngine(), 1);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "engine: cannot open MAP1.DEF: No such file or directory\n");
+  EXPECT_FALSE(platform::headless::DisplayOpen());
+  EXPECT_FALSE(TimerInstalled());
 }
 
 }  // namespace

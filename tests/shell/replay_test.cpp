@@ -39,11 +39,18 @@ class Replay : public testing::Test {
   void Write(const std::string& name, const std::string& bytes) {
     std::ofstream(dir_ / name, std::ios::binary) << bytes;
   }
+  // The smallest world: MAP1.DEF and its tile set.
+  void WriteWorld() {
+    for (const auto& file : fs::directory_iterator(TEST_FIXTURES "/world")) {
+      fs::copy_file(file.path(), dir_ / file.path().filename());
+    }
+  }
   fs::path dir_;
 };
 
 TEST_F(Replay, EscapeFromAKeysFileEndsTheRunAndTheHashIsRepeatable) {
   Write("FONT.BIN", std::string(2052, '\0'));
+  WriteWorld();
   Write("keys.txt", "# press Escape after a while\n300 down 1\n");
   Outcome first = RunReplay("--keys keys.txt --hash");
   Outcome second = RunReplay("--keys keys.txt --hash");
@@ -54,6 +61,7 @@ TEST_F(Replay, EscapeFromAKeysFileEndsTheRunAndTheHashIsRepeatable) {
 
 TEST_F(Replay, SnapshotsAreWrittenAsPng) {
   Write("FONT.BIN", std::string(2052, '\0'));
+  WriteWorld();
   Outcome run = RunReplay("--until 200 --snap 100=a.png --snap 150=b.png");
   EXPECT_EQ(run.status, 0) << run.out;
   for (const char* name : {"a.png", "b.png"}) {

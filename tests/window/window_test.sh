@@ -16,6 +16,7 @@ fail() { echo "FAIL: $*"; exit 1; }
 
 mkdir "$work/game" "$work/empty"
 head -c 2052 /dev/zero >"$work/game/FONT.BIN"
+cp "$(dirname "$0")"/../shell/world/* "$work/game/"
 
 # Starts the engine in a folder and waits for its window.
 start() {

@@ -1,0 +1,67 @@
+// The player's controller: movement from the arrow keys, the camera, and
+// hiding the layers above the player under a roof.
+#include "shell/player.h"
+
+#include "input/keyboard.h"
+#include "shell/engine.h"
+#include "video/blit.h"
+#include "world/cells.h"
+#include "world/pixel.h"
+#include "world/tilemap.h"
+
+namespace {
+
+// A camera coordinate: the actor's centre at the centre of the clip range,
+// then kept on the map where the map is at least as large as the view.
+std::int32_t CameraFor(std::int32_t position, std::int16_t min, std::int16_t max,
+                       std::uint16_t mapCells) {
+  std::int32_t camera = AddWrap(position, kTileSize / 2 - (min + max) / 2);
+  std::int32_t span = max - min;
+  std::int32_t mapPixels = std::int32_t{mapCells} * kTileSize;
+  if (camera < min) return min;
+  if (std::int64_t{camera} + span >= mapPixels) return mapPixels - span - 1;
+  return camera;
+}
+
+// Each key overrides the one tested before it on its axis: Down wins over
+// Up, Right over Left. Keys not held change nothing.
+void ReadArrowKeys(Actor& actor) {
+  if (KeyState[kKeyUp]) actor.Dy = -1;
+  if (KeyState[kKeyDown]) actor.Dy = 1;
+  if (KeyState[kKeyLeft]) actor.Dx = -1;
+  if (KeyState[kKeyRight]) actor.Dx = 1;
+}
+
+// Under a roof (an autohide cell on the layer just above the player, under
+// the player's centre) the layers above the player's are hidden; elsewhere
+// every layer is shown again.
+void HideRoofs(TileMap& map, const Actor& actor) {
+  std::uint16_t column = CellArg(CellOf(AddWrap(actor.X, kTileSize / 2)));
+  std::uint16_t row = CellArg(CellOf(AddWrap(actor.Y, kTileSize / 2)));
+  auto above = static_cast<std::uint16_t>(actor.Layer + 1);
+  std::uint8_t roof = GetCell(map, column, row, above);
+  map.Visible.fill(1);
+  if (map.Attr[roof] & kAttrAutohide) {
+    for (int layer = above; layer < kMaxLayers; ++layer) map.Visible[layer] = 0;
+  }
+}
+
+}  // namespace
+
+void PlayerControl(Actor& actor) {
+  TileMap& map = *actor.Map;
+  MoveActor(actor);
+  // A move that has started goes on to the next multiple of 16 on its axis.
+  if ((actor.X & (kTileSize - 1)) == 0) actor.Dx = 0;
+  if ((actor.Y & (kTileSize - 1)) == 0) actor.Dy = 0;
+  CameraX = CameraFor(actor.X, ClipRect.MinX, ClipRect.MaxX, map.Width);
+  CameraY = CameraFor(actor.Y, ClipRect.MinY, ClipRect.MaxY, map.Height);
+  ReadArrowKeys(actor);
+  UpdateFacing(actor);
+  if (!CanMove(map, actor, true)) {
+    actor.Dx = 0;
+    actor.Dy = 0;
+  }
+  TakeStairs(map, actor);
+  HideRoofs(map, actor);
+}

@@ -1,0 +1,115 @@
+// Actors: the characters on the map, the controllers that drive them once
+// per world step, and the moves, wall and actor tests and staircases that
+// every controller shares.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+#include "common/shortstring.h"
+#include "video/blit.h"
+
+struct Actor;
+struct DefLine;
+struct TileMap;
+
+constexpr int kSpriteBanks = 2;    // sprite banks an actor can be drawn from
+constexpr int kActorVars = 16;     // controller state words of an actor
+
+// Facing directions, as on a numeric keypad.
+constexpr std::uint8_t kFacingDown = 2;
+constexpr std::uint8_t kFacingLeft = 4;
+constexpr std::uint8_t kFacingRight = 6;
+constexpr std::uint8_t kFacingUp = 8;
+
+// A controller: run once per world step on the actor it drives.
+using ActorController = void (*)(Actor& actor);
+
+// The controller of actors whose class names no registered controller:
+// walks the route of the actor's Walk setting. Assumes the actor's Map is set.
+void WalkController(Actor& actor);
+
+// One character on the map. Its controller keeps all its state in here.
+struct Actor {
+  Actor* next = nullptr;            // next actor of the set, in file order
+  std::int32_t X = 0;               // map pixel of the top-left corner
+  std::int32_t Y = 0;
+  std::uint8_t Layer = 0;           // map layer the actor stands on
+  std::int16_t Dx = 0;              // movement per move step: -1, 0 or 1
+  std::int16_t Dy = 0;
+  std::uint8_t SpriteSet = 0;       // sprite bank, 0 or 1
+  std::uint8_t SpriteIndex = 0;     // first of the actor's 8 sprite slots
+  std::uint8_t Frame = 0;           // current picture, added to SpriteIndex
+  std::uint8_t Facing = kFacingDown;
+  Str255 Class;                     // name of the actor's controller
+  Str255 Walk;                      // route for WalkController
+  Str255 Script;                    // conversation file name, as written
+  bool Solid = false;               // blocks moves that test for actors
+  std::array<std::int32_t, kActorVars> Vars{};  // [0] route position, [1] pixels left
+  std::int32_t StepCount = 0;       // actor steps taken
+  std::int32_t MoveDelay = 1;       // moves on every MoveDelay-th step
+  std::uint8_t Shown = 1;           // drawn when not 0
+  ActorController Controller = WalkController;
+  TileMap* Map = nullptr;           // the map the actor belongs to
+  DefLine* OnMove = nullptr;        // the "#on_move" block, or none
+};
+
+// The actors of a map, in the order of their "#actor" blocks, and the two
+// sprite banks they are drawn from (slots 0..197 of each are cut from its
+// picture). It owns both and releases them when it goes.
+struct ActorSet {
+  Actor* first = nullptr;
+  Actor* last = nullptr;
+  std::array<FrameTable, kSpriteBanks> Sprites;
+
+  ActorSet() = default;
+  ActorSet(const ActorSet&) = delete;
+  ActorSet& operator=(const ActorSet&) = delete;
+  ~ActorSet();
+};
+
+// Registers the controller under the name, or replaces the routine already
+// registered under exactly that name. The shell registers "Player" before
+// LoadMap, which looks each actor's class up as it reads the actor.
+void RegisterController(ActorController routine, std::string_view name);
+// The routine registered under exactly that name, or WalkController.
+ActorController FindController(std::string_view name);
+// Empties the registry, as at program start; for tests and tools.
+void ClearControllers();
+
+// Appends a new actor with the initial values and returns it.
+Actor* NewActor(ActorSet& set);
+// Reads one actor for each "#actor" block of the "#map" block, binding each
+// to its map and controller. Called by LoadMap.
+void LoadActors(ActorSet& set, TileMap& map, DefLine* mapLine);
+// Releases every actor and every sprite picture of both banks.
+void ReleaseActors(ActorSet& set);
+
+// One world step: the tile animations, then each actor's controller in
+// list order. The frame loop runs it on every fourth timer tick.
+void WorldStep(TileMap& map);
+
+// The actor step every controller runs first: the picture alternates every
+// 4 steps, the facing follows the direction, and on the actor's move steps
+// the position advances by (Dx, Dy). Entering another cell sets the script
+// variables ActMpX and ActMpY to it and runs the actor's "#on_move" block.
+void MoveActor(Actor& actor);
+// Facing from the direction: down or up first, then right or left; no
+// direction keeps the facing.
+void UpdateFacing(Actor& actor);
+
+// True when the actor's next move by (Dx, Dy) enters no wall of the cells
+// on its layer and, when testActors is set, no solid actor. The actor is
+// not changed.
+bool CanMove(const TileMap& map, const Actor& actor, bool testActors);
+// True when another solid actor on the same layer lies less than 16 pixels
+// away, on both axes, from where the actor's next move takes it.
+bool ActorBlocks(const TileMap& map, const Actor& actor);
+// On a staircase cell under its centre, moves the actor one layer up or
+// down and one cell on in its direction, stops it and returns true. A
+// staircase that would take the layer below 0 or above 255 does nothing.
+bool TakeStairs(const TileMap& map, Actor& actor);
+// The first actor in list order on that layer whose square holds the map
+// pixel (x, y), or none. Used to find someone to talk to.
+Actor* ActorAt(std::int32_t x, std::int32_t y, std::uint8_t layer, const TileMap& map);

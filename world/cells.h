@@ -1,0 +1,36 @@
+// The map's cell file, the tile set's attribute file, and cell access.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "world/tilemap.h"
+
+// Bits of an attribute word.
+constexpr std::uint16_t kAttrWallLeft = 0x8000;    // "b_left": no entry moving right
+constexpr std::uint16_t kAttrWallRight = 0x4000;   // "b_right": no entry moving left
+constexpr std::uint16_t kAttrWallTop = 0x2000;     // "b_top": no entry moving down
+constexpr std::uint16_t kAttrWallBottom = 0x1000;  // "b_bottom": no entry moving up
+constexpr std::uint16_t kAttrAutohide = 0x0800;    // hides the layers above the player
+constexpr std::uint16_t kAttrCodeMask = 0x00FF;    // the tile's special code
+constexpr std::uint16_t kCodeUpstairs = 1;
+constexpr std::uint16_t kCodeDownstairs = 2;
+
+// Fills Cells (Width x Height x Layers bytes, set up by the caller) from
+// MapFileName. A missing or short file is no error: what is not read stays 0.
+void ReadCellFile(TileMap& map);
+
+// Writes all of Cells to MapFileName, replacing the file safely; a failure
+// is a fatal I/O error. Used by SaveMap.
+void WriteCellFile(const TileMap& map);
+
+// Sets the defaults (0 for values 0 and 255, autohide for 1..254), then
+// applies each line of the attribute file: a first tile number, an optional
+// last one, attribute words. A missing file leaves the defaults.
+void LoadAttributes(AttrTable& attr, std::string_view name);
+
+// The cell value at column x, row y, layer l; 0 outside the map.
+std::uint8_t GetCell(const TileMap& map, std::uint16_t x, std::uint16_t y, std::uint16_t l);
+
+// Sets the cell when x, y and l lie inside the map; otherwise does nothing.
+void SetCell(TileMap& map, std::uint16_t x, std::uint16_t y, std::uint16_t l, std::uint8_t value);
