@@ -68,6 +68,14 @@ ArtImage OverlayImage(const ArtImage& base, const ArtImage& top) {
   return out;
 }
 
+ArtImage MaskImage(const ArtImage& image, const ArtImage& shape) {
+  ArtImage out = image;
+  for (std::size_t i = 0; i < out.pixels.size(); ++i) {
+    if (shape.pixels[i] == 0) out.pixels[i] = 0;
+  }
+  return out;
+}
+
 ArtImage SwapColours(const ArtImage& image, std::uint8_t a, std::uint8_t b) {
   ArtImage out = image;
   for (std::uint8_t& p : out.pixels) {

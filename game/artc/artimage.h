@@ -20,5 +20,8 @@ ArtImage ShiftImage(const ArtImage& image, int dx, int dy);
 // The pixels of `top` other than colour 0 laid over `base`; same sizes.
 ArtImage OverlayImage(const ArtImage& base, const ArtImage& top);
 
+// The picture with colour 0 wherever `shape` has colour 0; same sizes.
+ArtImage MaskImage(const ArtImage& image, const ArtImage& shape);
+
 // Colours a and b exchanged: pixels of one become the other.
 ArtImage SwapColours(const ArtImage& image, std::uint8_t a, std::uint8_t b);

@@ -215,18 +215,18 @@ std::size_t ArtParser::ApplyOperation(const Words& words, std::size_t at, ArtIma
     image = ShiftImage(image, Number(argument(1), -kMaxPictureSide, kMaxPictureSide, "dx"),
                        Number(argument(2), -kMaxPictureSide, kMaxPictureSide, "dy"));
     return at + 3;
-  } else if (op == "with") {
-    const ArtImage& top = Named(argument(1));
-    if (top.width != image.width || top.height != image.height) {
-      Fail("'" + std::string(words[at + 1]) + "' is not the same size as the picture under it");
+  } else if (op == "with" || op == "mask") {
+    const ArtImage& other = Named(argument(1));
+    if (other.width != image.width || other.height != image.height) {
+      Fail("'" + std::string(words[at + 1]) + "' is not the same size as the picture it is applied to");
     }
-    image = OverlayImage(image, top);
+    image = op == "with" ? OverlayImage(image, other) : MaskImage(image, other);
     return at + 2;
   } else if (op == "swap") {
     image = SwapColours(image, Colour(argument(1)), Colour(argument(2)));
     return at + 3;
   } else {
-    Fail("unknown operation '" + std::string(op) + "' (mirror, flip, turn, shift, with, swap)");
+    Fail("unknown operation '" + std::string(op) + "' (mirror, flip, turn, shift, with, mask, swap)");
   }
   return at + 1;
 }

@@ -14,7 +14,8 @@
 //                    used by the blocks derived from it
 // Operations: mirror (left-right), flip (top-bottom), turn (a quarter turn
 // clockwise), shift DX DY (with wrap-around), with NAME (NAME's pixels other
-// than colour 0 laid on top), swap A B (colours A and B exchanged).
+// than colour 0 laid on top), mask NAME (colour 0 wherever NAME has colour 0),
+// swap A B (colours A and B exchanged).
 // Lines whose first word starts with '#' are comments, as is the rest of a
 // line after a lone "#".
 #pragma once
