@@ -1,4 +1,5 @@
-// PNG files for people to look at: indexed pictures written through libpng.
+// PNG files for people to look at and to draw in: indexed and true-colour
+// pictures written, and any PNG read, through libpng.
 #pragma once
 
 #include <cstdint>
@@ -10,3 +11,31 @@
 // are widened to 8 bits. Failure is a fatal I/O error.
 void WriteIndexedPng(const std::string& name, int width, int height,
                      const std::vector<std::uint8_t>& pixels, const std::uint8_t palette6[768]);
+
+// The same with the palette given as 8-bit values, written as they stand.
+void WriteIndexedPng8(const std::string& name, int width, int height,
+                      const std::vector<std::uint8_t>& pixels, const std::uint8_t palette8[768]);
+
+// Writes a true-colour PNG from 3 bytes (red, green, blue) per pixel, or
+// from 4 (alpha after them) when `withAlpha`. Failure is a fatal I/O error.
+void WriteRgbPng(const std::string& name, int width, int height,
+                 const std::vector<std::uint8_t>& rgb, bool withAlpha = false);
+
+// A picture read from a PNG file.
+struct PngPicture {
+  int width = 0;
+  int height = 0;
+  // True for a palette PNG: pixels are its indices (any bit depth widened
+  // to one byte each), palette8 its colours and alpha their opacity.
+  // Otherwise pixels are red, green, blue, alpha, 4 bytes per pixel, and
+  // the palette is unused.
+  bool indexed = false;
+  std::vector<std::uint8_t> pixels;
+  std::vector<std::uint8_t> palette8 = std::vector<std::uint8_t>(768, 0);  // entries past the file's are 0
+  std::vector<std::uint8_t> alpha = std::vector<std::uint8_t>(256, 255);   // from its tRNS chunk
+};
+
+// Reads any PNG: palette pictures keep their indices, all others become
+// 8-bit RGBA. A file that cannot be opened or is not a sound PNG is a
+// FatalError naming it; memory that cannot be had, an out-of-memory one.
+PngPicture ReadPng(const std::string& name);

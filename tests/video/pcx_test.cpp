@@ -71,10 +71,19 @@ Bytes Times(const Bytes& bytes, int n) {
   return all;
 }
 
+// A folder of this run's files, removed when the tests end.
+struct TempFolder {
+  std::filesystem::path path =
+      std::filesystem::temp_directory_path() / ("pcx_test_" + std::to_string(getpid()));
+  ~TempFolder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path, ignored);
+  }
+} tempFolder;
+
 std::string TempPath(const std::string& name) {
-  auto dir = std::filesystem::temp_directory_path() / ("pcx_test_" + std::to_string(getpid()));
-  std::filesystem::create_directories(dir);
-  return (dir / name).string();
+  std::filesystem::create_directories(tempFolder.path);
+  return (tempFolder.path / name).string();
 }
 
 struct DecodeCase {

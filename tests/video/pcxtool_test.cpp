@@ -1,0 +1,149 @@
+// pcxtool end to end: PNG to PCX and back, colour mapping, and the grid.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tools/pcxwrite.h"
+#include "tools/pngio.h"
+#include "video/pcx.h"
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+const std::filesystem::path kDir =
+    std::filesystem::temp_directory_path() / ("pcxtool_test_" + std::to_string(getpid()));
+
+class PcxTool : public testing::Test {
+ protected:
+  static void SetUpTestSuite() { std::filesystem::create_directories(kDir); }
+  static void TearDownTestSuite() { std::filesystem::remove_all(kDir); }
+
+  static std::string Path(const std::string& name) { return (kDir / name).string(); }
+
+  // Runs pcxtool with the arguments; returns its exit status, keeps stderr.
+  int Run(const std::string& arguments) {
+    std::string command = std::string(BUILD_ROOT) + "/tools/pcxtool " + arguments + " 2>" +
+                          Path("stderr.txt");
+    int status = std::system(command.c_str());
+    std::ifstream err(Path("stderr.txt"));
+    std::stringstream text;
+    text << err.rdbuf();
+    errors = text.str();
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+  std::string errors;
+};
+
+// A palette whose colours all differ: entry i is (i, 255 - i, i * 7 mod 256).
+Bytes DistinctPalette() {
+  Bytes palette(768);
+  for (int i = 0; i < 256; ++i) {
+    palette[3 * i] = static_cast<std::uint8_t>(i);
+    palette[3 * i + 1] = static_cast<std::uint8_t>(255 - i);
+    palette[3 * i + 2] = static_cast<std::uint8_t>(i * 7);
+  }
+  return palette;
+}
+
+TEST_F(PcxTool, IndexedPngToPcxAndBackKeepsEveryPixelAndColour) {
+  // An odd width, every index, long runs and values of 0xC0 and more.
+  const int width = 77, height = 41;
+  Bytes pixels(width * height);
+  for (int i = 0; i < width * height; ++i) {
+    pixels[i] = static_cast<std::uint8_t>(i % 300 < 100 ? 0xC7 : (i * 13) % 256);
+  }
+  Bytes palette = DistinctPalette();
+  WriteIndexedPng8(Path("in.png"), width, height, pixels, palette.data());
+  ASSERT_EQ(Run("topcx " + Path("in.png") + " " + Path("mid.pcx")), 0) << errors;
+  ASSERT_EQ(Run("topng " + Path("mid.pcx") + " " + Path("out.png")), 0) << errors;
+
+  PngPicture back = ReadPng(Path("out.png"));
+  ASSERT_TRUE(back.indexed);
+  EXPECT_EQ(back.width, width);
+  EXPECT_EQ(back.height, height);
+  EXPECT_EQ(back.pixels, pixels);
+  EXPECT_EQ(back.palette8, palette);
+  std::unique_ptr<Image> image;
+  LoadPcx(image, Path("mid.pcx"));  // and the engine reads the same picture
+  EXPECT_EQ(Bytes(image->pixels(), image->pixels() + image->size()), pixels);
+}
+
+TEST_F(PcxTool, TopngCanTakeAnotherFilesPalette) {
+  Bytes palette = DistinctPalette(), grey(768, 90);
+  WritePcx(Path("pic.pcx"), 2, 1, {3, 4}, grey.data());
+  WritePcx(Path("tiles.pcx"), 1, 1, {1}, palette.data());
+  ASSERT_EQ(Run("topng " + Path("pic.pcx") + " " + Path("pic.png") + " --palette " + Path("tiles.pcx")), 0)
+      << errors;
+  PngPicture png = ReadPng(Path("pic.png"));
+  EXPECT_EQ(png.pixels, (Bytes{3, 4}));
+  EXPECT_EQ(png.palette8, palette);
+}
+
+TEST_F(PcxTool, TrueColourPngIsMappedToThePaletteWithTransparentAsZero) {
+  Bytes palette(768, 0);  // entry 0 black, 1 black too, 2 red, 3 blue, the rest white
+  for (int i = 4; i < 256; ++i) palette[3 * i] = palette[3 * i + 1] = palette[3 * i + 2] = 255;
+  palette[6] = 255;
+  palette[11] = 255;
+  WritePcx(Path("pal.pcx"), 1, 1, {0}, palette.data());
+  const Bytes rgba = {
+      255, 0,   0,   255,  // red exactly: 2
+      200, 30,  20,  255,  // nearly red: 2
+      0,   0,   250, 200,  // nearly blue: 3
+      0,   0,   0,   255,  // opaque black: 1, never the transparent 0
+      250, 250, 250, 255,  // white: 4, the first of the equal entries
+      255, 0,   0,   0,    // transparent: 0 whatever its colour
+  };
+  WriteRgbPng(Path("rgb.png"), 3, 2, rgba, true);
+  ASSERT_EQ(Run("topcx " + Path("rgb.png") + " " + Path("rgb.pcx") + " --palette " + Path("pal.pcx")), 0)
+      << errors;
+  std::unique_ptr<Image> image;
+  LoadPcx(image, Path("rgb.pcx"));
+  EXPECT_EQ(Bytes(image->pixels(), image->pixels() + image->size()), (Bytes{2, 2, 3, 1, 4, 0}));
+
+  EXPECT_EQ(Run("topcx " + Path("rgb.png") + " " + Path("nopal.pcx")), 1);
+  EXPECT_NE(errors.find("needs --palette"), std::string::npos) << errors;
+  EXPECT_FALSE(std::filesystem::exists(Path("nopal.pcx")));
+}
+
+TEST_F(PcxTool, ErrorsAndUsage) {
+  EXPECT_EQ(Run("topng " + Path("missing.pcx") + " " + Path("x.png")), 1);
+  EXPECT_NE(errors.find("cannot open " + Path("missing.pcx")), std::string::npos) << errors;
+  std::ofstream(Path("bad.png")) << "not a picture";
+  EXPECT_EQ(Run("topcx " + Path("bad.png") + " " + Path("x.pcx")), 1);
+  EXPECT_NE(errors.find("cannot read " + Path("bad.png")), std::string::npos) << errors;
+  EXPECT_EQ(Run("resize a b"), 2);
+  EXPECT_EQ(Run("grid a b --scale 0"), 2);
+  EXPECT_NE(errors.find("usage:"), std::string::npos);
+}
+
+TEST_F(PcxTool, GridOutlinesEachSquareAndKeepsItsMiddle) {
+  Bytes palette = DistinctPalette();
+  Bytes sheet(320 * 200, 9);
+  WritePcx(Path("sheet.pcx"), 320, 200, sheet, palette.data());
+  ASSERT_EQ(Run("grid " + Path("sheet.pcx") + " " + Path("grid.png") + " --scale 2"), 0) << errors;
+  PngPicture grid = ReadPng(Path("grid.png"));
+  ASSERT_FALSE(grid.indexed);
+  ASSERT_EQ(grid.width, 640);
+  ASSERT_EQ(grid.height, 400);
+  auto colour = [&grid](int x, int y) {
+    const std::uint8_t* p = &grid.pixels[4 * (std::size_t(y) * grid.width + x)];
+    return std::vector<int>{p[0], p[1], p[2]};
+  };
+  const std::vector<int> magenta{255, 0, 255}, nine{9, 246, 63};
+  // Frame 19 covers sheet pixels (31, 26)-(46, 41), screen (62, 52)-(93, 83).
+  EXPECT_EQ(colour(61, 70), magenta);
+  EXPECT_EQ(colour(94, 70), magenta);
+  EXPECT_EQ(colour(80, 51), magenta);
+  EXPECT_EQ(colour(80, 84), magenta);
+  EXPECT_EQ(colour(80, 70), nine);
+  EXPECT_EQ(colour(5, 5), nine);  // the border left of and above the grid
+}
+
+}  // namespace
