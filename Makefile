@@ -1,23 +1,67 @@
 # The two commands for every user: `make play` and `make test`.
 # Both install what they need first (scripts/setup), then build.
+#
+# `make test` runs the quality gates as well: every test again in a clang
+# build with AddressSanitizer, LeakSanitizer and UndefinedBehaviorSanitizer
+# (stopping at the first report), each fuzz target for FUZZ_SECONDS, and
+# clang-tidy. Warnings stop both builds.
+# `make fuzz` runs the fuzz targets for FUZZ_LONG_SECONDS each, keeping what
+# they find in $(SAN_BUILD)/fuzz/corpus; `make bench` builds a release build
+# and prints the benchmark table (bench/table.txt); `make lint` runs only
+# clang-tidy.
+# The three builds are the configure presets of CMakePresets.json.
 
 BUILD ?= build
+SAN_BUILD ?= build-san
+BENCH_BUILD ?= build-bench
 JOBS ?= $(shell nproc)
+FUZZ_SECONDS ?= 30
+FUZZ_LONG_SECONDS ?= 600
 
-.PHONY: setup build test play clean
+# Every report ends the program that made it; leaks are reports too.
+SAN_ENV = ASAN_OPTIONS=detect_leaks=1:halt_on_error=1:detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1 \
+          UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
+          LSAN_OPTIONS=suppressions=$(CURDIR)/scripts/lsan.supp:print_suppressions=0
+
+# The steps share the machine's cores among their own jobs, one step at a time.
+.NOTPARALLEL:
+.PHONY: setup build test unit-test san-build san-test fuzz-test fuzz lint bench play clean
 
 setup:
 	@bash scripts/setup
 
 build: setup
-	@cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo > /dev/null
+	@cmake --preset default -B $(BUILD) > /dev/null
 	@cmake --build $(BUILD) -j $(JOBS)
 
-test: build
+test: unit-test san-test fuzz-test lint
+
+unit-test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+
+san-build: setup
+	@cmake --preset san -B $(SAN_BUILD) > /dev/null
+	@$(SAN_ENV) cmake --build $(SAN_BUILD) -j $(JOBS)
+
+san-test: san-build
+	$(SAN_ENV) ctest --test-dir $(SAN_BUILD) --output-on-failure -j $(JOBS)
+
+fuzz-test: san-build
+	@$(SAN_ENV) bash scripts/fuzz $(SAN_BUILD) $(FUZZ_SECONDS) $(JOBS)
+
+fuzz: san-build
+	@$(SAN_ENV) bash scripts/fuzz $(SAN_BUILD) $(FUZZ_LONG_SECONDS) $(JOBS) $(SAN_BUILD)/fuzz/corpus
+
+lint: san-build
+	@bash scripts/lint $(SAN_BUILD) $(JOBS)
+
+bench: setup
+	@cmake --preset bench -B $(BENCH_BUILD) > /dev/null
+	@cmake --build $(BENCH_BUILD) -j $(JOBS)
+	@bash scripts/bench $(BENCH_BUILD)
 
 play: build
 	cd $(BUILD)/game/data && ../../shell/engine
 
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) $(SAN_BUILD) $(BENCH_BUILD)
