@@ -26,13 +26,13 @@ class ShortString {
   // Replaces the contents with the first N bytes of text.
   void assign(std::string_view text) {
     len_ = static_cast<std::uint8_t>(std::min(text.size(), N));
-    std::memcpy(data_, text.data(), len_);
+    text.copy(data_, len_);
   }
   // Appends as much of text as still fits.
   void append(std::string_view text) {
     std::size_t room = N - len_;
     std::size_t n = std::min(text.size(), room);
-    std::memcpy(data_ + len_, text.data(), n);
+    text.copy(data_ + len_, n);
     len_ = static_cast<std::uint8_t>(len_ + n);
   }
   void push_back(char c) {
