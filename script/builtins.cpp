@@ -73,7 +73,7 @@ void Copy(ScriptValue& result, ScriptValue& a, ScriptValue& b, ScriptValue& c, s
   Str255 s = ToText(a);
   std::size_t start = static_cast<std::size_t>(std::max(ToInteger(ToNumber(b)), 1)) - 1;
   std::size_t count = static_cast<std::size_t>(std::max(ToInteger(ToNumber(c)), 0));
-  result = MakeText(start < s.size() ? s.view().substr(start, count) : std::string_view());
+  result = MakeText(start < s.size() ? s.view().substr(start, count) : std::string_view(""));
 }
 
 }  // namespace

@@ -14,9 +14,15 @@ ScriptEngine::ScriptEngine() { RegisterBuiltins(*this); }
 // followed by a newline and more text) leaves the rest unread; it is
 // dropped so that the next statement starts on an empty scanner.
 void ScriptEngine::Run(const Str255& text) {
+  parseValuesUsed_ = 0;
   scanner_.PushStatement(text);
   ParseStatement(*this);
   scanner_.Reset();
+}
+
+ScriptValue* ScriptEngine::NewParseValue() {
+  if (parseValuesUsed_ == parseValues_.size()) parseValues_.emplace_back();
+  return &parseValues_[parseValuesUsed_++];
 }
 
 bool ScriptEngine::EvaluateBool(const Str255& text) {

@@ -59,6 +59,10 @@ class ScriptEngine {
   ScriptValue& LastResult() { return lastResult_; }
   // The scanner that feeds this engine's parser.
   ScriptScanner& Scanner() { return scanner_; }
+  // A place for one value of the statement being parsed (a token's value
+  // or a rule's result), valid until the next statement starts. The parse
+  // stack holds these places, so each value is written only once.
+  ScriptValue* NewParseValue();
 
  private:
   struct Variable {
@@ -80,6 +84,8 @@ class ScriptEngine {
   std::deque<Variable> variables_;  // in creation order; never removed
   std::vector<Function> functions_;  // in registration order
   ScriptValue lastResult_;
+  std::deque<ScriptValue> parseValues_;  // reused by every statement
+  std::size_t parseValuesUsed_ = 0;
 };
 
 // The program's one engine, made on first use.

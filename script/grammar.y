@@ -7,7 +7,7 @@
 %define api.pure full
 %define api.prefix {script}
 %define api.token.prefix {TOKEN_}
-%define api.value.type {ScriptValue}
+%define api.value.type {ScriptValue*}
 %define lr.type canonical-lr
 %define lr.default-reduction consistent
 %parse-param {ScriptEngine& engine}
@@ -29,11 +29,22 @@
 namespace {
 
 // Hands the parser the scanner's next token and, for the three tokens that
-// carry one, its value.
-int scriptlex(ScriptValue* value, ScriptEngine& engine) {
+// carry one, a place holding its value.
+int scriptlex(ScriptValue** value, ScriptEngine& engine) {
   std::int16_t code = engine.Scanner().ScanToken();
-  if (code == NUMBER || code == NAME || code == STRING) *value = engine.Scanner().TokenValue();
+  *value = nullptr;
+  if (code == NUMBER || code == NAME || code == STRING) {
+    *value = engine.NewParseValue();
+    **value = engine.Scanner().TokenValue();
+  }
   return code;
+}
+
+// A rule's result in a place of its own.
+ScriptValue* Keep(ScriptEngine& engine, const ScriptValue& result) {
+  ScriptValue* place = engine.NewParseValue();
+  *place = result;
+  return place;
 }
 
 // Syntax errors are never reported: recovery through rule 5 gives the
@@ -41,8 +52,8 @@ int scriptlex(ScriptValue* value, ScriptEngine& engine) {
 void scripterror(ScriptEngine&, const char*) {}
 
 // The value place of an argument passed by reference: the variable itself.
-ScriptValue* Ref(ScriptEngine& engine, const ScriptValue& name) {
-  return &engine.FindVariable(name.text.view());
+ScriptValue* Ref(ScriptEngine& engine, const ScriptValue* name) {
+  return &engine.FindVariable(name->text.view());
 }
 
 }  // namespace
@@ -74,58 +85,58 @@ ScriptValue* Ref(ScriptEngine& engine, const ScriptValue& name) {
 input
   : %empty
   | input '\n'                   { YYACCEPT; }
-  | input expr '\n'              { engine.LastResult() = $2; }
-  | input NAME '=' expr '\n'     { engine.FindVariable($2.text.view()) = $4;
-                                   engine.LastResult() = $4; }
+  | input expr '\n'              { engine.LastResult() = *$2; }
+  | input NAME '=' expr '\n'     { engine.FindVariable($2->text.view()) = *$4;
+                                   engine.LastResult() = *$4; }
   | error '\n'                   { engine.LastResult() = MakeText(""); }
   ;
 
 expr
-  : expr '+' expr                { $$ = Add($1, $3); }
-  | expr '-' expr                { $$ = Subtract($1, $3); }
-  | expr '*' expr                { $$ = Multiply($1, $3); }
-  | expr '/' expr                { $$ = Divide($1, $3); }
-  | expr '%' expr                { $$ = Remainder($1, $3); }
+  : expr '+' expr                { $$ = Keep(engine, Add(*$1, *$3)); }
+  | expr '-' expr                { $$ = Keep(engine, Subtract(*$1, *$3)); }
+  | expr '*' expr                { $$ = Keep(engine, Multiply(*$1, *$3)); }
+  | expr '/' expr                { $$ = Keep(engine, Divide(*$1, *$3)); }
+  | expr '%' expr                { $$ = Keep(engine, Remainder(*$1, *$3)); }
   | '(' expr ')'                 { $$ = $2; }
-  | expr '&' expr                { $$ = BitAnd($1, $3); }
-  | expr '|' expr                { $$ = BitOr($1, $3); }
-  | expr '^' expr                { $$ = BitXor($1, $3); }
-  | expr LOGAND expr             { $$ = LogicalAnd($1, $3); }
-  | expr LOGOR expr              { $$ = LogicalOr($1, $3); }
-  | expr LOGXOR expr             { $$ = LogicalXor($1, $3); }
-  | expr EQ expr                 { $$ = Equal($1, $3); }
-  | expr NE expr                 { $$ = NotEqual($1, $3); }
-  | expr GE expr                 { $$ = GreaterEqual($1, $3); }
-  | expr LE expr                 { $$ = LessEqual($1, $3); }
-  | expr GT expr                 { $$ = Greater($1, $3); }
-  | expr LT expr                 { $$ = Less($1, $3); }
-  | '-' expr %prec PREFIX        { $$ = Negate($2); }
-  | '~' expr %prec PREFIX        { $$ = BitNot($2); }
-  | '!' expr %prec PREFIX        { $$ = LogicalNot($2); }
-  | NUMBER                       { $$ = MakeNumber($1.number); }
-  | NAME                         { $$ = engine.FindVariable($1.text.view()); }
-  | STRING                       { $$ = MakeText($1.text.view()); }
+  | expr '&' expr                { $$ = Keep(engine, BitAnd(*$1, *$3)); }
+  | expr '|' expr                { $$ = Keep(engine, BitOr(*$1, *$3)); }
+  | expr '^' expr                { $$ = Keep(engine, BitXor(*$1, *$3)); }
+  | expr LOGAND expr             { $$ = Keep(engine, LogicalAnd(*$1, *$3)); }
+  | expr LOGOR expr              { $$ = Keep(engine, LogicalOr(*$1, *$3)); }
+  | expr LOGXOR expr             { $$ = Keep(engine, LogicalXor(*$1, *$3)); }
+  | expr EQ expr                 { $$ = Keep(engine, Equal(*$1, *$3)); }
+  | expr NE expr                 { $$ = Keep(engine, NotEqual(*$1, *$3)); }
+  | expr GE expr                 { $$ = Keep(engine, GreaterEqual(*$1, *$3)); }
+  | expr LE expr                 { $$ = Keep(engine, LessEqual(*$1, *$3)); }
+  | expr GT expr                 { $$ = Keep(engine, Greater(*$1, *$3)); }
+  | expr LT expr                 { $$ = Keep(engine, Less(*$1, *$3)); }
+  | '-' expr %prec PREFIX        { $$ = Keep(engine, Negate(*$2)); }
+  | '~' expr %prec PREFIX        { $$ = Keep(engine, BitNot(*$2)); }
+  | '!' expr %prec PREFIX        { $$ = Keep(engine, LogicalNot(*$2)); }
+  | NUMBER                       { $$ = $1; }
+  | NAME                         { $$ = Keep(engine, engine.FindVariable($1->text.view())); }
+  | STRING                       { $$ = $1; }
   | call                         { $$ = $1; }
   ;
 
 /* Arguments: a NAME on its own is the variable itself, anything else an
    expr passed as its value; places left unfilled refer to LastResult. */
 call
-  : NAME '(' ')'                                 { $$ = engine.Call($1.text, {}); }
-  | NAME '(' NAME ')'                            { $$ = engine.Call($1.text, {Ref(engine, $3)}); }
-  | NAME '(' expr ')'                            { $$ = engine.Call($1.text, {&$3}); }
-  | NAME '(' NAME ',' NAME ')'                   { $$ = engine.Call($1.text, {Ref(engine, $3), Ref(engine, $5)}); }
-  | NAME '(' NAME ',' expr ')'                   { $$ = engine.Call($1.text, {Ref(engine, $3), &$5}); }
-  | NAME '(' expr ',' NAME ')'                   { $$ = engine.Call($1.text, {&$3, Ref(engine, $5)}); }
-  | NAME '(' expr ',' expr ')'                   { $$ = engine.Call($1.text, {&$3, &$5}); }
-  | NAME '(' NAME ',' NAME ',' NAME ')'          { $$ = engine.Call($1.text, {Ref(engine, $3), Ref(engine, $5), Ref(engine, $7)}); }
-  | NAME '(' NAME ',' NAME ',' expr ')'          { $$ = engine.Call($1.text, {Ref(engine, $3), Ref(engine, $5), &$7}); }
-  | NAME '(' NAME ',' expr ',' NAME ')'          { $$ = engine.Call($1.text, {Ref(engine, $3), &$5, Ref(engine, $7)}); }
-  | NAME '(' NAME ',' expr ',' expr ')'          { $$ = engine.Call($1.text, {Ref(engine, $3), &$5, &$7}); }
-  | NAME '(' expr ',' NAME ',' NAME ')'          { $$ = engine.Call($1.text, {&$3, Ref(engine, $5), Ref(engine, $7)}); }
-  | NAME '(' expr ',' NAME ',' expr ')'          { $$ = engine.Call($1.text, {&$3, Ref(engine, $5), &$7}); }
-  | NAME '(' expr ',' expr ',' NAME ')'          { $$ = engine.Call($1.text, {&$3, &$5, Ref(engine, $7)}); }
-  | NAME '(' expr ',' expr ',' expr ')'          { $$ = engine.Call($1.text, {&$3, &$5, &$7}); }
+  : NAME '(' ')'                                 { $$ = Keep(engine, engine.Call($1->text, {})); }
+  | NAME '(' NAME ')'                            { $$ = Keep(engine, engine.Call($1->text, {Ref(engine, $3)})); }
+  | NAME '(' expr ')'                            { $$ = Keep(engine, engine.Call($1->text, {$3})); }
+  | NAME '(' NAME ',' NAME ')'                   { $$ = Keep(engine, engine.Call($1->text, {Ref(engine, $3), Ref(engine, $5)})); }
+  | NAME '(' NAME ',' expr ')'                   { $$ = Keep(engine, engine.Call($1->text, {Ref(engine, $3), $5})); }
+  | NAME '(' expr ',' NAME ')'                   { $$ = Keep(engine, engine.Call($1->text, {$3, Ref(engine, $5)})); }
+  | NAME '(' expr ',' expr ')'                   { $$ = Keep(engine, engine.Call($1->text, {$3, $5})); }
+  | NAME '(' NAME ',' NAME ',' NAME ')'          { $$ = Keep(engine, engine.Call($1->text, {Ref(engine, $3), Ref(engine, $5), Ref(engine, $7)})); }
+  | NAME '(' NAME ',' NAME ',' expr ')'          { $$ = Keep(engine, engine.Call($1->text, {Ref(engine, $3), Ref(engine, $5), $7})); }
+  | NAME '(' NAME ',' expr ',' NAME ')'          { $$ = Keep(engine, engine.Call($1->text, {Ref(engine, $3), $5, Ref(engine, $7)})); }
+  | NAME '(' NAME ',' expr ',' expr ')'          { $$ = Keep(engine, engine.Call($1->text, {Ref(engine, $3), $5, $7})); }
+  | NAME '(' expr ',' NAME ',' NAME ')'          { $$ = Keep(engine, engine.Call($1->text, {$3, Ref(engine, $5), Ref(engine, $7)})); }
+  | NAME '(' expr ',' NAME ',' expr ')'          { $$ = Keep(engine, engine.Call($1->text, {$3, Ref(engine, $5), $7})); }
+  | NAME '(' expr ',' expr ',' NAME ')'          { $$ = Keep(engine, engine.Call($1->text, {$3, $5, Ref(engine, $7)})); }
+  | NAME '(' expr ',' expr ',' expr ')'          { $$ = Keep(engine, engine.Call($1->text, {$3, $5, $7})); }
   ;
 
 %%

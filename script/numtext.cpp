@@ -3,8 +3,9 @@
 // time; ParseNumber accumulates digits and scales by repeated tens.
 #include "script/numtext.h"
 
+#include "script/digits.h"
+
 #include <cmath>
-#include <string>
 
 namespace {
 
@@ -17,15 +18,21 @@ constexpr int kMostAppendedZeros = 40;
 constexpr long double kHugeMagnitude = 1e35L;
 constexpr long double kTinyMagnitude = 1e-35L;
 
-// Puts spaces before text to make it `width` characters long; like every
-// Str255 the result keeps only its first 255 characters.
+// Puts count copies of c into text before index pos; like every Str255
+// the result keeps only its first 255 bytes.
+void InsertAt(Str255& text, std::size_t pos, std::size_t count, char c) {
+  Str255 out(text.view().substr(0, pos));
+  for (std::size_t i = 0; i < count && out.size() < Str255::kCapacity; ++i) out.push_back(c);
+  out.append(text.view().substr(pos));
+  text = out;
+}
+
+// Puts spaces before text to make it `width` bytes long.
 Str255 PadLeft(std::string_view text, std::int32_t width) {
-  Str255 out;
+  Str255 out(text);
   if (width > static_cast<std::int32_t>(text.size())) {
-    std::size_t spaces = static_cast<std::size_t>(width) - text.size();
-    out.assign(std::string(std::min<std::size_t>(spaces, Str255::kCapacity), ' '));
+    InsertAt(out, 0, static_cast<std::size_t>(width) - text.size(), ' ');
   }
-  out.append(text);
   return out;
 }
 
@@ -69,52 +76,48 @@ long double RoundingTerm(int decimals, int precision, int exponent) {
   return r;
 }
 
-// The sign character and precision + 1 digits of d (which lies in [0, 10)),
-// each digit cut from what is left.
-std::string Digits(long double d, int precision, bool negative) {
-  std::string text(1, negative ? '-' : ' ');
-  for (int i = 0; i <= precision; ++i) {
-    if (i > 0) d *= 10;
-    int digit = static_cast<int>(d);
-    text += static_cast<char>('0' + digit);
-    d -= digit;
-  }
+// The sign character and precision + 1 digits of d (which lies in [0, 10)).
+Str255 Digits(long double d, int precision, bool negative) {
+  Str255 text(negative ? "-" : " ");
+  text.append(DecimalDigits(d, precision + 1).view());
   return text;
 }
 
 // Exponent notation: a point after the first digit and "E", sign, three
 // digits.
-void MakeExponentNotation(std::string& text, int exponent) {
-  text.insert(2, 1, '.');
-  std::string digits = std::to_string(exponent < 0 ? -exponent : exponent);
-  if (digits.size() < kExponentDigits) digits.insert(0, kExponentDigits - digits.size(), '0');
-  text += 'E';
-  text += exponent < 0 ? '-' : '+';
-  text += digits;
+void MakeExponentNotation(Str255& text, int exponent) {
+  InsertAt(text, 2, 1, '.');
+  text.push_back('E');
+  text.push_back(exponent < 0 ? '-' : '+');
+  int magnitude = exponent < 0 ? -exponent : exponent;
+  char digits[kExponentDigits];
+  for (int i = kExponentDigits - 1; i >= 0; --i, magnitude /= 10) {
+    digits[i] = static_cast<char>('0' + magnitude % 10);
+  }
+  text.append(std::string_view(digits, kExponentDigits));
 }
 
 // Fixed-point notation with `decimals` decimals. Returns false when more
 // than kMostAppendedZeros zeros would have to be appended.
-bool MakeFixedNotation(std::string& text, int exponent, int decimals, bool negative) {
+bool MakeFixedNotation(Str255& text, int exponent, int decimals, bool negative) {
   std::size_t p = 3;  // 1-based position right after the first digit
   if (!negative) {
-    text.erase(0, 1);
+    text = Str255(text.view().substr(1));
     p = 2;
   }
   if (exponent >= 0) {
     std::size_t wanted = p + static_cast<std::size_t>(exponent + decimals);
     if (text.size() < wanted) {
       if (wanted - text.size() > kMostAppendedZeros) return false;
-      text.append(wanted - text.size(), '0');
+      InsertAt(text, text.size(), wanted - text.size(), '0');
     }
-    text.insert(p + static_cast<std::size_t>(exponent) - 1, 1, '.');
+    InsertAt(text, p + static_cast<std::size_t>(exponent) - 1, 1, '.');
   } else {
-    text.insert(p - 2, static_cast<std::size_t>(-exponent), '0');
-    text.insert(p - 1, 1, '.');
+    InsertAt(text, p - 2, static_cast<std::size_t>(-exponent), '0');
+    InsertAt(text, p - 1, 1, '.');
   }
-  std::size_t point = text.find('.');
-  std::size_t kept = decimals > 0 ? point + 1 + static_cast<std::size_t>(decimals) : point;
-  text.resize(std::min(text.size(), kept));
+  std::size_t point = text.view().find('.');
+  text.truncate(decimals > 0 ? point + 1 + static_cast<std::size_t>(decimals) : point);
   return true;
 }
 
@@ -144,7 +147,7 @@ Str255 FormatNumber(double x, std::int32_t width, std::int32_t decimals) {
     s.d /= 10;
     ++s.exponent;
   }
-  std::string text = Digits(s.d, precision, negative);
+  Str255 text = Digits(s.d, precision, negative);
   if (decimals < 0) {
     MakeExponentNotation(text, s.exponent);
   } else if (!MakeFixedNotation(text, s.exponent, decimals, negative)) {

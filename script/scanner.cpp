@@ -3,6 +3,7 @@
 // fatal stop when a token or the input stack outgrows its limit.
 #include "script/scanner.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -56,12 +57,12 @@ enum class State {
   kDead,       // no rule can match
 };
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-bool IsExpMark(char c) { return c == 'E' || c == 'e'; }
+constexpr bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+constexpr bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+constexpr bool IsExpMark(char c) { return c == 'E' || c == 'e'; }
 
 // The state for the first byte of a token.
-State FirstByte(char c) {
+constexpr State FirstByte(char c) {
   if (IsDigit(c)) return State::kDigits;
   if (IsLetter(c)) return State::kName;
   switch (c) {
@@ -81,7 +82,7 @@ State FirstByte(char c) {
 }
 
 // Rule 1: digits ["." digits] [("E"|"e") ["+"|"-"] digits].
-State NumberByte(State s, char c) {
+constexpr State NumberByte(State s, char c) {
   if (IsDigit(c)) {
     if (s == State::kPoint) return State::kFraction;
     if (s == State::kExpMark || s == State::kExpSign) return State::kExpDigits;
@@ -95,14 +96,14 @@ State NumberByte(State s, char c) {
 
 // Rule 3: a double quote, bytes other than the double quote and NUL or
 // pairs of double quotes, a closing double quote.
-State StringByte(State s, char c) {
+constexpr State StringByte(State s, char c) {
   if (c == '"') return s == State::kStringEnd ? State::kInString : State::kStringEnd;
   if (s == State::kStringEnd || c == '\0') return State::kDead;
   return State::kInString;
 }
 
 // The second byte of the two-byte operators.
-State OperatorByte(State s, char c) {
+constexpr State OperatorByte(State s, char c) {
   switch (s) {
     case State::kAmp: return c == '&' ? State::kLogAnd : State::kDead;
     case State::kBar: return c == '|' ? State::kLogOr : State::kDead;
@@ -116,7 +117,7 @@ State OperatorByte(State s, char c) {
 }
 
 // The state after one more byte.
-State Next(State s, char c) {
+constexpr State Next(State s, char c) {
   switch (s) {
     case State::kStart: return FirstByte(c);
     case State::kDigits: case State::kPoint: case State::kFraction:
@@ -131,7 +132,7 @@ State Next(State s, char c) {
 
 // The rule that matches the text that led to s (the smallest number when
 // several do), or 0 for none.
-int AcceptedRule(State s) {
+constexpr int AcceptedRule(State s) {
   switch (s) {
     case State::kDigits: case State::kFraction: case State::kExpDigits: return 1;
     case State::kName: return 2;
@@ -154,7 +155,7 @@ int AcceptedRule(State s) {
 }
 
 // True when some byte could still lead s on to a longer token.
-bool CanGoOn(State s) {
+constexpr bool CanGoOn(State s) {
   switch (s) {
     case State::kLogAnd: case State::kLogOr: case State::kLogXor: case State::kEq:
     case State::kNe: case State::kGe: case State::kLe: case State::kSpace:
@@ -164,6 +165,28 @@ bool CanGoOn(State s) {
       return true;
   }
 }
+
+constexpr int kStateCount = static_cast<int>(State::kDead) + 1;
+constexpr int kByteValues = 256;
+
+// Next, AcceptedRule and CanGoOn for every state, worked out once: the
+// scanner looks them up for each byte it reads.
+struct Automaton {
+  State next[kStateCount][kByteValues];
+  std::int8_t rule[kStateCount];
+  bool goesOn[kStateCount];
+
+  constexpr Automaton() : next(), rule(), goesOn() {
+    for (int s = 0; s < kStateCount; ++s) {
+      State state = static_cast<State>(s);
+      for (int b = 0; b < kByteValues; ++b) next[s][b] = Next(state, static_cast<char>(b));
+      rule[s] = static_cast<std::int8_t>(AcceptedRule(state));
+      goesOn[s] = CanGoOn(state);
+    }
+  }
+};
+
+constexpr Automaton kAutomaton;
 
 constexpr int kSkippedRule = 13;
 
@@ -195,7 +218,9 @@ void ScriptScanner::Reset() {
 
 void ScriptScanner::PushStatement(const Str255& text) {
   Str255 line = text + "\n";
-  for (std::size_t i = line.size(); i > 0; --i) Push(line[i - 1]);
+  if (kInputBufferSize - top_ < line.size()) Stop("input buffer overflow");
+  std::reverse_copy(line.data(), line.data() + line.size(), buffer_ + top_);
+  top_ += line.size();
 }
 
 std::int16_t ScriptScanner::ScanToken() {
@@ -204,12 +229,13 @@ std::int16_t ScriptScanner::ScanToken() {
     State s = State::kStart;
     int rule = 0;
     std::size_t length = 0;
-    while (CanGoOn(s)) {
+    while (kAutomaton.goesOn[static_cast<int>(s)]) {
       if (tokenText_.size() == kMostTokenText) Stop("yytext overflow");
-      tokenText_.push_back(Take());
-      s = Next(s, tokenText_[tokenText_.size() - 1]);
-      if (AcceptedRule(s) != 0) {
-        rule = AcceptedRule(s);
+      char c = Take();
+      tokenText_.push_back(c);
+      s = kAutomaton.next[static_cast<int>(s)][static_cast<unsigned char>(c)];
+      if (kAutomaton.rule[static_cast<int>(s)] != 0) {
+        rule = kAutomaton.rule[static_cast<int>(s)];
         length = tokenText_.size();
       }
     }

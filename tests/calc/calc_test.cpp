@@ -101,9 +101,12 @@ TEST(Calc, StopsOnATokenThatReaches255Bytes) {
   EXPECT_EQ(run.status, 0);
 }
 
-TEST(Calc, AFailedWriteIsARunTimeError) {
+TEST(Calc, FailedReadsAndWritesAreRunTimeErrors) {
   CalcRun run = RunCalc("1\n", "/dev/full");
   EXPECT_EQ(run.status, 101);
+  std::string fromFolder = std::string(BUILD_ROOT) + "/calc/calc < / > /dev/null 2>&1";
+  int raw = std::system(fromFolder.c_str());
+  EXPECT_EQ(WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, 100);
 }
 
 }  // namespace

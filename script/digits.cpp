@@ -1,0 +1,61 @@
+// Decimal digits of an extended-precision number in 128-bit integers. d is
+// held as a count of 2^-63: it is 0 or lies in [1, 10) with a 64-bit
+// significand, so its lowest bit is worth at least 2^-63, and neither
+// multiplying by ten with rounding to 64 significant bits nor taking off the
+// integer part ever needs a finer bit. The integer steps therefore give the
+// digits of the extended-precision steps exactly, without the long chain of
+// dependent x87 operations that those take.
+#include "script/digits.h"
+
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
+namespace {
+
+static_assert(std::numeric_limits<long double>::digits == 64, "needs the 80-bit extended type");
+
+using Fixed = unsigned __int128;
+constexpr int kFractionBits = 63;
+constexpr Fixed kFractionMask = (Fixed{1} << kFractionBits) - 1;
+constexpr int kSignificandBits = 64;
+
+// d (0 or in [1, 16)) in units of 2^-63.
+Fixed ToFixed(long double d) {
+  if (d == 0) return 0;
+  int exponent;
+  long double fraction = std::frexp(d, &exponent);  // d = fraction * 2^exponent
+  auto significand = static_cast<std::uint64_t>(std::ldexp(fraction, kSignificandBits));
+  return Fixed{significand} << (exponent - 1);
+}
+
+int BitLength(Fixed x) {
+  auto high = static_cast<std::uint64_t>(x >> 64);
+  if (high != 0) return 128 - __builtin_clzll(high);
+  auto low = static_cast<std::uint64_t>(x);
+  return low == 0 ? 0 : 64 - __builtin_clzll(low);
+}
+
+// x rounded to 64 significant bits, halves to even, as the extended type
+// rounds a product.
+Fixed RoundToSignificand(Fixed x) {
+  int cut = BitLength(x) - kSignificandBits;
+  if (cut <= 0) return x;
+  Fixed unit = Fixed{1} << cut, rest = x & (unit - 1), half = unit >> 1;
+  x -= rest;
+  if (rest > half || (rest == half && (x & unit) != 0)) x += unit;
+  return x;
+}
+
+}  // namespace
+
+Str255 DecimalDigits(long double d, int count) {
+  Str255 digits;
+  Fixed x = ToFixed(d);
+  for (int i = 0; i < count && digits.size() < Str255::kCapacity; ++i) {
+    if (i > 0) x = RoundToSignificand(x * 10);
+    digits.push_back(static_cast<char>('0' + static_cast<int>(x >> kFractionBits)));
+    x &= kFractionMask;
+  }
+  return digits;
+}
