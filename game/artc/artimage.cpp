@@ -60,6 +60,16 @@ ArtImage ShiftImage(const ArtImage& image, int dx, int dy) {
   });
 }
 
+ArtImage CropImage(const ArtImage& image, int x, int y, int width, int height) {
+  ArtImage out = Blank(width, height);
+  for (int row = 0; row < height; ++row) {
+    for (int column = 0; column < width; ++column) {
+      out.pixels[At(out, column, row)] = image.pixels[At(image, x + column, y + row)];
+    }
+  }
+  return out;
+}
+
 ArtImage OverlayImage(const ArtImage& base, const ArtImage& top) {
   ArtImage out = base;
   for (std::size_t i = 0; i < out.pixels.size(); ++i) {

@@ -17,6 +17,9 @@ ArtImage TurnImage(const ArtImage& image);
 // The picture moved by (dx, dy); what leaves one side comes in on the other.
 ArtImage ShiftImage(const ArtImage& image, int dx, int dy);
 
+// The part of the picture at (x, y) of the given size, which lies inside it.
+ArtImage CropImage(const ArtImage& image, int x, int y, int width, int height);
+
 // The pixels of `top` other than colour 0 laid over `base`; same sizes.
 ArtImage OverlayImage(const ArtImage& base, const ArtImage& top);
 

@@ -215,6 +215,13 @@ std::size_t ArtParser::ApplyOperation(const Words& words, std::size_t at, ArtIma
     image = ShiftImage(image, Number(argument(1), -kMaxPictureSide, kMaxPictureSide, "dx"),
                        Number(argument(2), -kMaxPictureSide, kMaxPictureSide, "dy"));
     return at + 3;
+  } else if (op == "crop") {
+    int x = Number(argument(1), 0, image.width - 1, "crop x");
+    int y = Number(argument(2), 0, image.height - 1, "crop y");
+    int width = Number(argument(3), 1, image.width - x, "crop width");
+    int height = Number(argument(4), 1, image.height - y, "crop height");
+    image = CropImage(image, x, y, width, height);
+    return at + 5;
   } else if (op == "with" || op == "mask") {
     const ArtImage& other = Named(argument(1));
     if (other.width != image.width || other.height != image.height) {
@@ -226,7 +233,7 @@ std::size_t ArtParser::ApplyOperation(const Words& words, std::size_t at, ArtIma
     image = SwapColours(image, Colour(argument(1)), Colour(argument(2)));
     return at + 3;
   } else {
-    Fail("unknown operation '" + std::string(op) + "' (mirror, flip, turn, shift, with, mask, swap)");
+    Fail("unknown operation '" + std::string(op) + "' (mirror, flip, turn, shift, crop, with, mask, swap)");
   }
   return at + 1;
 }

@@ -13,9 +13,10 @@
 //   part NAME        a block of any size that is not drawn itself, only
 //                    used by the blocks derived from it
 // Operations: mirror (left-right), flip (top-bottom), turn (a quarter turn
-// clockwise), shift DX DY (with wrap-around), with NAME (NAME's pixels other
-// than colour 0 laid on top), mask NAME (colour 0 wherever NAME has colour 0),
-// swap A B (colours A and B exchanged).
+// clockwise), shift DX DY (with wrap-around), crop X Y W H (the W by H pixels
+// at (X, Y)), with NAME (NAME's pixels other than colour 0 laid on top),
+// mask NAME (colour 0 wherever NAME has colour 0), swap A B (colours A and B
+// exchanged).
 // Lines whose first word starts with '#' are comments, as is the rest of a
 // line after a lone "#".
 #pragma once
