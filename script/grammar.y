@@ -58,11 +58,10 @@ ScriptValue* Ref(ScriptEngine& engine, const ScriptValue* name) {
 
 }  // namespace
 
-// The parse stack never needs more than 1024 entries; a statement of 255
-// bytes stays far below that.
-#define YYINITDEPTH 64
+// The parse stack: a fixed 1024 entries, never grown (a push beyond them
+// abandons the parse); a statement of 255 bytes stays far below that.
+#define YYINITDEPTH 1024
 #define YYMAXDEPTH 1024
-#define YYSTYPE_IS_TRIVIAL 1
 }
 
 %token NUMBER 257 NAME 258 STRING 259
