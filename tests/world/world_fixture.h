@@ -1,0 +1,79 @@
+// Test folders for the world: each test runs in a fresh current directory
+// where it writes the map definition, cell file, attribute file and tile
+// pictures that the map names, and starts from a clean program state.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "tools/pcxwrite.h"
+#include "video/blit.h"
+#include "video/screen.h"
+#include "world/actor.h"
+#include "world/tilemap.h"
+
+// The colour that fills picture slot i of a sheet written by WriteSheet
+// with the given first colour: never 0, so every cut picture is visible.
+inline std::uint8_t SlotColour(int first, int slot) {
+  return static_cast<std::uint8_t>((first + slot) % 255 + 1);
+}
+
+class WorldFolder : public testing::Test {
+ protected:
+  void SetUp() override {
+    namespace fs = std::filesystem;
+    dir_ = fs::temp_directory_path() /
+           ("world_" + std::to_string(::getpid()) + "_" +
+            testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    old_ = fs::current_path();
+    fs::current_path(dir_);
+    ClearControllers();
+    ResetClipRect();
+    ScreenBuffer.fill(0);
+  }
+  void TearDown() override {
+    std::filesystem::current_path(old_);
+    std::filesystem::remove_all(dir_);
+  }
+
+  static void WriteText(const std::string& name, const std::string& text) {
+    std::ofstream(name, std::ios::binary) << text;
+  }
+  static void WriteBytes(const std::string& name, const std::vector<std::uint8_t>& bytes) {
+    std::ofstream(name, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  }
+  // A 320x200 tile sheet: the 198 16x16 pictures at 14 + 17 * (i mod 18),
+  // 9 + 17 * (i div 18), picture i filled with SlotColour(first, i); colour
+  // 0 between them.
+  static void WriteSheet(const std::string& name, int first = 0) {
+    std::vector<std::uint8_t> pixels(kScreenWidth * kScreenHeight, 0);
+    for (int slot = 0; slot < kCutSlots; ++slot) {
+      int left = 14 + 17 * (slot % 18);
+      int top = 9 + 17 * (slot / 18);
+      for (int y = top; y < top + 16; ++y) {
+        for (int x = left; x < left + 16; ++x) pixels[y * kScreenWidth + x] = SlotColour(first, slot);
+      }
+    }
+    std::uint8_t palette[768];
+    for (int i = 0; i < 768; ++i) palette[i] = static_cast<std::uint8_t>(i / 3);
+    WritePcx(name, kScreenWidth, kScreenHeight, pixels, palette);
+  }
+  // The definition as MAP1.DEF with the default tile set beside it, loaded.
+  void LoadWorld(const std::string& definition) {
+    WriteText("MAP1.DEF", definition);
+    if (!std::filesystem::exists("TILES1.PCX")) WriteSheet("TILES1.PCX");
+    LoadMap(map_, "MAP1.DEF");
+  }
+  static std::uint8_t Pixel(int x, int y) { return ScreenBuffer[y * kScreenWidth + x]; }
+
+  TileMap map_;
+  std::filesystem::path dir_, old_;
+};
