@@ -1,6 +1,6 @@
-// Decimal digits of an extended-precision number in 128-bit integers. d is
-// held as a count of 2^-63: it is 0 or lies in [1, 10) with a 64-bit
-// significand, so its lowest bit is worth at least 2^-63, and neither
+// Decimal digits of an extended-precision number in 128-bit integers. Once
+// d is 0 or in [1, 10) it is held as a count of 2^-63: with a 64-bit
+// significand its lowest bit is worth at least 2^-63, and neither
 // multiplying by ten with rounding to 64 significant bits nor taking off the
 // integer part ever needs a finer bit. The integer steps therefore give the
 // digits of the extended-precision steps exactly, without the long chain of
@@ -51,6 +51,13 @@ Fixed RoundToSignificand(Fixed x) {
 
 Str255 DecimalDigits(long double d, int count) {
   Str255 digits;
+  // Below 1 the digit is 0 and d may hold bits finer than 2^-63 (the
+  // rounding term alone, when the number is 0): these steps stay in
+  // extended precision until d reaches 1.
+  for (; count > 0 && d != 0 && d < 1; --count) {
+    digits.push_back('0');
+    d *= 10;
+  }
   Fixed x = ToFixed(d);
   for (int i = 0; i < count && digits.size() < Str255::kCapacity; ++i) {
     if (i > 0) x = RoundToSignificand(x * 10);

@@ -5,8 +5,8 @@
 
 #include "common/shortstring.h"
 
-// The first `count` digits (at most 255) of d, which is 0 or lies in
-// [1, 10): the digit of the integer part, which is taken off; then, for each
+// The first `count` digits (at most 255) of d, which lies in [0, 10): the
+// digit of the integer part, which is taken off; then, for each
 // further digit, d times ten rounded to 64 significant bits (halves to
 // even), and again the digit of the integer part, taken off.
 Str255 DecimalDigits(long double d, int count);

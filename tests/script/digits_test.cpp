@@ -36,6 +36,18 @@ TEST(DecimalDigits, MatchTheExtendedPrecisionStepsOnRandomSignificands) {
   }
 }
 
+TEST(DecimalDigits, MatchTheExtendedPrecisionStepsBelowOne) {
+  // What FormatNumber hands over for 0: the rounding term on its own.
+  long double r = 0.5L;
+  for (int n = 0; n < 20; ++n, r /= 10) EXPECT_EQ(DecimalDigits(r, kDigits).str(), StepByStep(r, kDigits));
+  std::mt19937_64 random(7);
+  for (int n = 0; n < 20000; ++n) {
+    std::uint64_t significand = random() | (std::uint64_t{1} << 63);
+    long double d = std::ldexp(static_cast<long double>(significand), -64 - n % 80);
+    ASSERT_EQ(DecimalDigits(d, kDigits).str(), StepByStep(d, kDigits)) << std::hexfloat << d;
+  }
+}
+
 TEST(DecimalDigits, RoundProductsNextToAWholeNumberLikeTheExtendedType) {
   // d = 1 + f * 2^-63 where 10 f lies just off k * 2^63, so that rounding
   // the product to 64 bits decides between the digits k - 1 and k.
