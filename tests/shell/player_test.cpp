@@ -1,0 +1,190 @@
+// The player's controller: the camera and its clamps, the arrow keys and
+// cell alignment, walls, solid actors and stairs, and roof hiding.
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+
+#include "input/keyboard.h"
+#include "shell/engine.h"
+#include "shell/player.h"
+#include "tests/world/world_fixture.h"
+#include "world/cells.h"
+
+namespace {
+
+class PlayerTest : public WorldFolder {
+ protected:
+  void SetUp() override {
+    WorldFolder::SetUp();
+    KeyState.fill(0);
+    CameraX = CameraY = 0;
+    RegisterController(PlayerControl, "Player");
+  }
+  // An empty map of the given size with one player at (x, y).
+  Actor& LoadPlayerMap(int width, int height, std::int32_t x, std::int32_t y, int layers = 1) {
+    LoadWorld("#map\n  Width " + std::to_string(width) + "\n  Height " + std::to_string(height) +
+              "\n  Layers " + std::to_string(layers) + "\n  #actor\n    Class Player\n    X " +
+              std::to_string(x) + "\n    Y " + std::to_string(y) + "\n  #end\n#end\n");
+    return *map_.Actors.first;
+  }
+  static void Hold(std::initializer_list<ScanCode> keys) {
+    KeyState.fill(0);
+    for (ScanCode key : keys) KeyState[key] = 1;
+  }
+  void Steps(int n) {
+    for (int i = 0; i < n; ++i) WorldStep(map_);
+  }
+};
+
+struct CameraCase {
+  int width, height;
+  std::int32_t x, y;
+  std::int32_t cameraX, cameraY;
+};
+
+TEST_F(PlayerTest, TheCameraCentresOnThePlayerAndStaysOnTheMap) {
+  const CameraCase cases[] = {
+      {40, 30, 160, 96, 9, 5},
+      {40, 30, 16, 96, 0, 5},
+      {40, 30, 624, 464, 320, 280},  // 640 - 319 - 1 and 480 - 199 - 1
+      {20, 13, 160, 192, 0, 8},      // exactly one screen wide: CameraX stays 0
+      {20, 13, 304, 0, 0, 0},
+      {10, 6, 144, 80, 0, 0},        // smaller than the screen: the first clamp wins
+  };
+  for (const CameraCase& c : cases) {
+    LoadPlayerMap(c.width, c.height, c.x, c.y);
+    Steps(1);
+    EXPECT_EQ(CameraX, c.cameraX) << c.width << "x" << c.height << " at " << c.x;
+    EXPECT_EQ(CameraY, c.cameraY) << c.width << "x" << c.height << " at " << c.y;
+  }
+}
+
+TEST_F(PlayerTest, TheCameraCentresOnTheClipRectInForce) {
+  LoadPlayerMap(40, 30, 160, 96);
+  ClipRect = {0, 159, 0, 99};
+  Steps(1);
+  EXPECT_EQ(CameraX, 160 - 79 + 8);
+  EXPECT_EQ(CameraY, 96 - 49 + 8);
+}
+
+TEST_F(PlayerTest, ArrowKeysSetTheDirectionDownAndRightWinning) {
+  struct KeyCase {
+    std::initializer_list<ScanCode> keys;
+    std::int16_t dx, dy;
+  } cases[] = {
+      {{}, 0, 0},
+      {{kKeyUp}, 0, -1},
+      {{kKeyDown}, 0, 1},
+      {{kKeyUp, kKeyDown}, 0, 1},
+      {{kKeyLeft, kKeyRight}, 1, 0},
+      {{kKeyLeft}, -1, 0},
+      {{kKeyUp, kKeyRight}, 1, -1},
+  };
+  for (const KeyCase& c : cases) {
+    Actor& player = LoadPlayerMap(10, 10, 32, 32);
+    Hold(c.keys);
+    Steps(1);
+    EXPECT_EQ(player.Dx, c.dx) << c.keys.size();
+    EXPECT_EQ(player.Dy, c.dy) << c.keys.size();
+  }
+}
+
+TEST_F(PlayerTest, AMoveThatHasStartedGoesOnToTheNextCell) {
+  Actor& player = LoadPlayerMap(10, 10, 32, 32);
+  Hold({kKeyRight});
+  Steps(6);
+  EXPECT_EQ(player.X, 37);
+  Hold({});
+  Steps(11);
+  EXPECT_EQ(player.X, 48);
+  EXPECT_EQ(player.Dx, 0);
+  Steps(5);
+  EXPECT_EQ(player.X, 48);
+}
+
+TEST_F(PlayerTest, RightPressedWhileMovingDownKeepsFacingDown) {
+  Actor& player = LoadPlayerMap(10, 10, 32, 32);
+  Hold({kKeyDown});
+  Steps(4);
+  Hold({kKeyRight});
+  Steps(1);
+  EXPECT_EQ(player.Dx, 1);
+  EXPECT_EQ(player.Dy, 1);
+  EXPECT_EQ(player.Facing, kFacingDown);
+}
+
+TEST_F(PlayerTest, ABlockedAxisStopsADiagonalMoveOnBoth) {
+  Actor& player = LoadPlayerMap(10, 10, 32, 32);
+  SetCell(map_, 3, 2, 0, 2);
+  map_.Attr[2] = kAttrWallLeft;
+  Hold({kKeyUp, kKeyRight});
+  Steps(20);
+  EXPECT_EQ(player.X, 32);
+  EXPECT_EQ(player.Y, 32);
+  EXPECT_EQ(player.Facing, kFacingUp);
+  Hold({kKeyUp});
+  Steps(17);  // one step to take the key, 16 to walk
+  EXPECT_EQ(player.Y, 16) << "straight up is free";
+}
+
+TEST_F(PlayerTest, ASolidActorBlocksThePlayer) {
+  LoadWorld("#map\n  Width 10\n  Height 10\n"
+            "  #actor\n    Class Player\n    X 32\n    Y 32\n  #end\n"
+            "  #actor\n    X 48\n    Y 32\n    Solid yes\n  #end\n"
+            "  #actor\n    X 32\n    Y 48\n  #end\n#end\n");
+  Actor& player = *map_.Actors.first;
+  Hold({kKeyRight});
+  Steps(10);
+  EXPECT_EQ(player.X, 32);
+  Hold({kKeyDown});
+  Steps(17);
+  EXPECT_EQ(player.Y, 48) << "an actor that is not solid is walked through";
+}
+
+TEST_F(PlayerTest, AStaircaseTakesThePlayerToTheLayerAbove) {
+  Actor& player = LoadPlayerMap(10, 10, 32, 32, 2);
+  SetCell(map_, 3, 2, 0, 7);
+  map_.Attr[7] = kCodeUpstairs;
+  Hold({kKeyRight});
+  Steps(9);  // X reaches 40, whose centre lies in cell 3
+  EXPECT_EQ(player.Layer, 1);
+  EXPECT_EQ(player.X, 64);
+  EXPECT_EQ(player.Y, 16);
+}
+
+TEST_F(PlayerTest, ARoofHidesTheLayersAboveAndShowsThemAgainOutside) {
+  Actor& player = LoadPlayerMap(10, 10, 32, 32, 3);
+  SetCell(map_, 2, 2, 1, 5);  // value 5 keeps the default autohide
+  Steps(1);
+  EXPECT_EQ(map_.Visible, (std::array<std::uint8_t, 4>{1, 0, 0, 0}));
+  Hold({kKeyRight});
+  Steps(9);  // the centre reaches cell 3 at X = 40
+  EXPECT_EQ(player.X, 40);
+  EXPECT_EQ(map_.Visible, (std::array<std::uint8_t, 4>{1, 1, 1, 1}));
+  player.Layer = 1;
+  SetCell(map_, 3, 2, 2, 5);
+  Steps(1);
+  EXPECT_EQ(map_.Visible, (std::array<std::uint8_t, 4>{1, 1, 0, 0}));
+}
+
+TEST_F(PlayerTest, OnTheTopLayerThereIsNothingToHide) {
+  Actor& player = LoadPlayerMap(10, 10, 32, 32, 4);
+  player.Layer = 3;
+  map_.Attr[0] = kAttrAutohide;  // the value read above layer 3
+  Steps(1);
+  EXPECT_EQ(map_.Visible, (std::array<std::uint8_t, 4>{1, 1, 1, 1}));
+}
+
+TEST_F(PlayerTest, WithTwoPlayersTheCameraFollowsTheLaterOne) {
+  LoadWorld("#map\n  Width 40\n  Height 30\n"
+            "  #actor\n    Class Player\n    X 160\n    Y 96\n  #end\n"
+            "  #actor\n    Class Player\n    X 320\n    Y 192\n  #end\n#end\n");
+  Hold({kKeyLeft});
+  Steps(17);
+  EXPECT_EQ(map_.Actors.first->X, 144);
+  EXPECT_EQ(map_.Actors.last->X, 304);
+  EXPECT_EQ(CameraX, 304 - 151);
+  EXPECT_EQ(CameraY, 192 - 91);
+}
+
+}  // namespace
