@@ -55,10 +55,34 @@ TokenSpan SpanAt(std::string_view text, std::size_t start) {
   return {end, end};
 }
 
-// The part of a kind text between two positions, "/" excluded.
-Str255 KindPart(std::string_view kind, std::size_t from, std::size_t to) {
-  if (from >= to) return Str255();
-  return Str255(kind.substr(from, to - from));
+// Takes the first token off the front of the text (with what NextToken
+// removes along with it) and returns it; empty when there is none.
+std::string_view CutToken(std::string_view& text) {
+  std::size_t start = 0;
+  while (start < text.size() && !StartsToken(text[start])) ++start;
+  if (start == text.size()) {
+    text = std::string_view();
+    return text;
+  }
+  TokenSpan span = SpanAt(text, start);
+  std::string_view token = text.substr(start, span.end - start);
+  text.remove_prefix(span.removed);
+  return token;
+}
+
+// The three parts of a kind text, without copies.
+std::string_view OpenerOf(std::string_view kind) { return kind.substr(0, kind.find('/')); }
+
+std::string_view MiddlesOf(std::string_view kind) {
+  std::size_t first = kind.find('/');
+  std::size_t last = kind.rfind('/');
+  if (first == std::string_view::npos || first == last) return std::string_view();
+  return kind.substr(first + 1, last - first - 1);
+}
+
+std::string_view CloserOf(std::string_view kind) {
+  std::size_t last = kind.rfind('/');
+  return last == std::string_view::npos ? std::string_view() : kind.substr(last + 1);
 }
 
 const Str255 kIfSpec("#if/#elsif,#else/#endif");
@@ -81,12 +105,12 @@ bool ClassifyDirective(std::string_view key, LineKind& kind) {
 }
 
 // Whether one kind text claims the key, and as what.
-bool ClassifyByKind(std::string_view key, const Str255& spec, LineClass& lineClass) {
-  if (IsOneOf(key, KindOpener(spec))) {
-    lineClass = KindCloser(spec).empty() ? KeywordLine : BlockOpen;
-  } else if (IsOneOf(key, KindMiddles(spec))) {
+bool ClassifyByKind(std::string_view key, std::string_view spec, LineClass& lineClass) {
+  if (IsOneOf(key, OpenerOf(spec))) {
+    lineClass = CloserOf(spec).empty() ? KeywordLine : BlockOpen;
+  } else if (IsOneOf(key, MiddlesOf(spec))) {
     lineClass = BlockMiddle;
-  } else if (IsOneOf(key, KindCloser(spec))) {
+  } else if (IsOneOf(key, CloserOf(spec))) {
     lineClass = BlockClose;
   } else {
     return false;
@@ -97,17 +121,10 @@ bool ClassifyByKind(std::string_view key, const Str255& spec, LineClass& lineCla
 }  // namespace
 
 Str255 NextToken(Str255& text) {
-  std::string_view view = text.view();
-  std::size_t start = 0;
-  while (start < view.size() && !StartsToken(view[start])) ++start;
-  if (start == view.size()) {
-    text.clear();
-    return Str255();
-  }
-  TokenSpan span = SpanAt(view, start);
-  Str255 token(view.substr(start, span.end - start));
-  Str255 rest(view.substr(span.removed));
-  text = rest;
+  std::string_view rest = text.view();
+  Str255 token(CutToken(rest));
+  Str255 left(rest);
+  text = left;
   return token;
 }
 
@@ -136,31 +153,17 @@ Str255 SplitComment(Str255& line) {
   return comment;
 }
 
-Str255 KindOpener(std::string_view kind) {
-  return Str255(kind.substr(0, kind.find('/')));
-}
-
-Str255 KindMiddles(std::string_view kind) {
-  std::size_t first = kind.find('/');
-  std::size_t last = kind.rfind('/');
-  if (first == std::string_view::npos || first == last) return Str255();
-  return KindPart(kind, first + 1, last);
-}
-
-Str255 KindCloser(std::string_view kind) {
-  std::size_t last = kind.rfind('/');
-  if (last == std::string_view::npos) return Str255();
-  return KindPart(kind, last + 1, kind.size());
-}
+Str255 KindOpener(std::string_view kind) { return Str255(OpenerOf(kind)); }
+Str255 KindMiddles(std::string_view kind) { return Str255(MiddlesOf(kind)); }
+Str255 KindCloser(std::string_view kind) { return Str255(CloserOf(kind)); }
 
 bool IsOneOf(std::string_view key, std::string_view keywords) {
   if (key.empty()) return false;
-  Str255 rest(keywords);
+  std::string_view rest = keywords.substr(0, Str255::kCapacity);  // as a Str255 copy holds it
   for (;;) {
-    Str255 token = NextToken(rest);
+    std::string_view token = CutToken(rest);
     if (token.empty()) return false;
-    if (token == ",") continue;
-    if (token == key) return true;
+    if (token != "," && token == key) return true;
   }
 }
 

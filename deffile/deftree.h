@@ -81,6 +81,15 @@ void ReleaseDefList(DefList& list);
 // line itself is not carried out.
 DefLine* NextLine(DefLine* line);
 
+// No bound on walks: the engine's own setting, under which a file's endless
+// loop runs for ever.
+constexpr std::size_t kNoWalkBudget = static_cast<std::size_t>(-1);
+
+// Bounds every walk from now on: once this many more directives have been
+// carried out, each walk step ends the walk. For the fuzz target and tests,
+// which must not hang on a file's own endless loop.
+void SetWalkBudget(std::size_t directives);
+
 // Carries out every directive of the line's body in order, the first one
 // included; yields nothing. Not re-entrant (it walks from RootLine).
 void RunBody(DefLine* line);

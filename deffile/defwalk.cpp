@@ -7,6 +7,16 @@
 
 namespace {
 
+std::size_t walkBudget = kNoWalkBudget;
+
+// Takes one directive from the budget; false when none is left.
+bool SpendWalkBudget() {
+  if (walkBudget == kNoWalkBudget) return true;
+  if (walkBudget == 0) return false;
+  --walkBudget;
+  return true;
+}
+
 // Where a skipped branch goes on: the first line of its body that is an
 // "#elsif", "#else" or "#endif".
 DefLine* NextBranch(DefLine* line) {
@@ -89,9 +99,14 @@ DefLine* CarryOut(DefLine* line) {
 DefLine* NextLine(DefLine* line) {
   if (!line) return nullptr;
   DefLine* current = line->next;
-  while (current && IsDirective(current->lineClass)) current = CarryOut(current);
+  while (current && IsDirective(current->lineClass)) {
+    if (!SpendWalkBudget()) return nullptr;
+    current = CarryOut(current);
+  }
   return current;
 }
+
+void SetWalkBudget(std::size_t directives) { walkBudget = directives; }
 
 void RunBody(DefLine* line) {
   if (!line) return;

@@ -166,6 +166,19 @@ TEST_F(TreeTest, StrayClosersAndMiddlesLeaveOrEndTheWalk) {
   EXPECT_EQ(WalkAfter(Top(5)->children.first), (Lines{"Five", "Six", "Seven", "#end"}));
 }
 
+TEST_F(TreeTest, WalkBudgetEndsAFilesEndlessLoop) {
+  LoadText("#block\n First\n #while 1\n  Again\n #endwhile\n#end\n");
+  SetWalkBudget(10);
+  Lines seen = WalkAfter(Top(0)->children.first);
+  EXPECT_EQ(seen, Lines(5, "Again"));  // each pass carries out "#while" and "#endwhile"
+  DefCursor cursor;
+  EXPECT_EQ(FindLine(cursor, Top(0)->children, "Never", false), nullptr);
+  SetWalkBudget(kNoWalkBudget);
+  DefLine* step = Top(0)->children.first;
+  for (int pass = 0; pass < 1000; ++pass) step = NextLine(step);
+  EXPECT_EQ(step->key, "Again");
+}
+
 TEST_F(TreeTest, DirectivesAtTheTopLevelHaveNoBody) {
   Load("walk_top.def");
   // "#endif" is passed over, a failing "#while" and a "_build" too, and

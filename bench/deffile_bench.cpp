@@ -1,0 +1,80 @@
+// Loading a generated definition file of 100,000 lines, and 1,000 searches
+// for blocks spread over it.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "common/fileio.h"
+#include "deffile/defquery.h"
+#include "deffile/formats.h"
+
+namespace {
+
+constexpr int kActors = 12500;         // blocks of 8 lines
+constexpr int kFileLines = 2 + kActors * 8;  // 100,002 lines with the "#map" block
+constexpr int kQueries = 1000;
+
+// One "#map" block holding kActors "#actor" blocks, written once per run.
+std::string GeneratedFile() {
+  static const std::string name = [] {
+    std::string text = "#map\n";
+    for (int i = 0; i < kActors; ++i) {
+      std::string n = std::to_string(i);
+      text += "    #actor " + n + "\n        X " + n + "\n        Y 7 // row\n";
+      text += "        Class Guard\n        Walk E3;S2;W3;N2\n        Solid 1\n";
+      text += "        #if visited_" + n + "\n        #endif\n    #end\n";
+    }
+    text += "#end\n";
+    std::string path = (std::filesystem::temp_directory_path() /
+                        ("deffile_bench." + std::to_string(getpid()) + ".def"))
+                           .string();
+    WriteFileSafely(path, std::vector<std::uint8_t>(text.begin(), text.end()));
+    return path;
+  }();
+  return name;
+}
+
+void BM_LoadDefFile(benchmark::State& state) {
+  std::string name = GeneratedFile();
+  TextList kinds;
+  RegisterBlockKinds(kinds, kMapBlockKinds);
+  DefTree tree;
+  for (auto _ : state) {
+    LoadDefFile(tree, kinds, name);
+    benchmark::DoNotOptimize(tree.first);
+  }
+  state.SetItemsProcessed(state.iterations() * kFileLines);
+  state.counters["lines_per_second"] =
+      benchmark::Counter(static_cast<double>(kFileLines), benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK(BM_LoadDefFile)->Unit(benchmark::kMillisecond);
+
+// kQueries searches for actors by name, spread evenly over the file. Each
+// search walks the "#map" body from its start, one line per "#actor" block
+// before the one it finds; lines_per_second counts those lines.
+void BM_FindLine(benchmark::State& state) {
+  TextList kinds;
+  RegisterBlockKinds(kinds, kMapBlockKinds);
+  DefTree tree;
+  LoadDefFile(tree, kinds, GeneratedFile());
+  DefLine* map = tree.first;
+  std::vector<std::string> queries;
+  for (int q = 0; q < kQueries; ++q) queries.push_back("#actor " + std::to_string(q * kActors / kQueries));
+  std::int64_t linesWalked = 0;
+  for (auto _ : state) {
+    for (const std::string& query : queries) {
+      DefCursor cursor;
+      benchmark::DoNotOptimize(FindLine(cursor, map->children, query, false));
+    }
+  }
+  for (int q = 0; q < kQueries; ++q) linesWalked += 1 + q * kActors / kQueries;
+  state.SetItemsProcessed(state.iterations() * kQueries);
+  state.counters["lines_per_second"] = benchmark::Counter(
+      static_cast<double>(linesWalked), benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK(BM_FindLine)->Unit(benchmark::kMillisecond);
+
+}  // namespace
