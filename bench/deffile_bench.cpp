@@ -23,9 +23,9 @@ std::string GeneratedFile() {
     std::string text = "#map\n";
     for (int i = 0; i < kActors; ++i) {
       std::string n = std::to_string(i);
-      text += "    #actor " + n + "\n        X " + n + "\n        Y 7 // row\n";
-      text += "        Class Guard\n        Walk E3;S2;W3;N2\n        Solid 1\n";
-      text += "        #if visited_" + n + "\n        #endif\n    #end\n";
+      text.append("    #actor ").append(n).append("\n        X ").append(n);
+      text.append("\n        Y 7 // row\n        Class Guard\n        Walk E3;S2;W3;N2\n");
+      text.append("        Solid 1\n        #if visited_").append(n).append("\n        #endif\n    #end\n");
     }
     text += "#end\n";
     std::string path = (std::filesystem::temp_directory_path() /
@@ -62,6 +62,7 @@ void BM_FindLine(benchmark::State& state) {
   LoadDefFile(tree, kinds, GeneratedFile());
   DefLine* map = tree.first;
   std::vector<std::string> queries;
+  queries.reserve(kQueries);
   for (int q = 0; q < kQueries; ++q) queries.push_back("#actor " + std::to_string(q * kActors / kQueries));
   std::int64_t linesWalked = 0;
   for (auto _ : state) {

@@ -6,6 +6,7 @@
 
 #include "common/fatal.h"
 #include "common/fileio.h"
+#include "deffile/listlink.h"
 
 DefLine RootLine;
 
@@ -141,12 +142,7 @@ DefLine* AppendLine(DefList& list) {
   if (!line) ThrowOutOfMemory("definition file");
   line->parent = list.owner;
   line->children.owner = line;
-  if (list.last) {
-    list.last->next = line;
-  } else {
-    list.first = line;
-  }
-  list.last = line;
+  LinkAtEnd(list, line);
   return line;
 }
 

@@ -4,6 +4,7 @@
 #include <new>
 
 #include "common/fatal.h"
+#include "deffile/listlink.h"
 
 TextList::~TextList() { ReleaseTextList(*this); }
 
@@ -16,12 +17,7 @@ TextEntry* AppendText(TextList& list, std::string_view text) {
   TextEntry* entry = new (std::nothrow) TextEntry;
   if (!entry) ThrowOutOfMemory("text list");
   entry->text = text;
-  if (list.last) {
-    list.last->next = entry;
-  } else {
-    list.first = entry;
-  }
-  list.last = entry;
+  LinkAtEnd(list, entry);
   return entry;
 }
 
