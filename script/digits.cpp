@@ -7,8 +7,8 @@
 // dependent x87 operations that those take.
 #include "script/digits.h"
 
-#include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 
 namespace {
@@ -20,13 +20,22 @@ constexpr int kFractionBits = 63;
 constexpr Fixed kFractionMask = (Fixed{1} << kFractionBits) - 1;
 constexpr int kSignificandBits = 64;
 
-// d (0 or in [1, 16)) in units of 2^-63.
+// The extended type's layout: the 64-bit significand (integer bit
+// included), then the sign and the exponent biased by 16383.
+struct Extended {
+  std::uint64_t significand;
+  std::uint16_t signAndExponent;
+};
+constexpr int kExponentBias = 16383;
+constexpr std::uint16_t kExponentMask = 0x7FFF;
+
+// d (0 or in [1, 16)) in units of 2^-63: its significand shifted by its
+// power of two.
 Fixed ToFixed(long double d) {
   if (d == 0) return 0;
-  int exponent;
-  long double fraction = std::frexp(d, &exponent);  // d = fraction * 2^exponent
-  auto significand = static_cast<std::uint64_t>(std::ldexp(fraction, kSignificandBits));
-  return Fixed{significand} << (exponent - 1);
+  Extended bits;
+  std::memcpy(&bits, &d, sizeof bits);
+  return Fixed{bits.significand} << ((bits.signAndExponent & kExponentMask) - kExponentBias);
 }
 
 int BitLength(Fixed x) {

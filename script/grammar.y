@@ -35,7 +35,7 @@ int scriptlex(ScriptValue** value, ScriptEngine& engine) {
   *value = nullptr;
   if (code == NUMBER || code == NAME || code == STRING) {
     *value = engine.NewParseValue();
-    **value = engine.Scanner().TokenValue();
+    CopyValue(**value, engine.Scanner().TokenValue());
   }
   return code;
 }
@@ -43,7 +43,7 @@ int scriptlex(ScriptValue** value, ScriptEngine& engine) {
 // A rule's result in a place of its own.
 ScriptValue* Keep(ScriptEngine& engine, const ScriptValue& result) {
   ScriptValue* place = engine.NewParseValue();
-  *place = result;
+  CopyValue(*place, result);
   return place;
 }
 

@@ -5,7 +5,10 @@
 
 #include "script/digits.h"
 
+#include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 namespace {
 
@@ -42,19 +45,54 @@ struct Scaled {
   int exponent;
 };
 
+// Powers of ten and rounding terms, built once by the same repeated
+// multiplications and divisions by ten that the steps spell out, so that a
+// lookup gives exactly the value of the loop. A finite double has its
+// exponent between -324 and 308, so no step needs more than kTenSteps.
+constexpr int kTenSteps = 400;
+
+struct TenTables {
+  long double power[kTenSteps];      // 1 multiplied by ten k times
+  long double halfDown[kTenSteps];   // 0.5 divided by ten k times
+  long double halfUp[kTenSteps];     // 0.5 multiplied by ten k times
+
+  TenTables() {
+    power[0] = 1;
+    halfDown[0] = halfUp[0] = 0.5L;
+    for (int k = 1; k < kTenSteps; ++k) {
+      power[k] = power[k - 1] * 10;
+      halfDown[k] = halfDown[k - 1] / 10;
+      halfUp[k] = halfUp[k - 1] * 10;
+    }
+  }
+};
+
+const TenTables kTen;
+
+long double Entry(const long double (&table)[kTenSteps], int k) {
+  return table[std::min(k, kTenSteps - 1)];
+}
+
+// About log10 of d (a double of 1 or more), from its binary exponent; off
+// by at most one.
+int DecimalExponentGuess(double d) {
+  constexpr int kExponentShift = 52, kExponentBias = 1023;
+  constexpr int kLog10Of2Times4096 = 1233;
+  int binary = static_cast<int>(std::bit_cast<std::uint64_t>(d) >> kExponentShift) - kExponentBias;
+  return binary * kLog10Of2Times4096 >> 12;
+}
+
 // Scales d to one digit before the point: divides once by the largest power
 // of ten (built by repeated multiplication) not above it, or multiplies by
 // ten until it reaches 1. Zero stays 0 with exponent 0.
 Scaled ScaleToOneDigit(long double d) {
-  int exponent = 0;
   if (d >= 10) {
-    long double power = 1;
-    while (power * 10 <= d) {
-      power *= 10;
-      ++exponent;
-    }
-    return {d / power, exponent};
+    int exponent = DecimalExponentGuess(static_cast<double>(d));
+    while (exponent + 1 < kTenSteps && kTen.power[exponent + 1] <= d) ++exponent;
+    while (kTen.power[exponent] > d) --exponent;
+    return {d / kTen.power[exponent], exponent};
   }
+  int exponent = 0;
   while (d < 1 && d != 0) {
     d *= 10;
     --exponent;
@@ -65,21 +103,17 @@ Scaled ScaleToOneDigit(long double d) {
 // The half unit of the last digit kept: 0.5 scaled by the number of digits
 // that will be written after the first one.
 long double RoundingTerm(int decimals, int precision, int exponent) {
-  long double r = 0.5L;
-  if (decimals < 0) {
-    for (int i = 0; i < precision; ++i) r /= 10;
-    return r;
-  }
+  if (decimals < 0) return Entry(kTen.halfDown, precision);
   int n = exponent + decimals;
-  for (int i = 0; i < -n; ++i) r *= 10;
-  for (int i = 0; i < n; ++i) r /= 10;
-  return r;
+  return n < 0 ? Entry(kTen.halfUp, -n) : Entry(kTen.halfDown, n);
 }
 
-// The sign character and precision + 1 digits of d (which lies in [0, 10)).
-Str255 Digits(long double d, int precision, bool negative) {
+// The sign character and precision + 1 digits of d (which lies in [0, 10)),
+// of which only the first `wanted` are computed and the rest written as 0.
+Str255 Digits(long double d, int precision, int wanted, bool negative) {
   Str255 text(negative ? "-" : " ");
-  text.append(DecimalDigits(d, precision + 1).view());
+  text.append(DecimalDigits(d, wanted).view());
+  while (text.size() < static_cast<std::size_t>(precision) + 2) text.push_back('0');
   return text;
 }
 
@@ -147,7 +181,11 @@ Str255 FormatNumber(double x, std::int32_t width, std::int32_t decimals) {
     s.d /= 10;
     ++s.exponent;
   }
-  Str255 text = Digits(s.d, precision, negative);
+  // Fixed-point notation keeps exponent + 1 + decimals digits; the ones
+  // after them are cut off unseen, so they need not be worked out.
+  int wanted = precision + 1;
+  if (decimals >= 0) wanted = std::clamp(s.exponent + 1 + decimals, 1, precision + 1);
+  Str255 text = Digits(s.d, precision, wanted, negative);
   if (decimals < 0) {
     MakeExponentNotation(text, s.exponent);
   } else if (!MakeFixedNotation(text, s.exponent, decimals, negative)) {
@@ -162,6 +200,8 @@ namespace {
 constexpr int kMostExponent = 1000000;  // further digits change nothing
 constexpr long double kAboveDoubles = 1e310L;
 constexpr long double kBelowDoubles = 1e-330L;
+
+constexpr std::uint64_t kMostExactWhole = (UINT64_MAX - 9) / 10;
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
@@ -198,7 +238,14 @@ bool ReadExponent(std::string_view text, std::size_t& i, long double& value) {
 // there is no digit either before or after the point.
 bool ReadMantissa(std::string_view text, std::size_t& i, long double& value) {
   bool anyDigit = false;
-  for (; i < text.size() && IsDigit(text[i]); ++i, anyDigit = true) {
+  // Whole numbers below 2^64 are exact in the extended type, so the first
+  // digits are gathered in an integer, which gives the same value faster.
+  std::uint64_t whole = 0;
+  for (; i < text.size() && IsDigit(text[i]) && whole <= kMostExactWhole; ++i, anyDigit = true) {
+    whole = whole * 10 + static_cast<std::uint64_t>(text[i] - '0');
+  }
+  value = static_cast<long double>(whole);
+  for (; i < text.size() && IsDigit(text[i]); ++i) {
     value = value * 10 + (text[i] - '0');
   }
   if (i < text.size() && text[i] == '.') {

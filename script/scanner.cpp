@@ -217,10 +217,12 @@ void ScriptScanner::Reset() {
 }
 
 void ScriptScanner::PushStatement(const Str255& text) {
-  Str255 line = text + "\n";
-  if (kInputBufferSize - top_ < line.size()) Stop("input buffer overflow");
-  std::reverse_copy(line.data(), line.data() + line.size(), buffer_ + top_);
-  top_ += line.size();
+  bool newline = text.size() < Str255::kCapacity;
+  std::size_t length = text.size() + (newline ? 1 : 0);
+  if (kInputBufferSize - top_ < length) Stop("input buffer overflow");
+  if (newline) buffer_[top_++] = '\n';
+  std::reverse_copy(text.data(), text.data() + text.size(), buffer_ + top_);
+  top_ += text.size();
 }
 
 std::int16_t ScriptScanner::ScanToken() {
@@ -254,7 +256,8 @@ std::int16_t ScriptScanner::RunAction(int rule) {
     case 1: {
       ParsedNumber n = ParseNumber(tokenText_);
       if (!n.ok) return BADNUMBER;
-      value_ = MakeNumber(n.value);
+      value_.kind = kNumberValue;
+      value_.number = n.value;
       return NUMBER;
     }
     case 2: value_ = MakeText(tokenText_.view()); return NAME;

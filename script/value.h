@@ -26,6 +26,10 @@ struct ScriptValue {
   ScriptText text;                   // meaningful when kind is kTextValue
 };
 
+// Copies the kind and the field that it makes meaningful, which is all that
+// a copy of a value needs (much less than the whole text buffer for a
+// number).
+void CopyValue(ScriptValue& to, const ScriptValue& from);
 // A number value.
 ScriptValue MakeNumber(double number);
 // A text value holding the first 128 bytes of text.

@@ -4,6 +4,7 @@
 
 #include <cfloat>
 #include <cmath>
+#include <random>
 #include <string>
 
 #include "script/numtext.h"
@@ -123,6 +124,28 @@ TEST(ParseNumber, ReadsWholeTextsOnly) {
     ParsedNumber n = ParseNumber(c.text);
     EXPECT_EQ(n.ok, c.ok) << '"' << c.text << '"';
     EXPECT_EQ(n.value, c.value) << '"' << c.text << '"';
+  }
+}
+
+// A number text of digits, a point and digits, read one digit at a time in
+// extended precision.
+double StepByStepValue(const std::string& text) {
+  long double value = 0, f = 0.1L;
+  std::size_t i = 0;
+  for (; i < text.size() && text[i] != '.'; ++i) value = value * 10 + (text[i] - '0');
+  for (++i; i < text.size(); ++i, f /= 10) value += (text[i] - '0') * f;
+  return static_cast<double>(value);
+}
+
+TEST(ParseNumber, ReadsLongDigitStringsOneDigitAtATime) {
+  std::mt19937 random(99);
+  for (int n = 0; n < 20000; ++n) {
+    std::string text;
+    for (int k = 1 + n % 40; k > 0; --k) text += static_cast<char>('0' + random() % 10);
+    if (n % 3 == 0) text += "." + std::to_string(random());
+    ParsedNumber parsed = ParseNumber(text);
+    ASSERT_TRUE(parsed.ok) << text;
+    ASSERT_EQ(parsed.value, StepByStepValue(text)) << text;
   }
 }
 
