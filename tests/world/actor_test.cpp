@@ -319,7 +319,9 @@ TEST_F(ActorTest, StaircasesMoveOneLayerAndOneCellOn) {
     EXPECT_EQ(actor.Layer, c.endLayer) << c.what;
     EXPECT_EQ(actor.X, c.endX) << c.what;
     EXPECT_EQ(actor.Y, c.endY) << c.what;
-    if (c.taken) EXPECT_EQ(actor.Dx | actor.Dy, 0) << c.what;
+    if (c.taken) {
+      EXPECT_EQ(actor.Dx | actor.Dy, 0) << c.what;
+    }
   }
 }
 
