@@ -35,7 +35,7 @@ struct DefLine {
   DefKey key;                 // the first token of the line
   DefText value;              // the rest after the key, comment removed, blanks kept
   DefText comment;            // the text after "//"
-  LineClass lineClass = PlainLine;
+  LineClass lineClass = PlainLine;  // how walks and readers treat the line
   DefList children;           // the body: block lines, a branch, a loop, a build slot
   std::int32_t flag = 0;      // walk state of #if, #elsif, #else, #while lines
 

@@ -72,7 +72,7 @@ class Linter {
       ++number_;
       CheckLine(line, open_[depth]);
       if (line.lineClass == BuildLine) return false;  // its slot is not a line of the file
-      if (line.children.first || TakesBody(line, open_[depth])) OpenBody(line, open_[depth]);
+      if (TakesBody(line, open_[depth])) OpenBody(line, open_[depth]);
       return true;
     });
     std::stable_sort(faults_.begin(), faults_.end(),
