@@ -68,29 +68,27 @@ TEST_F(SkinFile, EachPieceIsCutFromItsRectangle) {
 TEST_F(SkinFile, StripIsAsThickAsItsTallestPieceAndHugsTheWindow) {
   struct Case {
     const char* block;
+    SkinEdge Skin::*edge;
     const char* startWord;
     const char* endWord;
     bool vertical;
     int startOffset, centerOffset, endOffset;  // across the strip
   };
   const Case cases[] = {
-      {"#top", "Left", "Right", false, 0, 2, 4},
-      {"#bottom", "Left", "Right", false, 0, 0, 0},
-      {"#left", "Top", "Bottom", true, 0, 2, 4},
-      {"#right", "Top", "Bottom", true, 0, 0, 0},
+      {"#top", &Skin::top, "Left", "Right", false, 0, 2, 4},
+      {"#bottom", &Skin::bottom, "Left", "Right", false, 0, 0, 0},
+      {"#left", &Skin::left, "Top", "Bottom", true, 0, 2, 4},
+      {"#right", &Skin::right, "Top", "Bottom", true, 0, 0, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.block);
-    // Rectangles 4 long, 8, 6 and 4 across.
-    std::string across8 = c.vertical ? " 0 0 7 3\n" : " 0 0 3 7\n";
-    std::string across6 = c.vertical ? " 0 0 5 3\n" : " 0 0 3 5\n";
-    std::string across4 = " 0 0 3 3\n";
-    Load(std::string(c.block) + "\n" + c.startWord + across8 + "Center" + across6 + c.endWord +
-         across4 + "#end\n");
-    const SkinEdge& edge = std::string(c.block) == "#top"      ? skin_.top
-                           : std::string(c.block) == "#bottom" ? skin_.bottom
-                           : std::string(c.block) == "#left"   ? skin_.left
-                                                               : skin_.right;
+    // Rectangles 4 long, and 8, 6 and 4 across.
+    std::string text = std::string(c.block) + "\n";
+    text += std::string(c.startWord) + (c.vertical ? " 0 0 7 3\n" : " 0 0 3 7\n");
+    text += std::string("Center") + (c.vertical ? " 0 0 5 3\n" : " 0 0 3 5\n");
+    text += std::string(c.endWord) + " 0 0 3 3\n#end\n";
+    Load(text);
+    const SkinEdge& edge = skin_.*c.edge;
     EXPECT_EQ(edge.thickness, 8);
     const SkinPiece* pieces[] = {&edge.startPieces.at(0), &edge.center, &edge.endPieces.at(0)};
     const int offsets[] = {c.startOffset, c.centerOffset, c.endOffset};

@@ -31,6 +31,7 @@ std::vector<std::string> Shown(AnyWindow& window, int rows) {
   ClearBuffer(ScreenBuffer);
   window.Draw();
   std::vector<std::string> shown;
+  shown.reserve(rows);
   for (int i = 0; i < rows; ++i) {
     shown.push_back(ReadText(window.x + window.textX, window.y + 8 * i, 40, kText));
   }
@@ -242,6 +243,7 @@ TEST_F(WindowTest, MenuScrollsToKeepTheCursorInView) {
     EXPECT_EQ(menu.selected, s.selected);
     EXPECT_EQ(menu.topItem, s.topItem);
     std::vector<std::string> rows;
+    rows.reserve(3);
     for (int i = 0; i < 3; ++i) rows.push_back("ITEM " + std::to_string(s.topItem + i + 1));
     EXPECT_EQ(Shown(menu, 3), rows);
     EXPECT_EQ(ReadText(100, 50 + 8 * (s.selected - s.topItem), 1, kMarkerColour),
