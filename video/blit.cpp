@@ -14,24 +14,54 @@ namespace {
 
 constexpr int kMaxSide = 65535;  // widest and tallest picture an Image can hold
 
-// Sixteen pixels handled at once by the row blend.
+// Pixels handled at once by the row blend.
 using Pixels16 = std::uint8_t __attribute__((vector_size(16)));
+using Pixels8 = std::uint8_t __attribute__((vector_size(8)));
+using Pixels4 = std::uint8_t __attribute__((vector_size(4)));
 
-// Copies n pixels of a row, leaving the frame's pixel where the source is 0:
-// sixteen at a time, where each frame byte keeps its value exactly under the
-// source's zero bytes and takes the source byte elsewhere.
+// A group of frame pixels blended with the source: each frame byte keeps
+// its value exactly under the source's zero bytes and takes the source byte
+// elsewhere. Only reads; Store writes the group back.
+template <typename Pixels>
+inline Pixels Blended(const std::uint8_t* dst, const std::uint8_t* src) {
+  Pixels s, d;
+  std::memcpy(&s, src, sizeof s);
+  std::memcpy(&d, dst, sizeof d);
+  Pixels keep = reinterpret_cast<Pixels>(s == 0);
+  return (d & keep) | (s & ~keep);
+}
+
+template <typename Pixels>
+inline void Store(std::uint8_t* dst, Pixels p) {
+  std::memcpy(dst, &p, sizeof p);
+}
+
+// Two groups that may overlap, both read before either is written: the
+// overlapping bytes get the same value from both, and no read waits for a
+// write it half overlaps.
+template <typename Pixels>
+inline void BlendTwo(std::uint8_t* dst, const std::uint8_t* src, int second) {
+  Pixels a = Blended<Pixels>(dst, src), b = Blended<Pixels>(dst + second, src + second);
+  Store(dst, a);
+  Store(dst + second, b);
+}
+
+// Blends n pixels of a row: groups of sixteen, the last one overlapping its
+// neighbour where n is not a multiple of sixteen; below sixteen two
+// overlapping groups of eight or four; one by one below four.
 inline void BlendRow(std::uint8_t* dst, const std::uint8_t* src, int n) {
-  int i = 0;
-  for (; i + 16 <= n; i += 16) {
-    Pixels16 s, d;
-    std::memcpy(&s, src + i, sizeof s);
-    std::memcpy(&d, dst + i, sizeof d);
-    Pixels16 keep = reinterpret_cast<Pixels16>(s == 0);
-    d = (d & keep) | (s & ~keep);
-    std::memcpy(dst + i, &d, sizeof d);
-  }
-  for (; i < n; ++i) {
-    if (src[i] != 0) dst[i] = src[i];
+  if (n >= 16) {
+    Pixels16 last = Blended<Pixels16>(dst + n - 16, src + n - 16);
+    for (int i = 0; i + 16 <= n; i += 16) Store(dst + i, Blended<Pixels16>(dst + i, src + i));
+    Store(dst + n - 16, last);
+  } else if (n >= 8) {
+    BlendTwo<Pixels8>(dst, src, n - 8);
+  } else if (n >= 4) {
+    BlendTwo<Pixels4>(dst, src, n - 4);
+  } else {
+    for (int i = 0; i < n; ++i) {
+      if (src[i] != 0) dst[i] = src[i];
+    }
   }
 }
 
@@ -72,6 +102,12 @@ void DrawSpriteAt(int x, int y, const Image& image) {
   if (cols.count <= 0 || rows.count <= 0) return;
   const std::uint8_t* src = image.pixels() + std::size_t(rows.source) * w + cols.source;
   std::uint8_t* dst = ScreenBuffer.data() + rows.screen * kScreenWidth + cols.screen;
+  if (cols.count == 16) {  // a whole tile's row: one group each
+    for (int r = 0; r < rows.count; ++r, src += w, dst += kScreenWidth) {
+      Store(dst, Blended<Pixels16>(dst, src));
+    }
+    return;
+  }
   for (int r = 0; r < rows.count; ++r, src += w, dst += kScreenWidth) {
     BlendRow(dst, src, cols.count);
   }

@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "common/fatal.h"
-#include "common/fileio.h"
 
 namespace {
 
@@ -23,14 +22,28 @@ std::uint16_t Word(const std::uint8_t* bytes, std::size_t at) {
   return static_cast<std::uint16_t>(bytes[at] | (bytes[at + 1] << 8));
 }
 
-// True when none of the eight bytes of `w` has both top bits set, so that
-// all eight are pixels that stand for themselves.
-bool EightLiterals(std::uint64_t w) {
+constexpr std::size_t kWord = 8;          // data bytes looked at in one step
+constexpr std::size_t kMaxRun = 63;       // longest run a run byte can give
+constexpr std::size_t kRunFill = 64;      // bytes a run writes in one go, kMaxRun or more
+constexpr std::size_t kShortRun = 16;     // bytes a short run writes in one go
+// Room after the end of the line buffer for the fixed-size writes below.
+constexpr std::size_t kLineSlack = kRunFill;
+
+// The number of leading bytes of `w` (in memory order) that stand for
+// themselves, before the first with both top bits set: 0 to 8.
+std::size_t LeadingLiterals(std::uint64_t w) {
   constexpr std::uint64_t kTopBits = 0x8080808080808080ull;
-  return (w & (w << 1) & kTopBits) == 0;
+  std::uint64_t runBytes = w & (w << 1) & kTopBits;
+  return runBytes == 0 ? kWord : static_cast<std::size_t>(__builtin_ctzll(runBytes)) / 8;
 }
 
 // Reads runs from the compressed picture data, never past their end.
+//
+// A line is filled front to back, so bytes written ahead of the position
+// are overwritten before the line is complete; the fast path uses that to
+// write fixed-size blocks: eight data bytes at a time, of which only the
+// plain pixels before the first run byte count, and 64 bytes for any run.
+// The line buffer therefore has kLineSlack bytes beyond its length.
 class RunReader {
  public:
   RunReader(const std::uint8_t* data, std::size_t size) : next_(data), end_(data + size) {}
@@ -40,38 +53,57 @@ class RunReader {
   bool FillLine(std::uint8_t* line, std::size_t length) {
     std::size_t pos = 0;
     while (pos < length) {
-      if (pos + 8 <= length && end_ - next_ >= 8 && CopyEightLiterals(line + pos)) {
-        pos += 8;
-        continue;
+      if (static_cast<std::size_t>(end_ - next_) >= kWord) {
+        pos = FastStep(line, pos, length);
+      } else if (!SlowStep(line, pos, length)) {
+        return false;
       }
-      if (next_ == end_) return false;
-      std::uint8_t b = *next_++;
-      if ((b & kRunFlag) != kRunFlag) {
-        line[pos++] = b;
-        continue;
-      }
-      if (next_ == end_) return false;
-      std::size_t count = b & kRunCount;
-      std::memset(line + pos, *next_++, std::min(count, length - pos));
-      pos += count;
     }
     return true;
   }
 
  private:
-  // Copies the next eight data bytes when all are single pixels.
-  bool CopyEightLiterals(std::uint8_t* out) {
-    std::uint64_t w;
-    std::memcpy(&w, next_, sizeof w);
-    if (!EightLiterals(w)) return false;
-    std::memcpy(out, next_, sizeof w);
-    next_ += sizeof w;
+  // With at least eight data bytes left: a stretch of up to eight plain
+  // pixels, or one run.
+  std::size_t FastStep(std::uint8_t* line, std::size_t pos, std::size_t length) {
+    std::uint8_t b = next_[0];
+    if ((b & kRunFlag) != kRunFlag) {
+      std::uint64_t w;
+      std::memcpy(&w, next_, kWord);
+      std::memcpy(line + pos, &w, kWord);
+      std::size_t plain = std::min(LeadingLiterals(w), length - pos);
+      next_ += plain;
+      return pos + plain;
+    }
+    std::size_t count = b & kRunCount;
+    if (count <= kShortRun) {
+      std::memset(line + pos, next_[1], kShortRun);
+    } else {
+      std::memset(line + pos, next_[1], kRunFill);
+    }
+    next_ += 2;
+    return pos + count;
+  }
+
+  // One run, byte by byte, near the end of the data. False if it is cut off.
+  bool SlowStep(std::uint8_t* line, std::size_t& pos, std::size_t length) {
+    if (next_ == end_) return false;
+    std::uint8_t b = *next_++;
+    if ((b & kRunFlag) != kRunFlag) {
+      line[pos++] = b;
+      return true;
+    }
+    if (next_ == end_) return false;
+    std::size_t count = b & kRunCount;
+    std::memset(line + pos, *next_++, std::min(count, length - pos));
+    pos += count;
     return true;
   }
 
   const std::uint8_t* next_;
   const std::uint8_t* end_;
 };
+static_assert(kRunFill >= kMaxRun && kLineSlack >= kWord, "fixed-size writes fit the slack");
 
 // Decodes the rows of the picture, one line at a time, keeping the first
 // width bytes of each line. A line shorter than the width (a header that
@@ -79,7 +111,7 @@ class RunReader {
 void DecodeRows(Image& image, const PcxHeader& header, const std::uint8_t* data,
                 std::size_t size, std::string_view name) {
   std::size_t length = std::size_t{header.NPlanes} * header.BytesPerLine;
-  std::vector<std::uint8_t> line(length);
+  std::vector<std::uint8_t> line(length + kLineSlack);
   std::size_t kept = std::min<std::size_t>(image.width, length);
   RunReader reader(data, size);
   for (std::size_t y = 0; y < image.height; ++y) {
@@ -115,6 +147,36 @@ struct FileCloser {
   void operator()(std::FILE* f) const { std::fclose(f); }
 };
 using File = std::unique_ptr<std::FILE, FileCloser>;
+
+// Opens a file for reading and finds its size; failures are fatal I/O errors.
+File OpenSized(const std::string& name, long& size) {
+  File f(std::fopen(name.c_str(), "rb"));
+  if (!f) ThrowIoError("open", name, errno);
+  if (std::fseek(f.get(), 0, SEEK_END) != 0) ThrowIoError("seek in", name, errno);
+  size = std::ftell(f.get());
+  if (size < 0) ThrowIoError("size", name, errno);
+  if (std::fseek(f.get(), 0, SEEK_SET) != 0) ThrowIoError("seek in", name, errno);
+  return f;
+}
+
+// Reads `size` bytes from the file's current position, all or nothing.
+void ReadExactly(std::FILE* f, std::uint8_t* into, std::size_t size, const std::string& name) {
+  if (std::fread(into, 1, size, f) != size) {
+    ThrowIoError("read", name, std::ferror(f) ? errno : EIO);
+  }
+}
+
+// The whole file in one read into a buffer of its size, left uninitialised
+// before the read: pictures can be large.
+std::unique_ptr<std::uint8_t[]> ReadPictureFile(const std::string& name, std::size_t& size) {
+  long length = 0;
+  File f = OpenSized(name, length);
+  size = static_cast<std::size_t>(length);
+  std::unique_ptr<std::uint8_t[]> bytes(new std::uint8_t[size]);
+  ReadExactly(f.get(), bytes.get(), size, name);
+  if (std::fclose(f.release()) != 0) ThrowIoError("close", name, errno);
+  return bytes;
+}
 
 }  // namespace
 
@@ -162,29 +224,26 @@ void DecodePcx(std::unique_ptr<Image>& image, const std::uint8_t* data, std::siz
 }
 
 void LoadPcx(std::unique_ptr<Image>& image, std::string_view name) {
-  std::vector<std::uint8_t> bytes;
+  std::string file(name);
+  std::size_t size = 0;
+  std::unique_ptr<std::uint8_t[]> bytes;
   try {
-    bytes = ReadFileBytes(std::string(name));
+    bytes = ReadPictureFile(file, size);
   } catch (const std::bad_alloc&) {
-    ThrowOutOfMemory("picture file " + std::string(name));
+    ThrowOutOfMemory("picture file " + file);
   }
-  DecodePcx(image, bytes.data(), bytes.size(), name);
+  DecodePcx(image, bytes.get(), size, name);
 }
 
 void DisposeImage(std::unique_ptr<Image>& image) { image.reset(); }
 
 void LoadPalette(Palette& palette, std::string_view name) {
   std::string file(name);
-  File f(std::fopen(file.c_str(), "rb"));
-  if (!f) ThrowIoError("open", file, errno);
-  if (std::fseek(f.get(), 0, SEEK_END) != 0) ThrowIoError("seek in", file, errno);
-  long size = std::ftell(f.get());
-  if (size < 0) ThrowIoError("size", file, errno);
+  long size = 0;
+  File f = OpenSized(file, size);
   if (size < kPaletteBytes) throw FatalError("cannot read " + file + ": too short for a palette");
   if (std::fseek(f.get(), size - kPaletteBytes, SEEK_SET) != 0) ThrowIoError("seek in", file, errno);
-  if (std::fread(palette.data(), 1, palette.size(), f.get()) != palette.size()) {
-    ThrowIoError("read", file, std::ferror(f.get()) ? errno : EIO);
-  }
+  ReadExactly(f.get(), palette.data(), palette.size(), file);
   if (std::fclose(f.release()) != 0) ThrowIoError("close", file, errno);
   for (std::uint8_t& v : palette) v = static_cast<std::uint8_t>(v >> kColourShift);
 }
