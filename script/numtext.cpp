@@ -163,36 +163,62 @@ std::string_view NonFiniteText(double x) {
 
 }  // namespace
 
-Str255 FormatNumber(double x, std::int32_t width, std::int32_t decimals) {
-  if (width == kDefaultWidth) width = kFullLength;
-  if (!std::isfinite(x)) return PadLeft(NonFiniteText(x), width);
-  const std::int32_t givenWidth = width;
-  bool negative = std::signbit(x);
-  long double d = std::fabs(static_cast<long double>(x));
-  int precision = kMostPrecision;
-  if (decimals > kMostPrecision) decimals = kMostPrecision;
+namespace {
+
+// The width, the number of digits after the first and the decimals that a
+// request comes to: decimals are limited to 15; exponent notation, and
+// numbers of extreme magnitude, are at least 9 wide and show as many digits
+// as a width below the full length leaves room for.
+struct Shape {
+  std::int32_t width;
+  int precision;
+  std::int32_t decimals;
+};
+
+Shape ShapeOf(long double d, std::int32_t width, std::int32_t decimals) {
+  Shape shape{width, kMostPrecision, std::min(decimals, std::int32_t{kMostPrecision})};
   if (decimals < 0 || (d != 0 && (d > kHugeMagnitude || d < kTinyMagnitude))) {
-    if (width >= 0 && width < kLeastLength) width = kLeastLength;
-    if (width > 0 && width < kFullLength) precision = width - 8;
+    if (shape.width >= 0 && shape.width < kLeastLength) shape.width = kLeastLength;
+    if (shape.width > 0 && shape.width < kFullLength) shape.precision = shape.width - kFullLength + kMostPrecision;
   }
+  return shape;
+}
+
+// d with one digit before the point and the rounding term added.
+Scaled Rounded(long double d, const Shape& shape) {
   Scaled s = ScaleToOneDigit(d);
-  s.d += RoundingTerm(decimals, precision, s.exponent);
+  s.d += RoundingTerm(shape.decimals, shape.precision, s.exponent);
   while (s.d >= 10) {
     s.d /= 10;
     ++s.exponent;
   }
-  // Fixed-point notation keeps exponent + 1 + decimals digits; the ones
-  // after them are cut off unseen, so they need not be worked out.
-  int wanted = precision + 1;
-  if (decimals >= 0) wanted = std::clamp(s.exponent + 1 + decimals, 1, precision + 1);
-  Str255 text = Digits(s.d, precision, wanted, negative);
-  if (decimals < 0) {
+  return s;
+}
+
+// How many digits the text will show: all in exponent notation; in
+// fixed-point notation exponent + 1 + decimals, the others being cut off
+// unseen (so they need not be worked out).
+int ShownDigits(const Shape& shape, int exponent) {
+  if (shape.decimals < 0) return shape.precision + 1;
+  return std::clamp(exponent + 1 + shape.decimals, 1, shape.precision + 1);
+}
+
+}  // namespace
+
+Str255 FormatNumber(double x, std::int32_t width, std::int32_t decimals) {
+  if (width == kDefaultWidth) width = kFullLength;
+  if (!std::isfinite(x)) return PadLeft(NonFiniteText(x), width);
+  bool negative = std::signbit(x);
+  long double d = std::fabs(static_cast<long double>(x));
+  Shape shape = ShapeOf(d, width, decimals);
+  Scaled s = Rounded(d, shape);
+  Str255 text = Digits(s.d, shape.precision, ShownDigits(shape, s.exponent), negative);
+  if (shape.decimals < 0) {
     MakeExponentNotation(text, s.exponent);
-  } else if (!MakeFixedNotation(text, s.exponent, decimals, negative)) {
-    // Too many zeros for a fixed-point text: write the exponent form.
-    return FormatNumber(x, givenWidth, -1);
+  } else if (!MakeFixedNotation(text, s.exponent, shape.decimals, negative)) {
+    return FormatNumber(x, width, -1);  // too many zeros for fixed point
   }
-  return PadLeft(text, width);
+  return PadLeft(text, shape.width);
 }
 
 namespace {

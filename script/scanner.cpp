@@ -173,14 +173,14 @@ constexpr int kByteValues = 256;
 // scanner looks them up for each byte it reads.
 struct Automaton {
   State next[kStateCount][kByteValues];
-  std::int8_t rule[kStateCount];
+  std::uint8_t rule[kStateCount];
   bool goesOn[kStateCount];
 
   constexpr Automaton() : next(), rule(), goesOn() {
     for (int s = 0; s < kStateCount; ++s) {
       State state = static_cast<State>(s);
       for (int b = 0; b < kByteValues; ++b) next[s][b] = Next(state, static_cast<char>(b));
-      rule[s] = static_cast<std::int8_t>(AcceptedRule(state));
+      rule[s] = static_cast<std::uint8_t>(AcceptedRule(state));
       goesOn[s] = CanGoOn(state);
     }
   }
@@ -225,22 +225,30 @@ void ScriptScanner::PushStatement(const Str255& text) {
   top_ += text.size();
 }
 
+// Reads bytes into the token text while some rule could still match a
+// longer text. Returns the rule of the longest match (0 for none) and sets
+// length to the length of that match.
+int ScriptScanner::LongestMatch(std::size_t& length) {
+  State s = State::kStart;
+  int rule = 0;
+  while (kAutomaton.goesOn[static_cast<int>(s)]) {
+    if (tokenText_.size() == kMostTokenText) Stop("yytext overflow");
+    char c = Take();
+    tokenText_.push_back(c);
+    s = kAutomaton.next[static_cast<int>(s)][static_cast<unsigned char>(c)];
+    if (kAutomaton.rule[static_cast<int>(s)] != 0) {
+      rule = kAutomaton.rule[static_cast<int>(s)];
+      length = tokenText_.size();
+    }
+  }
+  return rule;
+}
+
 std::int16_t ScriptScanner::ScanToken() {
   for (;;) {
     tokenText_.clear();
-    State s = State::kStart;
-    int rule = 0;
     std::size_t length = 0;
-    while (kAutomaton.goesOn[static_cast<int>(s)]) {
-      if (tokenText_.size() == kMostTokenText) Stop("yytext overflow");
-      char c = Take();
-      tokenText_.push_back(c);
-      s = kAutomaton.next[static_cast<int>(s)][static_cast<unsigned char>(c)];
-      if (kAutomaton.rule[static_cast<int>(s)] != 0) {
-        rule = kAutomaton.rule[static_cast<int>(s)];
-        length = tokenText_.size();
-      }
-    }
+    int rule = LongestMatch(length);
     if (rule == 0) {  // the byte read was NUL: the end of input
       Reset();
       return 0;

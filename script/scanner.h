@@ -54,6 +54,7 @@ class ScriptScanner {
  private:
   void Push(char c);
   char Take();
+  int LongestMatch(std::size_t& length);
   std::int16_t RunAction(int rule);
 
   char buffer_[kInputBufferSize];
