@@ -17,6 +17,11 @@ constexpr char kFontClear = '.';  // the fixed keys of a font
 constexpr char kFontSet = 'X';
 constexpr std::uint8_t kFontMaxColour = 1;
 
+// The header word of each kind's blocks, and the form of the header.
+constexpr std::string_view kHeaderWords[] = {"glyph", "tile", "at"};
+constexpr const char* kHeaderForms[] = {"glyph N [NAME]", "key, or tile N NAME",
+                                        "key, or at X Y NAME"};
+
 // Where a block goes and how large it must be (0 when its rows decide).
 struct BlockPlace {
   std::string name;
@@ -49,6 +54,15 @@ class ArtParser {
   std::uint8_t RowPixel(char c) const;
   ArtImage Derive(const Words& words, std::size_t from);
   std::size_t ApplyOperation(const Words& words, std::size_t at, ArtImage& image);
+  ArtImage Mirror(const Words& args, const ArtImage& image);
+  ArtImage Flip(const Words& args, const ArtImage& image);
+  ArtImage Turn(const Words& args, const ArtImage& image);
+  ArtImage Shift(const Words& args, const ArtImage& image);
+  ArtImage Crop(const Words& args, const ArtImage& image);
+  ArtImage With(const Words& args, const ArtImage& image);
+  ArtImage Mask(const Words& args, const ArtImage& image);
+  ArtImage Swap(const Words& args, const ArtImage& image);
+  const ArtImage& SameSize(std::string_view name, const ArtImage& image) const;
   std::uint8_t Colour(std::string_view word) const;
   const ArtImage& Named(std::string_view name) const;
   void Remember(const BlockPlace& place, const ArtImage& image);
@@ -63,6 +77,19 @@ class ArtParser {
   std::array<int, 256> keys_;
   std::map<std::string, ArtImage, std::less<>> named_;
   std::vector<bool> covered_;
+
+  // One operation of a derivation: its word, the number of words it takes
+  // and what it does.
+  struct Operation {
+    std::string_view word;
+    std::size_t arguments;
+    ArtImage (ArtParser::*apply)(const Words& args, const ArtImage& image);
+  };
+  static constexpr Operation kOperations[] = {
+      {"mirror", 0, &ArtParser::Mirror}, {"flip", 0, &ArtParser::Flip},
+      {"turn", 0, &ArtParser::Turn},     {"shift", 2, &ArtParser::Shift},
+      {"crop", 4, &ArtParser::Crop},     {"with", 1, &ArtParser::With},
+      {"mask", 1, &ArtParser::Mask},     {"swap", 2, &ArtParser::Swap}};
 };
 
 ArtSheet ArtParser::Run() {
@@ -131,30 +158,26 @@ void ArtParser::ReadBlock(const Words& words) {
   if (place.placed) Place(place, image);
 }
 
+// "part NAME", or the kind's own header: where the block goes.
 BlockPlace ArtParser::ReadHeader(const Words& header) {
-  BlockPlace place;
   if (header.size() == 2 && header[0] == "part") {
-    place.name = header[1];
-    place.placed = false;
-  } else if (sheet_.kind == ArtKind::kFont && !header.empty() && header[0] == "glyph" &&
-      (header.size() == 2 || header.size() == 3)) {
-    int code = Number(header[1], 0, kFontGlyphs - 1, "glyph code");
-    place = {header.size() == 3 ? std::string(header[2]) : std::string(header[1]), code, 0,
-             code * kGlyphSide, kGlyphSide, kGlyphSide};
-  } else if (sheet_.kind == ArtKind::kGrid && header.size() == 3 && header[0] == "tile") {
-    int slot = Number(header[1], 0, kGridSlots - 1, "tile number");
-    place = {std::string(header[2]), std::nullopt, kGridLeft + slot % kGridColumns * kGridStep,
-             kGridTop + slot / kGridColumns * kGridStep, kGridCell, kGridCell};
-  } else if (sheet_.kind == ArtKind::kPicture && header.size() == 4 && header[0] == "at") {
-    place = {std::string(header[3]), std::nullopt, Number(header[1], 0, kMaxPictureSide, "x"),
-             Number(header[2], 0, kMaxPictureSide, "y"), 0, 0};
-  } else {
-    static const char* const kExpected[] = {"glyph N [NAME], or part NAME",
-                                            "key, tile N NAME, or part NAME",
-                                            "key, at X Y NAME, or part NAME"};
-    Fail(std::string("expected ") + kExpected[static_cast<int>(sheet_.kind)]);
+    return {std::string(header[1]), std::nullopt, 0, 0, 0, 0, false};
   }
-  return place;
+  bool named = !header.empty() && header[0] == kHeaderWords[static_cast<int>(sheet_.kind)];
+  if (named && sheet_.kind == ArtKind::kFont && (header.size() == 2 || header.size() == 3)) {
+    int code = Number(header[1], 0, kFontGlyphs - 1, "glyph code");
+    return {std::string(header[header.size() - 1]), code, 0, code * kGlyphSide, kGlyphSide, kGlyphSide};
+  }
+  if (named && sheet_.kind == ArtKind::kGrid && header.size() == 3) {
+    int slot = Number(header[1], 0, kGridSlots - 1, "tile number");
+    return {std::string(header[2]), std::nullopt, kGridLeft + slot % kGridColumns * kGridStep,
+            kGridTop + slot / kGridColumns * kGridStep, kGridCell, kGridCell};
+  }
+  if (named && sheet_.kind == ArtKind::kPicture && header.size() == 4) {
+    return {std::string(header[3]), std::nullopt, Number(header[1], 0, kMaxPictureSide, "x"),
+            Number(header[2], 0, kMaxPictureSide, "y"), 0, 0};
+  }
+  Fail(std::string("expected ") + kHeaderForms[static_cast<int>(sheet_.kind)] + ", or part NAME");
 }
 
 int ArtParser::Number(std::string_view word, int low, int high, const char* what) const {
@@ -174,6 +197,9 @@ ArtImage ArtParser::ReadRows(int width) {
     std::string_view row = TrimBlanks(lines_[line_ + 1]);
     if (row.empty() || row[0] == '#') break;
     ++line_;
+    if (row.find_first_of(" \t") != std::string_view::npos) {
+      Fail("rows hold no blanks: is the blank line missing that ends the block above?");
+    }
     if (image.width == 0) image.width = static_cast<int>(row.size());
     if (static_cast<int>(row.size()) != image.width) {
       Fail("a row of " + std::to_string(row.size()) + " characters where " +
@@ -201,41 +227,61 @@ ArtImage ArtParser::Derive(const Words& words, std::size_t from) {
   return image;
 }
 
-// Applies the operation at words[at] and returns the index of the next one.
+// Applies the operation at words[at] to the image and returns the index of
+// the word after its arguments.
 std::size_t ArtParser::ApplyOperation(const Words& words, std::size_t at, ArtImage& image) {
-  std::string_view op = words[at];
-  auto argument = [&](std::size_t i) {
-    if (at + i >= words.size()) Fail("'" + std::string(op) + "' needs more words after it");
-    return words[at + i];
-  };
-  if (op == "mirror") image = MirrorImage(image);
-  else if (op == "flip") image = FlipImage(image);
-  else if (op == "turn") image = TurnImage(image);
-  else if (op == "shift") {
-    image = ShiftImage(image, Number(argument(1), -kMaxPictureSide, kMaxPictureSide, "dx"),
-                       Number(argument(2), -kMaxPictureSide, kMaxPictureSide, "dy"));
-    return at + 3;
-  } else if (op == "crop") {
-    int x = Number(argument(1), 0, image.width - 1, "crop x");
-    int y = Number(argument(2), 0, image.height - 1, "crop y");
-    int width = Number(argument(3), 1, image.width - x, "crop width");
-    int height = Number(argument(4), 1, image.height - y, "crop height");
-    image = CropImage(image, x, y, width, height);
-    return at + 5;
-  } else if (op == "with" || op == "mask") {
-    const ArtImage& other = Named(argument(1));
-    if (other.width != image.width || other.height != image.height) {
-      Fail("'" + std::string(words[at + 1]) + "' is not the same size as the picture it is applied to");
+  for (const Operation& op : kOperations) {
+    if (words[at] != op.word) continue;
+    if (at + op.arguments >= words.size()) {
+      Fail("'" + std::string(op.word) + "' needs " + std::to_string(op.arguments) + " words after it");
     }
-    image = op == "with" ? OverlayImage(image, other) : MaskImage(image, other);
-    return at + 2;
-  } else if (op == "swap") {
-    image = SwapColours(image, Colour(argument(1)), Colour(argument(2)));
-    return at + 3;
-  } else {
-    Fail("unknown operation '" + std::string(op) + "' (mirror, flip, turn, shift, crop, with, mask, swap)");
+    Words arguments(words.begin() + static_cast<std::ptrdiff_t>(at + 1),
+                    words.begin() + static_cast<std::ptrdiff_t>(at + 1 + op.arguments));
+    image = (this->*op.apply)(arguments, image);
+    return at + 1 + op.arguments;
   }
-  return at + 1;
+  Fail("unknown operation '" + std::string(words[at]) +
+       "' (mirror, flip, turn, shift, crop, with, mask, swap)");
+}
+
+ArtImage ArtParser::Mirror(const Words&, const ArtImage& image) { return MirrorImage(image); }
+
+ArtImage ArtParser::Flip(const Words&, const ArtImage& image) { return FlipImage(image); }
+
+ArtImage ArtParser::Turn(const Words&, const ArtImage& image) { return TurnImage(image); }
+
+ArtImage ArtParser::Shift(const Words& args, const ArtImage& image) {
+  return ShiftImage(image, Number(args[0], -kMaxPictureSide, kMaxPictureSide, "dx"),
+                    Number(args[1], -kMaxPictureSide, kMaxPictureSide, "dy"));
+}
+
+ArtImage ArtParser::Crop(const Words& args, const ArtImage& image) {
+  int x = Number(args[0], 0, image.width - 1, "crop x");
+  int y = Number(args[1], 0, image.height - 1, "crop y");
+  int width = Number(args[2], 1, image.width - x, "crop width");
+  int height = Number(args[3], 1, image.height - y, "crop height");
+  return CropImage(image, x, y, width, height);
+}
+
+ArtImage ArtParser::With(const Words& args, const ArtImage& image) {
+  return OverlayImage(image, SameSize(args[0], image));
+}
+
+ArtImage ArtParser::Mask(const Words& args, const ArtImage& image) {
+  return MaskImage(image, SameSize(args[0], image));
+}
+
+ArtImage ArtParser::Swap(const Words& args, const ArtImage& image) {
+  return SwapColours(image, Colour(args[0]), Colour(args[1]));
+}
+
+// The block of that name, which must be as large as the image.
+const ArtImage& ArtParser::SameSize(std::string_view name, const ArtImage& image) const {
+  const ArtImage& other = Named(name);
+  if (other.width != image.width || other.height != image.height) {
+    Fail("'" + std::string(name) + "' is not the same size as the picture it is applied to");
+  }
+  return other;
 }
 
 // A colour given by its palette name or its number.
