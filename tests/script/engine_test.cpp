@@ -128,6 +128,10 @@ TEST(ScriptEngine, KeepsInfinitiesAndNaNAndShowsThem) {
       {"1e308 * 10 > 1e308", "1.00"},
       {"(1e308 * 10) | 0", "2147483647.00"},
   });
+  ScriptEngine engine;
+  EXPECT_TRUE(engine.EvaluateBool("1e308 * 10"));
+  EXPECT_TRUE(engine.EvaluateBool("Exp(1000) - Exp(1000)")) << "NaN is not 0";
+  EXPECT_TRUE(engine.EvaluateBool("!(Exp(1000) - Exp(1000))")) << "and also 0 for the logical operators";
 }
 
 TEST(ScriptEngine, AssignsAndCreatesVariables) {
