@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -17,9 +18,13 @@ constexpr int kActors = 12500;         // blocks of 8 lines
 constexpr int kFileLines = 2 + kActors * 8;  // 100,002 lines with the "#map" block
 constexpr int kQueries = 1000;
 
-// One "#map" block holding kActors "#actor" blocks, written once per run.
-std::string GeneratedFile() {
-  static const std::string name = [] {
+// One "#map" block holding kActors "#actor" blocks, in a file of its own
+// that is removed when the program ends.
+struct GeneratedFile {
+  std::string path = (std::filesystem::temp_directory_path() /
+                      ("deffile_bench." + std::to_string(getpid()) + ".def"))
+                         .string();
+  GeneratedFile() {
     std::string text = "#map\n";
     for (int i = 0; i < kActors; ++i) {
       std::string n = std::to_string(i);
@@ -28,17 +33,18 @@ std::string GeneratedFile() {
       text.append("        Solid 1\n        #if visited_").append(n).append("\n        #endif\n    #end\n");
     }
     text += "#end\n";
-    std::string path = (std::filesystem::temp_directory_path() /
-                        ("deffile_bench." + std::to_string(getpid()) + ".def"))
-                           .string();
     WriteFileSafely(path, std::vector<std::uint8_t>(text.begin(), text.end()));
-    return path;
-  }();
-  return name;
+  }
+  ~GeneratedFile() { std::remove(path.c_str()); }
+};
+
+const std::string& GeneratedFileName() {
+  static const GeneratedFile file;
+  return file.path;
 }
 
 void BM_LoadDefFile(benchmark::State& state) {
-  std::string name = GeneratedFile();
+  const std::string& name = GeneratedFileName();
   TextList kinds;
   RegisterBlockKinds(kinds, kMapBlockKinds);
   DefTree tree;
@@ -59,7 +65,7 @@ void BM_FindLine(benchmark::State& state) {
   TextList kinds;
   RegisterBlockKinds(kinds, kMapBlockKinds);
   DefTree tree;
-  LoadDefFile(tree, kinds, GeneratedFile());
+  LoadDefFile(tree, kinds, GeneratedFileName());
   DefLine* map = tree.first;
   std::vector<std::string> queries;
   queries.reserve(kQueries);
