@@ -19,7 +19,13 @@ using File = std::unique_ptr<std::FILE, FileCloser>;
 std::vector<std::uint8_t> ReadFileBytes(const std::string& name) {
   File f(std::fopen(name.c_str(), "rb"));
   if (!f) ThrowIoError("open", name, errno);
+  // Reserve the size the file has now; read on to the end in case it grew.
   std::vector<std::uint8_t> bytes;
+  if (std::fseek(f.get(), 0, SEEK_END) == 0) {
+    long size = std::ftell(f.get());
+    if (size > 0) bytes.reserve(static_cast<std::size_t>(size));
+    std::rewind(f.get());
+  }
   std::uint8_t chunk[65536];
   for (;;) {
     std::size_t n = std::fread(chunk, 1, sizeof chunk, f.get());
