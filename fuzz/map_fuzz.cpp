@@ -1,0 +1,166 @@
+// Fuzz target for the map reader and the world: the input is a map
+// definition, then after a NUL byte the cell file, then after another the
+// attribute file, over small pictures of the target's own. The map is
+// loaded, run for a few hundred world steps with arrow keys chosen from the
+// input, and drawn from the player's camera and from cameras anywhere.
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "common/fatal.h"
+#include "common/fileio.h"
+#include "deffile/deftree.h"
+#include "input/keyboard.h"
+#include "script/engine.h"
+#include "shell/engine.h"
+#include "shell/player.h"
+#include "tools/pcxwrite.h"
+#include "video/blit.h"
+#include "video/screen.h"
+#include "world/draw.h"
+#include "world/tilemap.h"
+
+namespace {
+
+constexpr int kWorldSteps = 300;
+constexpr int kStepsPerDraw = 10;
+// A file's own endless loop would run for ever: each input gets this many
+// directives carried out, for loading and every "#on_move" together.
+constexpr std::size_t kWalkBudget = 20000;
+
+std::filesystem::path scratch;
+
+void RemoveScratch() { std::filesystem::remove_all(scratch); }
+
+// A small picture: a few tiles' worth of a 320x200 sheet, so that most cut
+// slots stay partly or wholly outside it.
+void WritePicture(const std::string& name, int width, int height, int seed) {
+  std::vector<std::uint8_t> pixels(std::size_t(width) * height);
+  for (std::size_t i = 0; i < pixels.size(); ++i) pixels[i] = std::uint8_t((i * 7 + seed) % 5 * 60);
+  std::uint8_t palette[768] = {};
+  WritePcx(name, width, height, pixels, palette);
+}
+
+// The folder the map is read in: the pictures a definition may name
+// ("TILES1.PCX", "HERO.PCX", "WIDE.PCX") and the files of the input.
+std::filesystem::path PrepareScratch() {
+  scratch = std::filesystem::temp_directory_path() / ("map_fuzz_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(scratch);
+  std::atexit(RemoveScratch);
+  WritePicture((scratch / "TILES1.PCX").string(), 66, 44, 1);
+  WritePicture((scratch / "HERO.PCX").string(), 40, 30, 2);
+  WritePicture((scratch / "WIDE.PCX").string(), 320, 3, 3);
+  return scratch;
+}
+
+// The working directory while a map is read and played, as the data
+// folder is for the engine, and only then.
+class InFolder {
+ public:
+  explicit InFolder(const std::filesystem::path& folder)
+      : previous_(std::filesystem::current_path()) {
+    std::filesystem::current_path(folder);
+  }
+  ~InFolder() { std::filesystem::current_path(previous_); }
+
+ private:
+  std::filesystem::path previous_;
+};
+
+// A small deterministic generator, seeded from the input, for keys and cameras.
+class Choices {
+ public:
+  Choices(const std::uint8_t* data, std::size_t size) {
+    for (std::size_t i = 0; i < size; ++i) state_ = (state_ ^ data[i]) * 1099511628211u;
+  }
+  std::uint32_t Next() {
+    state_ = state_ * 6364136223846793005u + 1442695040888963407u;
+    return static_cast<std::uint32_t>(state_ >> 32);
+  }
+
+ private:
+  std::uint64_t state_ = 14695981039346656037u;
+};
+
+// True when the definition holds a "/" before the comment of its line: a
+// file name with one could reach any file of the machine, devices
+// included. Script lines cannot make a "/" of their own.
+bool MayNameAPath(std::string_view definition) {
+  std::size_t start = 0;
+  while (start <= definition.size()) {
+    std::size_t end = std::min(definition.find('\n', start), definition.size());
+    std::string_view line = definition.substr(start, end - start);
+    if (line.substr(0, line.find("//")).find('/') != std::string_view::npos) return true;
+    start = end + 1;
+  }
+  return false;
+}
+
+// The input cut at its first two NUL bytes; a part that is not there is
+// no file at all.
+void WriteInputFiles(std::string_view input) {
+  std::size_t cut1 = input.find('\0');
+  std::size_t cut2 = cut1 == std::string_view::npos ? cut1 : input.find('\0', cut1 + 1);
+  auto write = [](const char* name, std::string_view bytes) {
+    WriteFileSafely(name, std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
+  };
+  std::filesystem::remove("MAP1.MAP");
+  std::filesystem::remove("TILES1.ATR");
+  write("MAP1.DEF", input.substr(0, cut1));
+  if (cut1 != std::string_view::npos) write("MAP1.MAP", input.substr(cut1 + 1, cut2 - cut1 - 1));
+  if (cut2 != std::string_view::npos) write("TILES1.ATR", input.substr(cut2 + 1));
+}
+
+void HoldKeys(Choices& choices) {
+  std::uint32_t keys = choices.Next();
+  KeyState[kKeyUp] = keys & 1;
+  KeyState[kKeyDown] = (keys >> 1) & 1;
+  KeyState[kKeyLeft] = (keys >> 2) & 1;
+  KeyState[kKeyRight] = (keys >> 3) & 1;
+}
+
+void Play(TileMap& map, Choices& choices) {
+  for (int step = 0; step < kWorldSteps; ++step) {
+    if (step % 4 == 0) HoldKeys(choices);
+    WorldStep(map);
+    if (step % kStepsPerDraw != 0) continue;
+    DrawMap(CameraX, CameraY, map);
+    std::int32_t x = choices.Next() % 4 == 0 ? std::int32_t(choices.Next()) : CameraX;
+    std::int32_t y = choices.Next() % 4 == 0 ? std::int32_t(choices.Next()) : CameraY;
+    DrawMap(x, y, map);
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  static const std::filesystem::path folder = PrepareScratch();
+  std::string_view input(reinterpret_cast<const char*>(data), size);
+  if (MayNameAPath(input.substr(0, input.find('\0')))) return 0;
+  InFolder in(folder);
+  WriteInputFiles(input);
+
+  ResetScriptEngine();
+  SetWalkBudget(kWalkBudget);
+  ClearControllers();
+  RegisterController(PlayerControl, "Player");
+  ResetClipRect();
+  KeyState.fill(0);
+  CameraX = CameraY = 0;
+  auto map = std::make_unique<TileMap>();
+  try {
+    LoadMap(*map, "MAP1.DEF");
+  } catch (const FatalError&) {
+    return 0;  // a picture the map names is missing, or the map is refused
+  }
+  Choices choices(data, size);
+  Play(*map, choices);
+  return 0;
+}
