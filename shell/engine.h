@@ -4,6 +4,9 @@
 
 #include <cstdint>
 
+#include "deffile/deftree.h"
+#include "ui/window.h"
+
 // Map pixel shown at the view's top-left corner.
 extern std::int32_t CameraX;
 extern std::int32_t CameraY;
@@ -11,6 +14,12 @@ extern std::int32_t CameraY;
 // Ticks consumed by the frame loop, wrapping at 65,536. The world advances
 // on the ticks where TickPhase mod 4 is 0, tested before the increment.
 extern std::uint16_t TickPhase;
+
+// The global conversation, read from WHAT.TLK at start-up and run whenever
+// Space is pressed.
+extern DefTree TalkTree;
+// A framed window at x 6, y 160, 308 by 32, placed at start-up.
+extern FramedWindow MessageWindow;
 
 // What the frame loop does on a tick: one world step, and the reaction to
 // Space. Either may be empty.

@@ -1,9 +1,11 @@
-// The player's controller: movement from the arrow keys, the camera, and
-// hiding the layers above the player under a roof.
+// The player's controller: movement from the arrow keys, the camera,
+// talking to the actor in front while Ctrl is held, and hiding the layers
+// above the player under a roof.
 #include "shell/player.h"
 
 #include "input/keyboard.h"
 #include "shell/engine.h"
+#include "shell/talk_target.h"
 #include "video/blit.h"
 #include "world/cells.h"
 #include "world/pixel.h"
@@ -58,6 +60,7 @@ void PlayerControl(Actor& actor) {
   CameraY = CameraFor(actor.Y, ClipRect.MinY, ClipRect.MaxY, map.Height);
   ReadArrowKeys(actor);
   UpdateFacing(actor);
+  if (KeyState[kKeyCtrl]) ProbeTalkTarget(actor);
   if (!CanMove(map, actor, true)) {
     actor.Dx = 0;
     actor.Dy = 0;
