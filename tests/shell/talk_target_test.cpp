@@ -65,6 +65,16 @@ TEST_F(TalkTarget, TheProbePointFindsTheActorInFrontOnTheSameLayer) {
       {"facing down", 32, 48, kFacingDown, guard + "  X 32\n  Y 64\n", "Talk Target: Guard; 3; ; 2\r\n"},
       {"facing up, not aligned", 32, 48, kFacingUp, guard + "  X 30\n  Y 35\n",
        "Talk Target: Guard; 3; ; 8\r\n"},
+      // The probe point lies 8 pixels into the next tile: an actor whose
+      // square starts there is found, in each direction.
+      {"right, at the probe point", 32, 48, kFacingRight, guard + "  X 56\n  Y 48\n",
+       "Talk Target: Guard; 3; ; 6\r\n"},
+      {"left, at the probe point", 32, 48, kFacingLeft, guard + "  X 24\n  Y 48\n",
+       "Talk Target: Guard; 3; ; 4\r\n"},
+      {"down, at the probe point", 32, 48, kFacingDown, guard + "  X 32\n  Y 72\n",
+       "Talk Target: Guard; 3; ; 2\r\n"},
+      {"up, at the probe point", 32, 48, kFacingUp, guard + "  X 32\n  Y 40\n",
+       "Talk Target: Guard; 3; ; 8\r\n"},
       {"on another layer", 32, 48, kFacingRight, guard + "  X 48\n  Y 48\n  Layer 1\n", ""},
       {"behind the player", 32, 48, kFacingLeft, guard + "  X 48\n  Y 48\n", ""},
       {"a missing conversation file", 32, 48, kFacingRight,
