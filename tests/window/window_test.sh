@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The engine in a real window under Xvfb: it opens a scaled window, a held
-# Escape ends it with status 0, SIGTERM (a close request) too, and a
-# folder without FONT.BIN gives the error report and a non-zero status.
+# Escape ends it with status 0, SIGTERM (a close request) too, also while a
+# conversation waits for a key, and a folder without FONT.BIN gives the
+# error report and a non-zero status.
 set -u
 engine=$1
 work=$(mktemp -d)
@@ -44,6 +45,16 @@ start "$work/game"
 kill -TERM "$pid"
 wait "$pid"; status=$?
 [ "$status" -eq 0 ] || fail "a close request ended the engine with status $status"
+
+# A conversation waiting for a key in its window still ends in order.
+start "$work/game"
+sleep 0.5
+xdotool windowfocus --sync "$window"
+xdotool keydown space; sleep 0.3; xdotool keyup space; sleep 0.3
+kill -TERM "$pid"
+wait "$pid"; status=$?
+[ "$status" -eq 0 ] || fail "a close request inside a conversation ended the engine with status $status"
+[ -f "$work/game/DEBUG.INF" ] || fail "no DEBUG.INF was created"
 
 (cd "$work/empty" && "$engine") 2>"$work/stderr"; status=$?
 [ "$status" -ne 0 ] || fail "missing FONT.BIN gave status 0"
