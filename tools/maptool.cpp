@@ -1,0 +1,186 @@
+// maptool: turns the map source text that game makers edit into the
+// engine's cell file and back, and imports maps saved by the Tiled editor.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "common/fatal.h"
+#include "common/fileio.h"
+#include "deffile/defquery.h"
+#include "deffile/formats.h"
+#include "deffile/texthelp.h"
+#include "tools/maptool_source.h"
+#include "world/tilemap.h"
+
+namespace {
+
+constexpr int kFailed = 1;
+constexpr int kBadUsage = 2;
+
+constexpr const char* kUsage =
+    "usage: maptool build SOURCE.txt OUT.MAP\n"
+    "       maptool text IN.MAP WIDTH HEIGHT LAYERS [--keys SOURCE.txt]\n"
+    "       maptool text IN.MAP --def MAP1.DEF [--keys SOURCE.txt]\n"
+    "build turns a map source into a cell file. text writes a cell file as a\n"
+    "map source on standard output; its size comes from the arguments or from\n"
+    "the #map block of a map definition. With --keys, the key lines of that\n"
+    "map source are used and every layer whose values all have a key is\n"
+    "written in key characters (the first character given for a value); any\n"
+    "other layer, and every layer without --keys, is written as csv.\n"
+    "\n"
+    "A map source:\n"
+    "  # a comment: a line whose first character is '#', outside the rows\n"
+    "  map WIDTH HEIGHT LAYERS      the first line; 1..65535, layers 1..255\n"
+    "  key C VALUE                  C any printable character but blank,\n"
+    "                               VALUE 0..255; holds for the rest of the file\n"
+    "  layer N                      then HEIGHT rows of WIDTH key characters\n"
+    "  layer N csv                  then HEIGHT rows of WIDTH numbers, with commas\n"
+    "Every layer 0..LAYERS-1 comes once, in any order. Value 0 is an empty\n"
+    "cell, v shows tile picture v-1, 199..255 are the animated tiles.\n";
+
+// The command line: a command, its plain arguments and its options.
+struct Arguments {
+  std::string command;
+  std::vector<std::string> plain;
+  std::string keys, def;
+};
+
+bool ParseArguments(int argc, char** argv, Arguments& args) {
+  if (argc < 2) return false;
+  args.command = argv[1];
+  for (int i = 2; i < argc; ++i) {
+    std::string word = argv[i];
+    std::string* option = word == "--keys" ? &args.keys : word == "--def" ? &args.def : nullptr;
+    if (!option) {
+      if (word.size() > 1 && word[0] == '-') return false;
+      args.plain.push_back(word);
+      continue;
+    }
+    if (i + 1 >= argc || !option->empty()) return false;
+    *option = argv[++i];
+  }
+  return true;
+}
+
+std::string ReadText(const std::string& name) {
+  std::vector<std::uint8_t> bytes = ReadFileBytes(name);
+  return std::string(bytes.begin(), bytes.end());
+}
+
+void Note(const std::string& text) { std::fprintf(stderr, "maptool: note: %s\n", text.c_str()); }
+
+// What the engine will refuse to load, said while the file is still at hand.
+void NoteEngineLimits(const MapGrid& grid) {
+  if (grid.layers > kMaxLayers) {
+    Note("the engine loads maps of at most " + std::to_string(kMaxLayers) + " layers");
+  }
+  if (grid.cells.size() > kMaxMapCells) Note("the engine cannot hold a map of this size");
+}
+
+int Build(const Arguments& args) {
+  if (args.plain.size() != 2 || !args.keys.empty() || !args.def.empty()) return kBadUsage;
+  const std::string& name = args.plain[0];
+  MapSource source = ParseMapSource(ReadText(name), name);
+  NoteEngineLimits(source.grid);
+  WriteFileSafely(args.plain[1], source.grid.cells);
+  return 0;
+}
+
+// A size argument: a whole number within its range.
+int SizeArgument(const std::string& word, const char* what, int high) {
+  std::int32_t value = 0;
+  if (!TryStrToInt(word, value) || value < 1 || value > high) {
+    throw FatalError(std::string(what) + " must be 1.." + std::to_string(high) + ", not '" + word +
+                     "'");
+  }
+  return value;
+}
+
+// Width, Height and Layers of the "#map" block, read as the engine reads
+// them: a missing, empty or zero setting takes the default.
+void ReadDefSize(const std::string& name, MapGrid& grid) {
+  TextList kinds;
+  RegisterBlockKinds(kinds, kMapBlockKinds);
+  DefTree tree;
+  LoadDefFile(tree, kinds, name);
+  DefCursor cursor;
+  DefLine* block = FindLine(cursor, tree, "#map", false);
+  if (!block) throw FatalError(name + ": no #map block");
+  auto setting = [block](const char* key, int fallback) {
+    int value = StrToInt(GetValue(block, key)) & 0xFFFF;
+    return value == 0 ? fallback : value;
+  };
+  grid.width = setting("Width", 32);
+  grid.height = setting("Height", 32);
+  grid.layers = setting("Layers", 1);
+  if (grid.layers > kMaxSourceLayers) {
+    throw FatalError(name + ": Layers is " + std::to_string(grid.layers) + ", at most " +
+                     std::to_string(kMaxSourceLayers) + " can be written");
+  }
+}
+
+void WriteStandardOutput(const std::string& text) {
+  if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() || std::fflush(stdout) != 0) {
+    throw FatalError("cannot write the standard output");
+  }
+}
+
+// Writes the grid as a map source, in the key form where the keys allow.
+std::string SourceText(const MapGrid& grid, const std::string& keysFile) {
+  MapKeys keys;
+  if (!keysFile.empty()) keys = ParseMapKeys(ReadText(keysFile), keysFile);
+  std::vector<int> csvLayers;
+  std::string text = WriteMapSource(grid, keys, &csvLayers);
+  for (int layer : csvLayers) {
+    Note("layer " + std::to_string(layer) + " holds values without a key, written as csv");
+  }
+  return text;
+}
+
+int Text(const Arguments& args) {
+  bool fromDef = !args.def.empty();
+  if (args.plain.size() != (fromDef ? 1u : 4u)) return kBadUsage;
+  const std::string& name = args.plain[0];
+  MapGrid grid;
+  if (fromDef) {
+    ReadDefSize(args.def, grid);
+  } else {
+    grid.width = SizeArgument(args.plain[1], "WIDTH", kMaxMapSide);
+    grid.height = SizeArgument(args.plain[2], "HEIGHT", kMaxMapSide);
+    grid.layers = SizeArgument(args.plain[3], "LAYERS", kMaxSourceLayers);
+  }
+  grid.cells = ReadFileBytes(name);
+  std::uint64_t needed = std::uint64_t{1} * grid.width * grid.height * grid.layers;
+  if (grid.cells.size() != needed) {
+    throw FatalError(name + " holds " + std::to_string(grid.cells.size()) + " bytes, a map of " +
+                     std::to_string(grid.width) + " x " + std::to_string(grid.height) + " x " +
+                     std::to_string(grid.layers) + " cells needs " + std::to_string(needed));
+  }
+  WriteStandardOutput(SourceText(grid, args.keys));
+  return 0;
+}
+
+int Run(const Arguments& args) {
+  if (args.command == "build") return Build(args);
+  if (args.command == "text") return Text(args);
+  return kBadUsage;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Arguments args;
+  if (argc == 2 && (std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h")) {
+    std::fputs(kUsage, stdout);
+    return 0;
+  }
+  int status = kBadUsage;
+  try {
+    if (ParseArguments(argc, argv, args)) status = Run(args);
+  } catch (const FatalError& e) {
+    std::fprintf(stderr, "maptool: %s\n", e.what());
+    return kFailed;
+  }
+  if (status == kBadUsage) std::fputs(kUsage, stderr);
+  return status;
+}
