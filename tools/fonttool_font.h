@@ -1,0 +1,76 @@
+// fonttool's font work: 8x8 console fonts (PSF 1 and 2, plain or gzip'd)
+// and 128x128 PNG sheets read into the engine's 256 glyphs in code page 437
+// order, and those glyphs written as the engine's font file or as a sheet.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "tools/pngio.h"
+
+namespace fonttool {
+
+using Bytes = std::vector<std::uint8_t>;
+
+constexpr int kGlyphCount = 256;   // characters of the engine's font
+constexpr int kGlyphSide = 8;      // glyphs are 8 by 8 pixels, one byte a row
+constexpr int kSheetGlyphsPerRow = 16;
+constexpr int kSheetSide = kSheetGlyphsPerRow * kGlyphSide;  // 128 pixels
+constexpr std::size_t kFontFileBytes = 4 + kGlyphCount * kGlyphSide;  // 2,052
+
+// One glyph: 8 rows top to bottom, bit 7 of each the leftmost pixel.
+using Glyph = std::array<std::uint8_t, kGlyphSide>;
+// Glyph n is the character of code page 437 code n.
+using Glyphs = std::array<Glyph, kGlyphCount>;
+
+// The Unicode character that code page 437 shows for each code, as the PC
+// draws it on screen (codes 1..31 and 127 are symbols); 0 for code 0, which
+// is blank.
+extern const std::array<char32_t, kGlyphCount> kCp437Unicode;
+
+// A font read from a file, with what the reader has to tell the user about
+// it (characters the font lacks, glyphs past its end).
+struct ReadResult {
+  Glyphs glyphs{};
+  std::vector<std::string> warnings;
+};
+
+// The bytes of a gzip'd file unpacked, or the bytes as they stand when they
+// are not gzip'd. `name` is for messages; a damaged or oversized stream is
+// a FatalError.
+Bytes Gunzip(const Bytes& file, const std::string& name);
+
+// True when the bytes start with a PSF 1 or PSF 2 magic.
+bool IsPsf(const Bytes& file);
+
+// Reads a PSF 1 or PSF 2 font of 8x8 glyphs. With a Unicode table the
+// glyphs are put in code page 437 order and the characters the font lacks
+// are warned of; without one its first 256 glyphs are taken in order.
+// Another glyph size, a wrong magic or truncated data is a FatalError.
+ReadResult ReadPsf(const Bytes& file, const std::string& name);
+
+// Reads a 128x128 sheet of 16 by 16 glyphs, glyph n at column n % 16 and
+// row n / 16. A pixel is set when it is light and opaque: luminance
+// 0.299 R + 0.587 G + 0.114 B of 128 or more and alpha of 128 or more.
+// Another size is a FatalError.
+Glyphs ReadSheet(const PngPicture& sheet, const std::string& name);
+
+// The font or sheet in the file, told apart by its first bytes: a PNG
+// sheet, a PSF font (gzip'd or not), or an engine font file of 2,052 bytes
+// whose 4 header bytes are not a PSF magic.
+ReadResult ReadFont(const std::string& name);
+
+// The engine's font file: a PSF 1 header (magic 0x36 0x04, mode 0, 8 bytes
+// a glyph), so that the file is itself a console font, then the glyphs.
+Bytes FontFileBytes(const Glyphs& glyphs);
+
+// The glyphs drawn as a sheet: palette index 1 for a set pixel, 0 for a
+// clear one, 128 x 128 indices row by row.
+Bytes SheetPixels(const Glyphs& glyphs);
+
+// The sheet's palette: index 0 black, index 1 white, the rest black.
+Bytes SheetPalette();
+
+}  // namespace fonttool
