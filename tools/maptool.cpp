@@ -1,5 +1,6 @@
 // maptool: turns the map source text that game makers edit into the
 // engine's cell file and back, and imports maps saved by the Tiled editor.
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "deffile/formats.h"
 #include "deffile/texthelp.h"
 #include "tools/maptool_source.h"
+#include "tools/maptool_tiled.h"
 #include "world/tilemap.h"
 
 namespace {
@@ -21,12 +23,18 @@ constexpr const char* kUsage =
     "usage: maptool build SOURCE.txt OUT.MAP\n"
     "       maptool text IN.MAP WIDTH HEIGHT LAYERS [--keys SOURCE.txt]\n"
     "       maptool text IN.MAP --def MAP1.DEF [--keys SOURCE.txt]\n"
+    "       maptool import-tiled MAP.json OUT.txt [--keys SOURCE.txt]\n"
+    "       maptool import-tiled MAP.json --map OUT.MAP\n"
     "build turns a map source into a cell file. text writes a cell file as a\n"
     "map source on standard output; its size comes from the arguments or from\n"
     "the #map block of a map definition. With --keys, the key lines of that\n"
     "map source are used and every layer whose values all have a key is\n"
     "written in key characters (the first character given for a value); any\n"
     "other layer, and every layer without --keys, is written as csv.\n"
+    "import-tiled reads a map saved by Tiled as JSON, with the tile layer\n"
+    "format CSV, and writes it as a map source (as text does) or, with --map,\n"
+    "as a cell file. Each tile layer becomes a map layer; Tiled's tile n of\n"
+    "the tile set is cell value n+1, an empty cell 0.\n"
     "\n"
     "A map source:\n"
     "  # a comment: a line whose first character is '#', outside the rows\n"
@@ -42,7 +50,7 @@ constexpr const char* kUsage =
 struct Arguments {
   std::string command;
   std::vector<std::string> plain;
-  std::string keys, def;
+  std::string keys, def, map;
 };
 
 bool ParseArguments(int argc, char** argv, Arguments& args) {
@@ -50,7 +58,10 @@ bool ParseArguments(int argc, char** argv, Arguments& args) {
   args.command = argv[1];
   for (int i = 2; i < argc; ++i) {
     std::string word = argv[i];
-    std::string* option = word == "--keys" ? &args.keys : word == "--def" ? &args.def : nullptr;
+    std::string* option = word == "--keys"  ? &args.keys
+                          : word == "--def" ? &args.def
+                          : word == "--map" ? &args.map
+                                            : nullptr;
     if (!option) {
       if (word.size() > 1 && word[0] == '-') return false;
       args.plain.push_back(word);
@@ -78,7 +89,9 @@ void NoteEngineLimits(const MapGrid& grid) {
 }
 
 int Build(const Arguments& args) {
-  if (args.plain.size() != 2 || !args.keys.empty() || !args.def.empty()) return kBadUsage;
+  if (args.plain.size() != 2 || !args.keys.empty() || !args.def.empty() || !args.map.empty()) {
+    return kBadUsage;
+  }
   const std::string& name = args.plain[0];
   MapSource source = ParseMapSource(ReadText(name), name);
   NoteEngineLimits(source.grid);
@@ -139,7 +152,7 @@ std::string SourceText(const MapGrid& grid, const std::string& keysFile) {
 
 int Text(const Arguments& args) {
   bool fromDef = !args.def.empty();
-  if (args.plain.size() != (fromDef ? 1u : 4u)) return kBadUsage;
+  if (args.plain.size() != (fromDef ? 1u : 4u) || !args.map.empty()) return kBadUsage;
   const std::string& name = args.plain[0];
   MapGrid grid;
   if (fromDef) {
@@ -160,9 +173,44 @@ int Text(const Arguments& args) {
   return 0;
 }
 
+// A name as one comment line shows it: control characters become blanks.
+std::string OneLine(std::string name) {
+  std::replace_if(name.begin(), name.end(),
+                  [](char c) { return static_cast<unsigned char>(c) < ' '; }, ' ');
+  return name;
+}
+
+// Comment lines naming where the map came from and each layer's name in Tiled.
+std::string ImportComments(const std::string& file, const TiledImport& import) {
+  std::string text = "# Tiled map " + OneLine(file) + "\n";
+  for (std::size_t layer = 0; layer < import.layerNames.size(); ++layer) {
+    text += "# layer " + std::to_string(layer) + ": " + OneLine(import.layerNames[layer]) + "\n";
+  }
+  return text;
+}
+
+int ImportTiled(const Arguments& args) {
+  bool toMap = !args.map.empty();
+  if (args.plain.size() != (toMap ? 1u : 2u) || (toMap && !args.keys.empty()) ||
+      !args.def.empty()) {
+    return kBadUsage;
+  }
+  const std::string& name = args.plain[0];
+  TiledImport import = ImportTiledMap(ReadText(name), name);
+  NoteEngineLimits(import.grid);
+  if (toMap) {
+    WriteFileSafely(args.map, import.grid.cells);
+    return 0;
+  }
+  std::string text = ImportComments(name, import) + SourceText(import.grid, args.keys);
+  WriteFileSafely(args.plain[1], std::vector<std::uint8_t>(text.begin(), text.end()));
+  return 0;
+}
+
 int Run(const Arguments& args) {
   if (args.command == "build") return Build(args);
   if (args.command == "text") return Text(args);
+  if (args.command == "import-tiled") return ImportTiled(args);
   return kBadUsage;
 }
 

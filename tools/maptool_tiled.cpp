@@ -1,0 +1,182 @@
+// Reading maps saved by the Tiled editor as JSON.
+#include "tools/maptool_tiled.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <nlohmann/json.hpp>
+
+#include "common/fatal.h"
+
+namespace {
+
+using Json = nlohmann::json;
+
+// The high bits of a gid: flipped horizontally, vertically, diagonally,
+// and rotated by 120 degrees on hexagonal maps. The rest is the tile number.
+constexpr std::uint64_t kFlipBits = 0xF0000000u;
+constexpr std::uint64_t kMaxGid = 0xFFFFFFFFu;
+
+class TiledReader {
+ public:
+  explicit TiledReader(const std::string& name) : name_(name) {}
+
+  TiledImport Read(std::string_view text);
+
+ private:
+  [[noreturn]] void Fail(const std::string& what) const { throw FatalError(name_ + ": " + what); }
+
+  const Json& Member(const Json& object, const char* key, const std::string& owner) const;
+  int WholeNumber(const Json& object, const char* key, int low, int high,
+                  const std::string& owner) const;
+  void ReadMap(const Json& map);
+  void ReadFirstGids(const Json& map);
+  void ReadLayers(const Json& layers);
+  void ReadTileLayer(const Json& layer);
+  std::uint8_t CellValue(const Json& gid, const std::string& where);
+
+  const std::string& name_;
+  TiledImport import_;
+  std::vector<std::uint64_t> firstGids_;  // of each tile set, in increasing order
+  std::size_t usedTileSet_ = SIZE_MAX;    // the one tile set the cells use; none yet
+};
+
+TiledImport TiledReader::Read(std::string_view text) {
+  Json map;
+  try {
+    map = Json::parse(text);
+  } catch (const Json::parse_error& e) {
+    std::string what = e.what();
+    Fail("not a JSON file: " + what.substr(what.find(']') + 2));
+  }
+  if (!map.is_object()) Fail("not a Tiled map: the file holds no JSON object");
+  try {
+    ReadMap(map);
+  } catch (const Json::exception& e) {  // a member of another JSON type than Tiled writes
+    std::string what = e.what();
+    Fail("not a Tiled map: " + what.substr(what.find(']') + 2));
+  }
+  return std::move(import_);
+}
+
+const Json& TiledReader::Member(const Json& object, const char* key,
+                                const std::string& owner) const {
+  auto found = object.find(key);
+  if (found == object.end()) Fail(owner + " has no \"" + key + "\"");
+  return *found;
+}
+
+int TiledReader::WholeNumber(const Json& object, const char* key, int low, int high,
+                             const std::string& owner) const {
+  const Json& value = Member(object, key, owner);
+  if (!value.is_number_unsigned() || value.get<std::uint64_t>() < static_cast<unsigned>(low) ||
+      value.get<std::uint64_t>() > static_cast<unsigned>(high)) {
+    Fail(owner + ": \"" + key + "\" must be a whole number " + std::to_string(low) + ".." +
+         std::to_string(high) + ", not " + value.dump());
+  }
+  return value.get<int>();
+}
+
+void TiledReader::ReadMap(const Json& map) {
+  auto orientation = map.find("orientation");
+  if (orientation != map.end() && *orientation != "orthogonal") {
+    Fail("the map is " + orientation->dump() + ", only \"orthogonal\" maps can be imported");
+  }
+  auto infinite = map.find("infinite");
+  if (infinite != map.end() && *infinite == true) {
+    Fail("the map is infinite; switch off \"Infinite\" in Tiled's map properties to give it a size");
+  }
+  MapGrid& grid = import_.grid;
+  grid.width = WholeNumber(map, "width", 1, kMaxMapSide, "the map");
+  grid.height = WholeNumber(map, "height", 1, kMaxMapSide, "the map");
+  ReadFirstGids(map);
+  const Json& layers = Member(map, "layers", "the map");
+  ReadLayers(layers);
+  grid.layers = static_cast<int>(import_.layerNames.size());
+  if (grid.layers == 0) Fail("the map has no tile layer");
+}
+
+void TiledReader::ReadFirstGids(const Json& map) {
+  auto tilesets = map.find("tilesets");
+  if (tilesets == map.end()) return;
+  if (!tilesets->is_array()) Fail("\"tilesets\" is not a list");
+  for (const Json& tileset : *tilesets) {
+    if (!tileset.is_object()) Fail("a tile set is not a JSON object");
+    firstGids_.push_back(static_cast<std::uint64_t>(
+        WholeNumber(tileset, "firstgid", 1, static_cast<int>(kFlipBits - 1), "a tile set")));
+  }
+  std::sort(firstGids_.begin(), firstGids_.end());
+}
+
+// The layers in file order; a group's layers stand where the group stands.
+void TiledReader::ReadLayers(const Json& layers) {
+  if (!layers.is_array()) Fail("\"layers\" is not a list");
+  for (const Json& layer : layers) {
+    if (!layer.is_object()) Fail("a layer is not a JSON object");
+    auto type = layer.find("type");
+    if (type == layer.end()) continue;
+    if (*type == "tilelayer") ReadTileLayer(layer);
+    if (*type == "group") ReadLayers(Member(layer, "layers", "a group layer"));
+  }
+}
+
+void TiledReader::ReadTileLayer(const Json& layer) {
+  MapGrid& grid = import_.grid;
+  std::string layerName = layer.value("name", std::string());
+  std::string owner = "layer \"" + layerName + "\"";
+  if (import_.layerNames.size() == static_cast<std::size_t>(kMaxSourceLayers)) {
+    Fail(owner + ": the map has more than " + std::to_string(kMaxSourceLayers) + " tile layers");
+  }
+  std::string encoding = layer.value("encoding", std::string("csv"));
+  if (encoding != "csv" || !layer.value("compression", std::string()).empty()) {
+    Fail(owner + ": its data is " + encoding +
+         "-encoded; choose the tile layer format \"CSV\" in Tiled's map properties");
+  }
+  if (layer.contains("chunks")) Fail(owner + ": the layer is stored in chunks (an infinite map)");
+  if (WholeNumber(layer, "width", 1, kMaxMapSide, owner) != grid.width ||
+      WholeNumber(layer, "height", 1, kMaxMapSide, owner) != grid.height) {
+    Fail(owner + ": the layer is not as large as the map");
+  }
+  const Json& data = Member(layer, "data", owner);
+  std::size_t size = static_cast<std::size_t>(grid.width) * grid.height;
+  if (!data.is_array() || data.size() != size) {
+    Fail(owner + ": \"data\" must be a list of " + std::to_string(size) + " tile numbers");
+  }
+  for (std::size_t i = 0; i < size; ++i) {
+    std::string where = owner + ", cell x " + std::to_string(i % grid.width) + ", y " +
+                        std::to_string(i / grid.width);
+    grid.cells.push_back(CellValue(data[i], where));
+  }
+  import_.layerNames.push_back(layerName);
+}
+
+// gid 0 is empty; gid g is tile g - firstgid of the tile set with the
+// greatest firstgid not above g, shown by cell value tile + 1.
+std::uint8_t TiledReader::CellValue(const Json& gid, const std::string& where) {
+  if (!gid.is_number_unsigned() || gid.get<std::uint64_t>() > kMaxGid) {
+    Fail(where + ": " + gid.dump() + " is not a tile number");
+  }
+  std::uint64_t number = gid.get<std::uint64_t>();
+  if (number == 0) return 0;
+  if (number & kFlipBits) {
+    Fail(where + ": the tile is flipped or rotated, which the engine cannot draw");
+  }
+  auto above = std::upper_bound(firstGids_.begin(), firstGids_.end(), number);
+  if (above == firstGids_.begin()) Fail(where + ": tile number " + gid.dump() + " is in no tile set");
+  std::size_t tileset = static_cast<std::size_t>(above - firstGids_.begin()) - 1;
+  if (usedTileSet_ != SIZE_MAX && tileset != usedTileSet_) {
+    Fail(where + ": a tile of a second tile set; the engine draws a map from one tile set");
+  }
+  usedTileSet_ = tileset;
+  std::uint64_t value = number - firstGids_[tileset] + 1;
+  if (value > kMaxCellValue) {
+    Fail(where + ": tile " + std::to_string(value - 1) + " of the tile set gives the cell value " +
+         std::to_string(value) + ", above " + std::to_string(kMaxCellValue));
+  }
+  return static_cast<std::uint8_t>(value);
+}
+
+}  // namespace
+
+TiledImport ImportTiledMap(std::string_view json, const std::string& name) {
+  return TiledReader(name).Read(json);
+}
