@@ -1,0 +1,27 @@
+// Shared helpers of the maptool tests: fixture files and fault messages.
+#pragma once
+
+#include <string>
+
+#include "common/fatal.h"
+#include "common/fileio.h"
+
+inline std::string FixturePath(const std::string& name) {
+  return std::string(TEST_FIXTURES) + "/" + name;
+}
+
+inline std::string FixtureText(const std::string& name) {
+  std::vector<std::uint8_t> bytes = ReadFileBytes(FixturePath(name));
+  return std::string(bytes.begin(), bytes.end());
+}
+
+// The FatalError report of a call, or "" when it throws none.
+template <typename Call>
+std::string FaultOf(Call call) {
+  try {
+    call();
+  } catch (const FatalError& e) {
+    return e.what();
+  }
+  return "";
+}

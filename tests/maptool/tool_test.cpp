@@ -1,0 +1,144 @@
+// maptool end to end: the built program is run on fixture files, its
+// output files, standard output, reports and exit status compared.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+#include "tests/maptool/maptool_fixture.h"
+#include "tools/maptool_source.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kDir = fs::temp_directory_path() / ("maptool_test_" + std::to_string(getpid()));
+
+struct ToolRun {
+  std::string output;  // standard output
+  std::string errors;  // standard error
+  int status = -1;
+};
+
+class MapTool : public testing::Test {
+ protected:
+  void SetUp() override { fs::create_directories(kDir); }
+  void TearDown() override { fs::remove_all(kDir); }
+
+  static std::string Path(const std::string& name) { return (kDir / name).string(); }
+
+  static std::string FileText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+
+  static void WriteText(const std::string& path, const std::string& text) {
+    std::ofstream(path, std::ios::binary) << text;
+  }
+
+  static ToolRun Run(const std::string& arguments) {
+    std::string command = std::string(BUILD_ROOT) + "/tools/maptool " + arguments + " 2>" +
+                          Path("stderr.txt");
+    ToolRun run;
+    std::FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return run;
+    char buffer[4096];
+    std::size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) run.output.append(buffer, n);
+    int status = pclose(pipe);
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    run.errors = FileText(Path("stderr.txt"));
+    return run;
+  }
+};
+
+TEST_F(MapTool, BuildAndTextGiveTheSourceBackByteForByte) {
+  std::string source = FixturePath("canonical.txt");
+  ToolRun build = Run("build " + source + " " + Path("MAP1.MAP"));
+  ASSERT_EQ(build.status, 0) << build.errors;
+  std::string cells = FileText(Path("MAP1.MAP"));
+  ASSERT_EQ(cells.size(), 6u * 4 * 3);
+  EXPECT_EQ(cells[6 + 3], '\xc8');          // layer 0, row 1, column 3: '~' is 200
+  EXPECT_EQ(cells[24 + 6 + 4], '\xff');     // layer 1, row 1, column 4
+  EXPECT_EQ(cells.back(), '\x0c');          // layer 2, last cell: '#' is 12
+
+  const char* note = "maptool: note: layer 1 holds values without a key, written as csv\n";
+  ToolRun text = Run("text " + Path("MAP1.MAP") + " 6 4 3 --keys " + source);
+  EXPECT_EQ(text.status, 0) << text.errors;
+  EXPECT_EQ(text.output, FixtureText("canonical.txt"));
+  EXPECT_EQ(text.errors, note);
+  ToolRun fromDef = Run("text " + Path("MAP1.MAP") + " --def " + FixturePath("MAP1.DEF") +
+                        " --keys " + source);
+  EXPECT_EQ(fromDef.status, 0) << fromDef.errors;
+  EXPECT_EQ(fromDef.output, text.output);
+
+  // And the cells through the csv text and back.
+  ToolRun csv = Run("text " + Path("MAP1.MAP") + " 6 4 3");
+  EXPECT_EQ(csv.status, 0) << csv.errors;
+  WriteText(Path("csv.txt"), csv.output);
+  EXPECT_EQ(Run("build " + Path("csv.txt") + " " + Path("again.MAP")).status, 0);
+  EXPECT_EQ(FileText(Path("again.MAP")), cells);
+}
+
+TEST_F(MapTool, AFaultIsReportedAndNothingIsWritten) {
+  WriteText(Path("bad.txt"), "map 3 2 1\nkey . 0\nlayer 0\n...\n.x.\n");
+  WriteText(Path("OLD.MAP"), "old cells");
+  ToolRun build = Run("build " + Path("bad.txt") + " " + Path("OLD.MAP"));
+  EXPECT_EQ(build.status, 1);
+  EXPECT_EQ(build.errors, "maptool: " + Path("bad.txt") +
+                              ":5: unknown character 'x' at column 2 (no key line for it above)\n");
+  EXPECT_EQ(FileText(Path("OLD.MAP")), "old cells");
+  EXPECT_EQ(std::distance(fs::directory_iterator(kDir), fs::directory_iterator()), 3);
+
+  ToolRun size = Run("text " + Path("OLD.MAP") + " 3 2 1");
+  EXPECT_EQ(size.status, 1);
+  EXPECT_EQ(size.errors, "maptool: " + Path("OLD.MAP") +
+                             " holds 9 bytes, a map of 3 x 2 x 1 cells needs 6\n");
+  EXPECT_EQ(size.output, "");
+}
+
+TEST_F(MapTool, ImportsATiledMapAsTextOrAsCells) {
+  std::string json = FixturePath("village.json");
+  ToolRun text = Run("import-tiled " + json + " " + Path("village.txt"));
+  ASSERT_EQ(text.status, 0) << text.errors;
+  EXPECT_EQ(FileText(Path("village.txt")),
+            "# Tiled map " + json + "\n# layer 0: Ground\n# layer 1: Trees\n"
+            "map 4 3 2\n\nlayer 0 csv\n1,1,1,1\n1,2,3,1\n1,1,1,198\n"
+            "\nlayer 1 csv\n0,0,0,0\n0,0,11,0\n0,0,0,0\n");
+  ToolRun cells = Run("import-tiled " + json + " --map " + Path("village.MAP"));
+  ASSERT_EQ(cells.status, 0) << cells.errors;
+  EXPECT_EQ(Run("build " + Path("village.txt") + " " + Path("built.MAP")).status, 0);
+  EXPECT_EQ(FileText(Path("built.MAP")), FileText(Path("village.MAP")));
+
+  std::string flipped = FixtureText("village.json");
+  flipped.replace(flipped.find("198]"), 3, "2147483649");
+  WriteText(Path("flipped.json"), flipped);
+  ToolRun refused = Run("import-tiled " + Path("flipped.json") + " --map " + Path("f.MAP"));
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_NE(refused.errors.find("layer \"Ground\", cell x 3, y 2: the tile is flipped"),
+            std::string::npos)
+      << refused.errors;
+  EXPECT_FALSE(fs::exists(Path("f.MAP")));
+}
+
+TEST_F(MapTool, WrongCommandLinesShowTheUsage) {
+  const char* wrong[] = {"", "draw a b", "build only.txt", "build a b c", "text x.MAP 1 2",
+                         "text x.MAP 1 2 3 --map y", "text x.MAP --def", "import-tiled a.json",
+                         "build a b --keys k --keys k"};
+  for (const char* arguments : wrong) {
+    ToolRun run = Run(arguments);
+    EXPECT_EQ(run.status, 2) << arguments;
+    EXPECT_EQ(run.errors.rfind("usage: maptool build", 0), 0u) << arguments;
+  }
+  ToolRun help = Run("--help");
+  EXPECT_EQ(help.status, 0);
+  EXPECT_NE(help.output.find("maptool import-tiled MAP.json --map OUT.MAP"), std::string::npos);
+  ToolRun size = Run("text x.MAP 0 2 1");
+  EXPECT_EQ(size.status, 1);
+  EXPECT_EQ(size.errors, "maptool: WIDTH must be 1..65535, not '0'\n");
+}
+
+}  // namespace
