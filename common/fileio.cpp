@@ -1,24 +1,23 @@
 // Whole-file reads and safe writes over the C library's file calls.
 #include "common/fileio.h"
 
+#include <sys/stat.h>
+
 #include <cerrno>
-#include <cstdio>
-#include <memory>
 
 #include "common/fatal.h"
 
-namespace {
-
-struct FileCloser {
-  void operator()(std::FILE* f) const { std::fclose(f); }
-};
-using File = std::unique_ptr<std::FILE, FileCloser>;
-
-}  // namespace
-
-std::vector<std::uint8_t> ReadFileBytes(const std::string& name) {
+File OpenForReading(const std::string& name) {
   File f(std::fopen(name.c_str(), "rb"));
   if (!f) ThrowIoError("open", name, errno);
+  struct stat info {};
+  if (fstat(fileno(f.get()), &info) != 0) ThrowIoError("open", name, errno);
+  if (S_ISDIR(info.st_mode)) ThrowIoError("open", name, EISDIR);
+  return f;
+}
+
+std::vector<std::uint8_t> ReadFileBytes(const std::string& name) {
+  File f = OpenForReading(name);
   // Reserve the size the file has now; read on to the end in case it grew.
   std::vector<std::uint8_t> bytes;
   if (std::fseek(f.get(), 0, SEEK_END) == 0) {

@@ -183,7 +183,8 @@ void DrawEdges(const Skin& skin, Choices& c) {
 }
 
 // True when a quoted text holds a "/": a picture name with one could reach
-// any file of the machine, devices included. Unquoted words never hold one.
+// any file of the machine, devices included. Unquoted, "/" is a token of its
+// own and names only the root folder, which reading refuses as a folder.
 bool MayNameAPath(const std::uint8_t* data, std::size_t size) {
   bool quoted = false;
   for (std::size_t i = 0; i < size; ++i) {

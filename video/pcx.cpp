@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "common/fatal.h"
+#include "common/fileio.h"
 
 namespace {
 
@@ -143,15 +144,9 @@ std::string PictureSize(const std::uint8_t* data, std::size_t size) {
          " pixels)";
 }
 
-struct FileCloser {
-  void operator()(std::FILE* f) const { std::fclose(f); }
-};
-using File = std::unique_ptr<std::FILE, FileCloser>;
-
 // Opens a file for reading and finds its size; failures are fatal I/O errors.
 File OpenSized(const std::string& name, long& size) {
-  File f(std::fopen(name.c_str(), "rb"));
-  if (!f) ThrowIoError("open", name, errno);
+  File f = OpenForReading(name);
   if (std::fseek(f.get(), 0, SEEK_END) != 0) ThrowIoError("seek in", name, errno);
   size = std::ftell(f.get());
   if (size < 0) ThrowIoError("size", name, errno);

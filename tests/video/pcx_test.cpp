@@ -193,6 +193,29 @@ TEST(PcxDecodeErrors, FileShorterThanTheHeader) {
   EXPECT_THROW(LoadPcx(image, TempPath("MISSING.PCX")), FatalError);
 }
 
+// A folder opens like a file, and on ext4 its size reads as the largest
+// offset there is; it must be a read error, not an allocation of that size.
+TEST(PcxDecodeErrors, FolderIsAnOpenErrorNamingIt) {
+  std::string folder = TempPath("FOLDER.PCX");
+  std::filesystem::create_directories(folder);
+  const std::string report = "cannot open " + folder + ": Is a directory";
+  std::unique_ptr<Image> image;
+  try {
+    LoadPcx(image, folder);
+    ADD_FAILURE() << "no error for LoadPcx";
+  } catch (const FatalError& e) {
+    EXPECT_EQ(e.what(), report);
+  }
+  EXPECT_FALSE(image);
+  try {
+    ReadFileBytes(folder);
+    ADD_FAILURE() << "no error for ReadFileBytes";
+  } catch (const FatalError& e) {
+    EXPECT_EQ(e.what(), report);
+  }
+  std::filesystem::remove(folder);
+}
+
 TEST(PcxDecodeErrors, ReplacedPictureIsReleasedAndKeptOnError) {
   std::unique_ptr<Image> image = Decode(PcxFile({0, 0, 1, 0, 1, 2}, {4, 5}));
   Bytes broken = PcxFile({0, 0, 1, 0, 1, 2}, {4});
