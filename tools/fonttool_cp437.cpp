@@ -39,4 +39,12 @@ const std::array<char32_t, kGlyphCount> kCp437Unicode = {
     0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,
 };
 
+const std::array<Cp437Alternate, 5> kCp437Alternates = {{
+    {0x10, 0x25B6},  // black right-pointing triangle for the pointer
+    {0x11, 0x25C0},  // black left-pointing triangle for the pointer
+    {0xE1, 0x03B2},  // beta for sharp s
+    {0xE6, 0x03BC},  // mu for the micro sign
+    {0xEA, 0x2126},  // the ohm sign for omega
+}};
+
 }  // namespace fonttool

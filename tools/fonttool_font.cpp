@@ -228,19 +228,32 @@ std::string ListCodes(const std::vector<int>& codes) {
   return list;
 }
 
-// Each code's glyph found through the Unicode table: the first glyph that
-// shows its character. Code 0 is blank and looked for in no font.
+// The glyph of each character in a font's Unicode table: the first glyph
+// that shows it.
+using GlyphIndex = std::unordered_map<char32_t, std::size_t>;
+
+// The glyph for a code: that of its own character, else of an alternate.
+const Glyph* FindGlyph(const PsfFont& font, const GlyphIndex& glyphOf, int code) {
+  auto found = glyphOf.find(kCp437Unicode[code]);
+  for (const Cp437Alternate& alternate : kCp437Alternates) {
+    if (found == glyphOf.end() && alternate.code == code) found = glyphOf.find(alternate.character);
+  }
+  return found == glyphOf.end() ? nullptr : &font.glyphs[found->second];
+}
+
+// Each code's glyph found through the Unicode table. Code 0 is blank and
+// looked for in no font.
 ReadResult ArrangeByTable(const PsfFont& font, const std::string& name) {
-  std::unordered_map<char32_t, std::size_t> glyphOf;
+  GlyphIndex glyphOf;
   for (std::size_t g = 0; g < font.characters.size(); ++g) {
     for (char32_t c : font.characters[g]) glyphOf.emplace(c, g);
   }
   ReadResult result;
   std::vector<int> missing;
   for (int code = 1; code < kGlyphCount; ++code) {
-    auto found = glyphOf.find(kCp437Unicode[code]);
-    if (found == glyphOf.end()) missing.push_back(code);
-    else result.glyphs[code] = font.glyphs[found->second];
+    const Glyph* glyph = FindGlyph(font, glyphOf, code);
+    if (glyph) result.glyphs[code] = *glyph;
+    else missing.push_back(code);
   }
   if (!missing.empty()) {
     result.warnings.push_back(name + " lacks " + std::to_string(missing.size()) +

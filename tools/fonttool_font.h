@@ -30,6 +30,15 @@ using Glyphs = std::array<Glyph, kGlyphCount>;
 // is blank.
 extern const std::array<char32_t, kGlyphCount> kCp437Unicode;
 
+// A character that fonts often give in place of a code's own, tried when a
+// font lacks the latter: the solid triangles for the pointers of codes 16
+// and 17 (the menu cursor), and Greek letters for their look-alike signs.
+struct Cp437Alternate {
+  int code;
+  char32_t character;
+};
+extern const std::array<Cp437Alternate, 5> kCp437Alternates;
+
 // A font read from a file, with what the reader has to tell the user about
 // it (characters the font lacks, glyphs past its end).
 struct ReadResult {
@@ -46,8 +55,9 @@ Bytes Gunzip(const Bytes& file, const std::string& name);
 bool IsPsf(const Bytes& file);
 
 // Reads a PSF 1 or PSF 2 font of 8x8 glyphs. With a Unicode table the
-// glyphs are put in code page 437 order and the characters the font lacks
-// are warned of; without one its first 256 glyphs are taken in order.
+// glyphs are put in code page 437 order, alternates standing in where they
+// must, and the characters the font still lacks are warned of; without one
+// its first 256 glyphs are taken in order.
 // Another glyph size, a wrong magic or truncated data is a FatalError.
 ReadResult ReadPsf(const Bytes& file, const std::string& name);
 
