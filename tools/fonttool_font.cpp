@@ -18,7 +18,6 @@ namespace {
 
 // PSF 1: magic, mode, bytes per glyph (the height: glyphs are 8 wide).
 constexpr std::uint8_t kPsf1Magic[2] = {0x36, 0x04};
-constexpr std::size_t kPsf1HeaderBytes = 4;
 constexpr std::uint8_t kPsf1Mode512 = 0x01;       // 512 glyphs, not 256
 constexpr std::uint8_t kPsf1ModeTable = 0x02;     // a Unicode table follows
 constexpr std::uint8_t kPsf1ModeSequences = 0x04; // one with sequences
