@@ -10,6 +10,7 @@
 
 #include "tests/maptool/maptool_fixture.h"
 #include "tools/maptool_source.h"
+#include "world/cells.h"
 
 namespace {
 
@@ -81,6 +82,25 @@ TEST_F(MapTool, BuildAndTextGiveTheSourceBackByteForByte) {
   WriteText(Path("csv.txt"), csv.output);
   EXPECT_EQ(Run("build " + Path("csv.txt") + " " + Path("again.MAP")).status, 0);
   EXPECT_EQ(FileText(Path("again.MAP")), cells);
+}
+
+TEST_F(MapTool, TheEngineReadsEveryCellWhereTheSourceHasIt) {
+  ASSERT_EQ(Run("build " + FixturePath("canonical.txt") + " " + Path("MAP1.MAP")).status, 0);
+  MapGrid grid = ParseMapSource(FixtureText("canonical.txt"), "canonical.txt").grid;
+  TileMap map;
+  map.Width = static_cast<std::uint16_t>(grid.width);
+  map.Height = static_cast<std::uint16_t>(grid.height);
+  map.Layers = static_cast<std::uint8_t>(grid.layers);
+  map.Cells.assign(grid.cells.size(), 0);
+  map.MapFileName = Path("MAP1.MAP");
+  ReadCellFile(map);
+  for (int layer = 0; layer < grid.layers; ++layer) {
+    for (int y = 0; y < grid.height; ++y) {
+      for (int x = 0; x < grid.width; ++x) {
+        EXPECT_EQ(GetCell(map, x, y, layer), grid.at(x, y, layer)) << x << "," << y << "," << layer;
+      }
+    }
+  }
 }
 
 TEST_F(MapTool, AFaultIsReportedAndNothingIsWritten) {
