@@ -175,8 +175,8 @@ int Text(const Arguments& args) {
 
 // A name as one comment line shows it: control characters become blanks.
 std::string OneLine(std::string name) {
-  std::replace_if(name.begin(), name.end(),
-                  [](char c) { return static_cast<unsigned char>(c) < ' '; }, ' ');
+  std::replace_if(
+      name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) < ' '; }, ' ');
   return name;
 }
 

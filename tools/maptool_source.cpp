@@ -101,7 +101,8 @@ class SourceReader {
   // A fault in a row; a row that starts with '#' was probably meant as a
   // comment, which the rows of a layer cannot hold.
   [[noreturn]] void FailRow(std::size_t line, std::string_view row, std::string what) const {
-    if (!row.empty() && row[0] == '#') what += " (no comment can stand between the rows of a layer)";
+    if (!row.empty() && row[0] == '#')
+      what += " (no comment can stand between the rows of a layer)";
     Fail(line, what);
   }
 
@@ -120,13 +121,13 @@ class SourceReader {
   std::vector<std::string_view> lines_;
   const std::string& name_;
   bool keysOnly_;
-  std::size_t next_ = 0;             // index of the next line to read
-  std::size_t afterLayer_ = 0;       // number of the line just after the last layer's rows
+  std::size_t next_ = 0;        // index of the next line to read
+  std::size_t afterLayer_ = 0;  // number of the line just after the last layer's rows
   bool haveMap_ = false;
   MapSource source_;
-  std::array<std::size_t, 128> keyLine_{};         // line of each character's key
+  std::array<std::size_t, 128> keyLine_{};             // line of each character's key
   std::vector<std::vector<std::uint8_t>> layerCells_;  // grown row by row
-  std::vector<std::size_t> layerLine_;             // line of each layer's header; 0 if none
+  std::vector<std::size_t> layerLine_;                 // line of each layer's header; 0 if none
 };
 
 MapSource SourceReader::Read() {
@@ -188,12 +189,13 @@ void SourceReader::ReadKeyLine(std::size_t number, const std::vector<std::string
   if (!IsKeyChar(c)) Fail(number, "a key must be a printable character, not " + Shown(c));
   std::size_t& first = keyLine_[static_cast<unsigned char>(c)];
   if (first != 0) {
-    Fail(number, "character " + Shown(c) + " has a key already (line " + std::to_string(first) + ")");
+    Fail(number,
+         "character " + Shown(c) + " has a key already (line " + std::to_string(first) + ")");
   }
   int value = 0;
   if (!ReadNumber(words[2], 0, kMaxCellValue, value)) {
-    Fail(number, "a key value must be 0.." + std::to_string(kMaxCellValue) + ", not " +
-                     Quoted(words[2]));
+    Fail(number,
+         "a key value must be 0.." + std::to_string(kMaxCellValue) + ", not " + Quoted(words[2]));
   }
   first = number;
   source_.keys.define(c, static_cast<std::uint8_t>(value));
@@ -213,8 +215,8 @@ void SourceReader::ReadLayer(std::size_t number, const std::vector<std::string_v
   }
   int layer = 0, layers = source_.grid.layers;
   if (!ReadNumber(words[1], 0, layers - 1, layer)) {
-    Fail(number, "a layer number must be 0.." + std::to_string(layers - 1) + ", not " +
-                     Quoted(words[1]));
+    Fail(number,
+         "a layer number must be 0.." + std::to_string(layers - 1) + ", not " + Quoted(words[1]));
   }
   if (layerLine_[layer] != 0) {
     Fail(number, "layer " + std::to_string(layer) + " is given twice (first at line " +
@@ -242,12 +244,12 @@ void SourceReader::ReadLayer(std::size_t number, const std::vector<std::string_v
 void SourceReader::ReadKeyRow(std::size_t number, std::string_view row, int layer, int index) {
   int width = source_.grid.width;
   if (row.size() != static_cast<std::size_t>(width)) {
-    bool blanksAfter = row.size() > static_cast<std::size_t>(width) &&
-                       Trim(row.substr(width)).empty();
+    bool blanksAfter =
+        row.size() > static_cast<std::size_t>(width) && Trim(row.substr(width)).empty();
     FailRow(number, row,
             RowName(layer, index) + " is " + ShortOrLong(row.size(), width) + ": " +
-                Counted(row.size(), "character") + ", the map is " +
-                std::to_string(width) + " wide" + (blanksAfter ? " (blanks at its end)" : ""));
+                Counted(row.size(), "character") + ", the map is " + std::to_string(width) +
+                " wide" + (blanksAfter ? " (blanks at its end)" : ""));
   }
   std::vector<std::uint8_t>& cells = layerCells_[layer];
   for (std::size_t column = 0; column < row.size(); ++column) {
@@ -273,8 +275,8 @@ void SourceReader::ReadCsvRow(std::size_t number, std::string_view row, int laye
   if (starts.size() != static_cast<std::size_t>(width)) {
     FailRow(number, row,
             RowName(layer, index) + " is " + ShortOrLong(starts.size(), width) + ": " +
-                Counted(starts.size(), "value") + ", the map is " +
-                std::to_string(width) + " wide");
+                Counted(starts.size(), "value") + ", the map is " + std::to_string(width) +
+                " wide");
   }
   std::vector<std::uint8_t>& cells = layerCells_[layer];
   for (std::size_t start : starts) {
@@ -366,8 +368,8 @@ std::string WriteMapSource(const MapGrid& grid, const MapKeys& keys, std::vector
   std::string out = "map " + std::to_string(grid.width) + " " + std::to_string(grid.height) + " " +
                     std::to_string(grid.layers) + "\n";
   for (char c : keys.order) {
-    out += std::string("key ") + c + " " + std::to_string(keys.value[static_cast<unsigned char>(c)]) +
-           "\n";
+    out += std::string("key ") + c + " " +
+           std::to_string(keys.value[static_cast<unsigned char>(c)]) + "\n";
   }
   std::array<char, kMaxCellValue + 1> keyOf = KeyOfValue(keys);
   for (int layer = 0; layer < grid.layers; ++layer) {

@@ -83,7 +83,8 @@ void TiledReader::ReadMap(const Json& map) {
   }
   auto infinite = map.find("infinite");
   if (infinite != map.end() && *infinite == true) {
-    Fail("the map is infinite; switch off \"Infinite\" in Tiled's map properties to give it a size");
+    Fail(
+        "the map is infinite; switch off \"Infinite\" in Tiled's map properties to give it a size");
   }
   MapGrid& grid = import_.grid;
   grid.width = WholeNumber(map, "width", 1, kMaxMapSide, "the map");
@@ -161,7 +162,8 @@ std::uint8_t TiledReader::CellValue(const Json& gid, const std::string& where) {
     Fail(where + ": the tile is flipped or rotated, which the engine cannot draw");
   }
   auto above = std::upper_bound(firstGids_.begin(), firstGids_.end(), number);
-  if (above == firstGids_.begin()) Fail(where + ": tile number " + gid.dump() + " is in no tile set");
+  if (above == firstGids_.begin())
+    Fail(where + ": tile number " + gid.dump() + " is in no tile set");
   std::size_t tileset = static_cast<std::size_t>(above - firstGids_.begin()) - 1;
   if (usedTileSet_ != SIZE_MAX && tileset != usedTileSet_) {
     Fail(where + ": a tile of a second tile set; the engine draws a map from one tile set");

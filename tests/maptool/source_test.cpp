@@ -43,8 +43,7 @@ TEST(MapSource, CanonicalTextSurvivesTextToCellsToText) {
 
   MapSource csvOnly = ParseMapSource(WriteMapSource(source.grid, MapKeys()), "csv.txt");
   EXPECT_EQ(csvOnly.grid.cells, source.grid.cells);
-  EXPECT_EQ(WriteMapSource(csvOnly.grid, csvOnly.keys),
-            WriteMapSource(source.grid, MapKeys()));
+  EXPECT_EQ(WriteMapSource(csvOnly.grid, csvOnly.keys), WriteMapSource(source.grid, MapKeys()));
 }
 
 TEST(MapSource, CellsSurviveCellsToTextToCells) {
@@ -71,7 +70,8 @@ TEST(MapSource, CellsSurviveCellsToTextToCells) {
 TEST(MapSource, TheFirstCharacterGivenForAValueIsWritten) {
   MapSource source = ParseMapSource("map 2 1 1\nkey w 5\nkey W 5\nlayer 0\nwW\n", "t");
   EXPECT_EQ(source.grid.cells, (Bytes{5, 5}));
-  EXPECT_EQ(WriteMapSource(source.grid, source.keys), "map 2 1 1\nkey w 5\nkey W 5\n\nlayer 0\nww\n");
+  EXPECT_EQ(WriteMapSource(source.grid, source.keys),
+            "map 2 1 1\nkey w 5\nkey W 5\n\nlayer 0\nww\n");
 }
 
 TEST(MapSource, KeysAloneCanBeRead) {
@@ -123,8 +123,7 @@ TEST(MapSource, EveryFaultIsReportedWithItsLine) {
       {"map 3 2 1\nkey . 0\nlayer 0\n...\n# trees\n...\n",
        "m.txt:5: row 2 of layer 0 is long: 7 characters, the map is 3 wide"
        " (no comment can stand between the rows of a layer)"},
-      {"map 3 2 1\nkey . 0\nlayer 0\n...\n...\n...\n",
-       "m.txt:6: too many rows: the map is 2 high"},
+      {"map 3 2 1\nkey . 0\nlayer 0\n...\n...\n...\n", "m.txt:6: too many rows: the map is 2 high"},
       {"map 3 3 2\nkey . 0\nlayer 0\n...\nlayer 1\n...\n...\n...\n",
        "m.txt:3: layer 0 has only 1 of its 3 rows"},
       {"map 3 3 1\nkey . 0\nlayer 0\n...\n...\n", "m.txt:3: layer 0 has only 2 of its 3 rows"},

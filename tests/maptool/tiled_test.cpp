@@ -24,7 +24,7 @@ TEST(TiledImport, TileLayersBecomeLayersAndGidsCellValues) {
   EXPECT_EQ(import.grid.height, 3);
   EXPECT_EQ(import.grid.layers, 2);  // the object layer between them is passed over
   EXPECT_EQ(import.layerNames, (std::vector<std::string>{"Ground", "Trees"}));
-  EXPECT_EQ(import.grid.cells, (Bytes{1, 1, 1, 1, 1, 2, 3, 1, 1, 1, 1, 198,  //
+  EXPECT_EQ(import.grid.cells, (Bytes{1, 1, 1, 1, 1, 2, 3,  1, 1, 1, 1, 198,  //
                                       0, 0, 0, 0, 0, 0, 11, 0, 0, 0, 0, 0}));
 }
 
@@ -40,11 +40,11 @@ TEST(TiledImport, GidsCountFromTheFirstGidOfTheirTileSet) {
 }
 
 TEST(TiledImport, GroupLayersAreFlattenedInOrder) {
-  std::string text = Village(
-      "        {\n         \"draworder\"",
-      "        {\"type\":\"group\",\"name\":\"g\",\"layers\":[{\"type\":\"tilelayer\","
-      "\"name\":\"Inner\",\"width\":4,\"height\":3,\"data\":[0,0,0,0,0,0,0,0,0,0,0,5]}]},\n"
-      "        {\n         \"draworder\"");
+  std::string text =
+      Village("        {\n         \"draworder\"",
+              "        {\"type\":\"group\",\"name\":\"g\",\"layers\":[{\"type\":\"tilelayer\","
+              "\"name\":\"Inner\",\"width\":4,\"height\":3,\"data\":[0,0,0,0,0,0,0,0,0,0,0,5]}]},\n"
+              "        {\n         \"draworder\"");
   TiledImport import = ImportTiledMap(text, "v.json");
   EXPECT_EQ(import.layerNames, (std::vector<std::string>{"Ground", "Inner", "Trees"}));
   EXPECT_EQ(import.grid.at(3, 2, 1), 5);
@@ -57,8 +57,9 @@ struct FaultCase {
 };
 
 TEST(TiledImport, RefusesWhatTheEngineCannotShow) {
-  const char* flipped = "v.json: layer \"Ground\", cell x 2, y 1: the tile is flipped or rotated,"
-                        " which the engine cannot draw";
+  const char* flipped =
+      "v.json: layer \"Ground\", cell x 2, y 1: the tile is flipped or rotated,"
+      " which the engine cannot draw";
   const FaultCase cases[] = {
       {"1, 2, 3, 1,", "1, 2, 2147483651, 1,", flipped},  // horizontal flip
       {"1, 2, 3, 1,", "1, 2, 1073741827, 1,", flipped},  // vertical flip
@@ -70,7 +71,8 @@ TEST(TiledImport, RefusesWhatTheEngineCannotShow) {
       {"1, 1, 1, 198]", "1, 1, 1, 256]",
        "v.json: layer \"Ground\", cell x 3, y 2: tile 255 of the tile set gives the cell"
        " value 256, above 255"},
-      {"0, 0, 11, 0,", "0, 0, 11, -1,", "v.json: layer \"Trees\", cell x 3, y 1: -1 is not a tile number"},
+      {"0, 0, 11, 0,", "0, 0, 11, -1,",
+       "v.json: layer \"Trees\", cell x 3, y 1: -1 is not a tile number"},
       {"0, 0, 11, 0,", "0, 0, 11, 0.5,",
        "v.json: layer \"Trees\", cell x 3, y 1: 0.5 is not a tile number"},
       {"\"firstgid\":1,", "\"firstgid\":2,",
@@ -78,7 +80,8 @@ TEST(TiledImport, RefusesWhatTheEngineCannotShow) {
       {"\"firstgid\":1,", "\"firstgid\":198}, {\"firstgid\":1,",
        "v.json: layer \"Ground\", cell x 3, y 2: a tile of a second tile set; the engine draws a"
        " map from one tile set"},
-      {"1, 1, 1, 198]", "1, 1, 1]", "v.json: layer \"Ground\": \"data\" must be a list of 12 tile numbers"},
+      {"1, 1, 1, 198]", "1, 1, 1]",
+       "v.json: layer \"Ground\": \"data\" must be a list of 12 tile numbers"},
       {"\"orthogonal\"", "\"isometric\"",
        "v.json: the map is \"isometric\", only \"orthogonal\" maps can be imported"},
       {"\"infinite\":false", "\"infinite\":true",
@@ -93,8 +96,7 @@ TEST(TiledImport, RefusesWhatTheEngineCannotShow) {
        " object key - unexpected ','; expected string literal"},
   };
   for (const FaultCase& c : cases) {
-    EXPECT_EQ(FaultOf([&] { ImportTiledMap(Village(c.from, c.to), "v.json"); }), c.report)
-        << c.to;
+    EXPECT_EQ(FaultOf([&] { ImportTiledMap(Village(c.from, c.to), "v.json"); }), c.report) << c.to;
   }
   EXPECT_EQ(FaultOf([] { ImportTiledMap("{\"width\":1,\"height\":1,\"layers\":[]}", "e.json"); }),
             "e.json: the map has no tile layer");

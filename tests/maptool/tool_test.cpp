@@ -41,8 +41,8 @@ class MapTool : public testing::Test {
   }
 
   static ToolRun Run(const std::string& arguments) {
-    std::string command = std::string(BUILD_ROOT) + "/tools/maptool " + arguments + " 2>" +
-                          Path("stderr.txt");
+    std::string command =
+        std::string(BUILD_ROOT) + "/tools/maptool " + arguments + " 2>" + Path("stderr.txt");
     ToolRun run;
     std::FILE* pipe = popen(command.c_str(), "r");
     if (!pipe) return run;
@@ -62,17 +62,17 @@ TEST_F(MapTool, BuildAndTextGiveTheSourceBackByteForByte) {
   ASSERT_EQ(build.status, 0) << build.errors;
   std::string cells = FileText(Path("MAP1.MAP"));
   ASSERT_EQ(cells.size(), 6u * 4 * 3);
-  EXPECT_EQ(cells[6 + 3], '\xc8');          // layer 0, row 1, column 3: '~' is 200
-  EXPECT_EQ(cells[24 + 6 + 4], '\xff');     // layer 1, row 1, column 4
-  EXPECT_EQ(cells.back(), '\x0c');          // layer 2, last cell: '#' is 12
+  EXPECT_EQ(cells[6 + 3], '\xc8');       // layer 0, row 1, column 3: '~' is 200
+  EXPECT_EQ(cells[24 + 6 + 4], '\xff');  // layer 1, row 1, column 4
+  EXPECT_EQ(cells.back(), '\x0c');       // layer 2, last cell: '#' is 12
 
   const char* note = "maptool: note: layer 1 holds values without a key, written as csv\n";
   ToolRun text = Run("text " + Path("MAP1.MAP") + " 6 4 3 --keys " + source);
   EXPECT_EQ(text.status, 0) << text.errors;
   EXPECT_EQ(text.output, FixtureText("canonical.txt"));
   EXPECT_EQ(text.errors, note);
-  ToolRun fromDef = Run("text " + Path("MAP1.MAP") + " --def " + FixturePath("MAP1.DEF") +
-                        " --keys " + source);
+  ToolRun fromDef =
+      Run("text " + Path("MAP1.MAP") + " --def " + FixturePath("MAP1.DEF") + " --keys " + source);
   EXPECT_EQ(fromDef.status, 0) << fromDef.errors;
   EXPECT_EQ(fromDef.output, text.output);
 
@@ -115,8 +115,8 @@ TEST_F(MapTool, AFaultIsReportedAndNothingIsWritten) {
 
   ToolRun size = Run("text " + Path("OLD.MAP") + " 3 2 1");
   EXPECT_EQ(size.status, 1);
-  EXPECT_EQ(size.errors, "maptool: " + Path("OLD.MAP") +
-                             " holds 9 bytes, a map of 3 x 2 x 1 cells needs 6\n");
+  EXPECT_EQ(size.errors,
+            "maptool: " + Path("OLD.MAP") + " holds 9 bytes, a map of 3 x 2 x 1 cells needs 6\n");
   EXPECT_EQ(size.output, "");
 }
 
@@ -125,9 +125,10 @@ TEST_F(MapTool, ImportsATiledMapAsTextOrAsCells) {
   ToolRun text = Run("import-tiled " + json + " " + Path("village.txt"));
   ASSERT_EQ(text.status, 0) << text.errors;
   EXPECT_EQ(FileText(Path("village.txt")),
-            "# Tiled map " + json + "\n# layer 0: Ground\n# layer 1: Trees\n"
-            "map 4 3 2\n\nlayer 0 csv\n1,1,1,1\n1,2,3,1\n1,1,1,198\n"
-            "\nlayer 1 csv\n0,0,0,0\n0,0,11,0\n0,0,0,0\n");
+            "# Tiled map " + json +
+                "\n# layer 0: Ground\n# layer 1: Trees\n"
+                "map 4 3 2\n\nlayer 0 csv\n1,1,1,1\n1,2,3,1\n1,1,1,198\n"
+                "\nlayer 1 csv\n0,0,0,0\n0,0,11,0\n0,0,0,0\n");
   ToolRun cells = Run("import-tiled " + json + " --map " + Path("village.MAP"));
   ASSERT_EQ(cells.status, 0) << cells.errors;
   EXPECT_EQ(Run("build " + Path("village.txt") + " " + Path("built.MAP")).status, 0);
@@ -145,8 +146,14 @@ TEST_F(MapTool, ImportsATiledMapAsTextOrAsCells) {
 }
 
 TEST_F(MapTool, WrongCommandLinesShowTheUsage) {
-  const char* wrong[] = {"", "draw a b", "build only.txt", "build a b c", "text x.MAP 1 2",
-                         "text x.MAP 1 2 3 --map y", "text x.MAP --def", "import-tiled a.json",
+  const char* wrong[] = {"",
+                         "draw a b",
+                         "build only.txt",
+                         "build a b c",
+                         "text x.MAP 1 2",
+                         "text x.MAP 1 2 3 --map y",
+                         "text x.MAP --def",
+                         "import-tiled a.json",
                          "build a b --keys k --keys k"};
   for (const char* arguments : wrong) {
     ToolRun run = Run(arguments);
