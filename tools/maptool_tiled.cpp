@@ -15,6 +15,7 @@ using Json = nlohmann::json;
 // and rotated by 120 degrees on hexagonal maps. The rest is the tile number.
 constexpr std::uint64_t kFlipBits = 0xF0000000u;
 constexpr std::uint64_t kMaxGid = 0xFFFFFFFFu;
+constexpr int kMaxGroupDepth = 64;  // group layers within group layers
 
 class TiledReader {
  public:
@@ -30,7 +31,7 @@ class TiledReader {
                   const std::string& owner) const;
   void ReadMap(const Json& map);
   void ReadFirstGids(const Json& map);
-  void ReadLayers(const Json& layers);
+  void ReadLayers(const Json& layers, int depth);
   void ReadTileLayer(const Json& layer);
   std::uint8_t CellValue(const Json& gid, const std::string& where);
 
@@ -91,7 +92,7 @@ void TiledReader::ReadMap(const Json& map) {
   grid.height = WholeNumber(map, "height", 1, kMaxMapSide, "the map");
   ReadFirstGids(map);
   const Json& layers = Member(map, "layers", "the map");
-  ReadLayers(layers);
+  ReadLayers(layers, 0);
   grid.layers = static_cast<int>(import_.layerNames.size());
   if (grid.layers == 0) Fail("the map has no tile layer");
 }
@@ -109,14 +110,17 @@ void TiledReader::ReadFirstGids(const Json& map) {
 }
 
 // The layers in file order; a group's layers stand where the group stands.
-void TiledReader::ReadLayers(const Json& layers) {
+void TiledReader::ReadLayers(const Json& layers, int depth) {
   if (!layers.is_array()) Fail("\"layers\" is not a list");
+  if (depth > kMaxGroupDepth) {
+    Fail("group layers are nested more than " + std::to_string(kMaxGroupDepth) + " deep");
+  }
   for (const Json& layer : layers) {
     if (!layer.is_object()) Fail("a layer is not a JSON object");
     auto type = layer.find("type");
     if (type == layer.end()) continue;
     if (*type == "tilelayer") ReadTileLayer(layer);
-    if (*type == "group") ReadLayers(Member(layer, "layers", "a group layer"));
+    if (*type == "group") ReadLayers(Member(layer, "layers", "a group layer"), depth + 1);
   }
 }
 

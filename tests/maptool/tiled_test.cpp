@@ -100,6 +100,12 @@ TEST(TiledImport, RefusesWhatTheEngineCannotShow) {
   }
   EXPECT_EQ(FaultOf([] { ImportTiledMap("{\"width\":1,\"height\":1,\"layers\":[]}", "e.json"); }),
             "e.json: the map has no tile layer");
+  std::string deep = "{\"width\":1,\"height\":1,\"layers\":";
+  for (int level = 0; level < 1000; ++level) deep += "[{\"type\":\"group\",\"layers\":";
+  deep += "[]";
+  for (int level = 0; level < 1000; ++level) deep += "}]";
+  EXPECT_EQ(FaultOf([&] { ImportTiledMap(deep + "}", "e.json"); }),
+            "e.json: group layers are nested more than 64 deep");
   EXPECT_EQ(FaultOf([] { ImportTiledMap("[1]", "e.json"); }),
             "e.json: not a Tiled map: the file holds no JSON object");
 }
