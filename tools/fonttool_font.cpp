@@ -91,10 +91,10 @@ class Cursor {
   // `count` glyphs of `bytes` bytes each, of which the first 8 are kept.
   std::vector<Glyph> Glyphs(std::size_t count, std::size_t bytes) {
     std::uint64_t need = std::uint64_t(count) * bytes;
-    if (need > file_.size() - std::min(at_, file_.size())) {
+    if (need > Left()) {
       Fail(name_, "truncated: its " + std::to_string(count) + " glyphs need " +
-                      std::to_string(need) + " bytes, the file has " +
-                      std::to_string(file_.size() - std::min(at_, file_.size())) + " after its header");
+                      std::to_string(need) + " bytes, the file has " + std::to_string(Left()) +
+                      " after its header");
     }
     std::vector<Glyph> glyphs(count);
     for (Glyph& glyph : glyphs) {
@@ -106,8 +106,10 @@ class Cursor {
   const std::string& name() const { return name_; }
 
  private:
+  // Bytes from here to the end; none when a header points past the end.
+  std::size_t Left() const { return file_.size() - std::min(at_, file_.size()); }
   void Need(std::size_t bytes, const char* what) {
-    if (file_.size() < at_ || file_.size() - at_ < bytes) Fail(name_, std::string("truncated ") + what);
+    if (Left() < bytes) Fail(name_, std::string("truncated ") + what);
   }
   const Bytes& file_;
   std::size_t at_;
