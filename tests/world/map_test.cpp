@@ -1,5 +1,6 @@
 // Loading a map definition: its settings and defaults, the file names it
-// gives, the pictures it cuts, the maps it refuses, large maps, and saving.
+// gives, the pictures it cuts, the maps it refuses, large maps played to
+// their far corner, and saving.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -8,6 +9,7 @@
 
 #include "common/fatal.h"
 #include "world/cells.h"
+#include "world/draw.h"
 #include "world/tilemap.h"
 #include "world_fixture.h"
 
@@ -176,6 +178,29 @@ TEST_F(MapTest, AMapOfMoreThan65535CellsIsReadWhole) {
   EXPECT_EQ(GetCell(map_, 3, 200, 2), cells[3 + 200 * 256 + 2 * 65536]);
 }
 
+TEST_F(MapTest, AMapOf256By256CellsIn4LayersPlaysToItsFarCorner) {
+  std::vector<std::uint8_t> cells(256 * 256 * 4, 0);
+  for (std::size_t i = 0; i < 256 * 256; ++i) cells[i] = static_cast<std::uint8_t>(1 + i % 150);
+  cells[255 + 254 * 256 + 3 * 65536] = 190;  // a treetop on the top layer
+  WriteBytes("MAP1.MAP", cells);
+  LoadWorld("#map\n  Width 256\n  Height 256\n  Layers 4\n"
+            "  #actor\n    X 4032\n    Y 4064\n    Layer 3\n    Sprite 0 160\n    Walk E1;W1\n  #end\n"
+            "#end\n");
+  Actor& walker = *map_.Actors.first;
+  for (int i = 0; i < 17; ++i) WorldStep(map_);  // one step takes E1, 16 walk it
+  EXPECT_EQ(walker.X, 4048);
+  EXPECT_EQ(walker.Facing, kFacingRight);
+
+  DrawMap(4096 - 320, 4096 - 200, map_);  // the view of the map's bottom-right corner
+  EXPECT_EQ(Pixel(319, 199), SlotColour(0, cells[255 + 255 * 256] - 1)) << "cell (255, 255)";
+  EXPECT_EQ(Pixel(272, 168), SlotColour(0, 160 + walker.Frame)) << "the walker at (4048, 4064)";
+  EXPECT_EQ(Pixel(271, 168), SlotColour(0, cells[252 + 254 * 256] - 1)) << "the cell left of it";
+  EXPECT_EQ(Pixel(304, 168), SlotColour(0, 189)) << "the treetop";
+
+  for (int i = 0; i < 17; ++i) WorldStep(map_);  // W1 brings it back
+  EXPECT_EQ(walker.X, 4032);
+}
+
 TEST_F(MapTest, ActorsAreFoundAsTheWalkDecides) {
   // A directive standing first in the body would not be carried out.
   LoadWorld("#map\n  Width 5\n  #if 0\n    #actor\n      X 1\n    #end\n  #else\n    #actor\n      X 2\n"
@@ -211,6 +236,40 @@ TEST_F(MapTest, SavingWritesTheSettingsAndCellsBackAndLeavesNoTemporaryFile) {
   EXPECT_EQ(map_.Cells, (std::vector<std::uint8_t>{1, 2, 3, 4, 5, 99}));
   ASSERT_NE(map_.Actors.first, nullptr);
   EXPECT_EQ(map_.Actors.first->X, 16);
+}
+
+TEST_F(MapTest, SavingPutsNewFilesInPlaceOfTheOldOnes) {
+  WriteBytes("MAP1.MAP", {1, 2, 3, 4});
+  LoadWorld("#map\n  Width 2\n  Height 2\n#end\n");
+  // A second name for each old file keeps it as it was only if the save
+  // writes a new file and renames it over the old name.
+  std::filesystem::create_hard_link("MAP1.MAP", "OLD.MAP");
+  std::filesystem::create_hard_link("MAP1.DEF", "OLD.DEF");
+  SetCell(map_, 0, 0, 0, 9);
+  SaveMap(map_, "MAP1.DEF");
+  EXPECT_EQ(ReadText("OLD.MAP"), std::string("\1\2\3\4"));
+  EXPECT_EQ(ReadText("OLD.DEF"), "#map\n  Width 2\n  Height 2\n#end\n");
+  EXPECT_EQ(ReadText("MAP1.MAP"), std::string("\11\2\3\4"));
+  EXPECT_NE(ReadText("MAP1.DEF").find("MapFileName \"MAP1.MAP\""), std::string::npos);
+}
+
+TEST_F(MapTest, ASaveThatCannotReplaceTheCellFileStopsAndLeavesTheOldFiles) {
+  LoadWorld("#map\n  Width 2\n  Height 2\n#end\n");
+  std::filesystem::create_directory("CELLS");  // no file can be renamed over a folder
+  map_.MapFileName = "CELLS";
+  try {
+    SaveMap(map_, "MAP1.DEF");
+    FAIL();
+  } catch (const FatalError& e) {
+    EXPECT_EQ(std::string(e.what()), "cannot replace CELLS: Is a directory");
+  }
+  EXPECT_EQ(ReadText("MAP1.DEF"), "#map\n  Width 2\n  Height 2\n#end\n") << "the tree is not written";
+  std::vector<std::string> files;
+  for (const auto& entry : std::filesystem::directory_iterator(".")) {
+    files.push_back(entry.path().filename().string());
+  }
+  std::sort(files.begin(), files.end());
+  EXPECT_EQ(files, (std::vector<std::string>{"CELLS", "MAP1.DEF", "TILES1.PCX"})) << "no temporary file";
 }
 
 TEST_F(MapTest, SavingATreeWithoutAMapBlockIsRefused) {
