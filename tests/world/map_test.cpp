@@ -24,6 +24,16 @@ std::string ReadText(const std::string& name) {
   return text.str();
 }
 
+// The names of the files in the current directory, sorted.
+std::vector<std::string> FilesHere() {
+  std::vector<std::string> files;
+  for (const auto& entry : std::filesystem::directory_iterator(".")) {
+    files.push_back(entry.path().filename().string());
+  }
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
 // The colour of a cut picture's top-left pixel.
 std::uint8_t FirstPixel(const Image* image) { return image ? image->pixels()[0] : 0; }
 
@@ -219,13 +229,8 @@ TEST_F(MapTest, SavingWritesTheSettingsAndCellsBackAndLeavesNoTemporaryFile) {
   map_.MapFileName = "SAVED.MAP";
   SaveMap(map_, "SAVED.DEF");
 
-  std::vector<std::string> files;
-  for (const auto& entry : std::filesystem::directory_iterator(".")) {
-    files.push_back(entry.path().filename().string());
-  }
-  std::sort(files.begin(), files.end());
-  EXPECT_EQ(files, (std::vector<std::string>{"MAP1.DEF", "MAP1.MAP", "SAVED.DEF", "SAVED.MAP",
-                                             "TILES1.PCX"}));
+  EXPECT_EQ(FilesHere(), (std::vector<std::string>{"MAP1.DEF", "MAP1.MAP", "SAVED.DEF",
+                                                   "SAVED.MAP", "TILES1.PCX"}));
   std::string saved = ReadText("SAVED.DEF");
   EXPECT_NE(saved.find("MapFileName \"SAVED.MAP\""), std::string::npos) << saved;
   EXPECT_NE(saved.find("TileSetFileName \"TILES1.PCX\""), std::string::npos) << saved;
@@ -264,12 +269,8 @@ TEST_F(MapTest, ASaveThatCannotReplaceTheCellFileStopsAndLeavesTheOldFiles) {
     EXPECT_EQ(std::string(e.what()), "cannot replace CELLS: Is a directory");
   }
   EXPECT_EQ(ReadText("MAP1.DEF"), "#map\n  Width 2\n  Height 2\n#end\n") << "the tree is not written";
-  std::vector<std::string> files;
-  for (const auto& entry : std::filesystem::directory_iterator(".")) {
-    files.push_back(entry.path().filename().string());
-  }
-  std::sort(files.begin(), files.end());
-  EXPECT_EQ(files, (std::vector<std::string>{"CELLS", "MAP1.DEF", "TILES1.PCX"})) << "no temporary file";
+  EXPECT_EQ(FilesHere(), (std::vector<std::string>{"CELLS", "MAP1.DEF", "TILES1.PCX"}))
+      << "no temporary file";
 }
 
 TEST_F(MapTest, SavingATreeWithoutAMapBlockIsRefused) {
