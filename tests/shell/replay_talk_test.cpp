@@ -63,6 +63,7 @@ class ReplayTalk : public WorldFolder {
   // each text row.
   static std::vector<int> PagerLetters(const PngPicture& shot) {
     std::vector<int> letters;
+    letters.reserve(kPagerRows);
     for (int row = 0; row < kPagerRows; ++row) {
       letters.push_back(CountInRow(shot, kPagerTop + 8 * row + 4, kDefaultTextColour) / 8);
     }
