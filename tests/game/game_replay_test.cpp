@@ -1,0 +1,138 @@
+// The bundled game end to end: engine-replay plays Brookfield from a copy
+// of the built data folder with the scripted keys beside this test, and the
+// frames are compared with reviewed pictures in golden/. Set
+// GAME_GOLDEN_UPDATE=1 to write new pictures after a deliberate change to
+// the game (and look at each before keeping it); a mismatch leaves what
+// was shown in the build folder for comparison.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "tools/pngio.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kQuestEnd = 160000;  // virtual milliseconds: after the last key of quest.keys
+constexpr int kTourEnd = 119000;   // after the last key of tour.keys
+
+class GameReplay : public testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() /
+           ("game_replay_" + std::to_string(::getpid()) + "_" +
+            testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    for (const auto& file : fs::directory_iterator(BUILD_ROOT "/game/data")) {
+      fs::copy_file(file.path(), dir_ / file.path().filename());
+    }
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  // Plays a keys file of this folder until the virtual time, writing the
+  // frames shown at the given times into the named PNG files.
+  void Play(const std::string& keys, int until,
+            const std::vector<std::pair<int, std::string>>& snaps = {}) {
+    std::string command = "cd '" + dir_.string() + "' && '" BUILD_ROOT "/tools/engine-replay' --keys '" +
+                          TEST_FIXTURES "/" + keys + "' --until " + std::to_string(until);
+    for (const auto& [time, name] : snaps) command += " --snap " + std::to_string(time) + "=" + name;
+    ASSERT_EQ(WEXITSTATUS(std::system(command.c_str())), 0) << command;
+  }
+
+  std::string DebugLog() const {
+    std::ifstream file(dir_ / "DEBUG.INF", std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+  }
+
+  // Compares a snapshot with the reviewed picture of the same name.
+  void ExpectShotMatches(const std::string& name) const {
+    const fs::path shot = dir_ / name;
+    const fs::path golden = fs::path(TEST_FIXTURES) / "golden" / name;
+    if (std::getenv("GAME_GOLDEN_UPDATE") != nullptr) {
+      fs::copy_file(shot, golden, fs::copy_options::overwrite_existing);
+    }
+    ASSERT_TRUE(fs::exists(golden)) << golden << " is missing";
+    PngPicture shown = ReadPng(shot.string());
+    PngPicture kept = ReadPng(golden.string());
+    ASSERT_TRUE(shown.indexed && kept.indexed);
+    EXPECT_EQ(shown.palette8, kept.palette8) << name << ": the palette differs";
+    if (shown.width != kept.width || shown.height != kept.height || shown.pixels != kept.pixels) {
+      const fs::path drawn = fs::path(BUILD_ROOT) / ("shown_" + name);
+      fs::copy_file(shot, drawn, fs::copy_options::overwrite_existing);
+      ADD_FAILURE() << "the frame differs from " << golden << "; what was shown is in " << drawn;
+    }
+  }
+
+  fs::path dir_;
+};
+
+// Times in quest.keys, in virtual milliseconds.
+constexpr int kOnTheSquare = 11000;     // walking north across the square
+constexpr int kInTheHall = 23900;       // facing Hilde inside her hall
+constexpr int kInTheAttic = 59300;      // upstairs in the inn, facing Old Tobias
+constexpr int kHintShown = 63150;       // Space, "What should I do now?" chosen
+constexpr int kLanternsLit = 155600;    // Hilde's last page
+
+TEST_F(GameReplay, WalkingThroughTheVillageTheViewFollowsTheHero) {
+  Play("quest.keys", kOnTheSquare + 100, {{kOnTheSquare, "walk.png"}});
+  ExpectShotMatches("walk.png");
+}
+
+// Under the hall's roof the roofs and the treetops (layers 2 and 3) are
+// not drawn: the hero stands in the hall, in front of Hilde.
+TEST_F(GameReplay, UnderARoofTheLayersAboveAreHidden) {
+  Play("quest.keys", kInTheHall + 100, {{kInTheHall, "roof.png"}});
+  ExpectShotMatches("roof.png");
+}
+
+// The inn's stairs take the hero to its upper floor (layer 2), where only
+// the inn's own roof (layer 3) is hidden and the other roofs show.
+TEST_F(GameReplay, TheInnsStaircaseLeadsToTheAttic) {
+  Play("quest.keys", kInTheAttic + 100, {{kInTheAttic, "attic.png"}});
+  ExpectShotMatches("attic.png");
+}
+
+// Space opens WHAT.TLK; its first choice gives the hint for where the
+// story stands: Tobias has asked about the lilies, not yet seen.
+TEST_F(GameReplay, SpaceMenuChoiceGivesTheHintForTheStory) {
+  Play("quest.keys", kHintShown + 100, {{kHintShown, "hint.png"}});
+  ExpectShotMatches("hint.png");
+}
+
+// The whole story: every talk is logged as the player faces someone with
+// Ctrl held, the lilies seen on the stepping stones open Tobias's true
+// answer, and Hilde's last words count the steps the hero walked.
+TEST_F(GameReplay, TheQuestEndsWithTheLanternsLit) {
+  Play("quest.keys", kQuestEnd, {{kLanternsLit, "ending.png"}});
+  EXPECT_EQ(DebugLog(),
+            "Talk Target: Elder; 24; ELDER.TLK; 8\r\n"
+            "Talk Target: Innkeeper; 8; BRAM.TLK; 8\r\n"
+            "Talk Target: Ghost; 24; TOBIAS.TLK; 8\r\n"
+            "Talk Target: Ghost; 24; TOBIAS.TLK; 8\r\n"
+            "Talk Target: Elder; 24; ELDER.TLK; 8\r\n");
+  ExpectShotMatches("ending.png");
+}
+
+// Everyone else, each talked to where the story does not need them: those
+// who walk routes are met with Ctrl held, and the dog, who has no
+// conversation, is logged at every world step he stands in front.
+TEST_F(GameReplay, EveryoneElseTalksAndTheDogIsOnlyLogged) {
+  Play("tour.keys", kTourEnd);
+  std::string dog;
+  for (int step = 0; step < 16; ++step) dog += "Talk Target: Dog; 8; ; 8\r\n";
+  EXPECT_EQ(DebugLog(), "Talk Target: Child; 32; PIP.TLK; 8\r\n" + dog +
+                            "Talk Target: Merchant; 48; FENN.TLK; 8\r\n"
+                            "Talk Target: Cat; 0; CAT.TLK; 8\r\n"
+                            "Talk Target: Guard; 40; GUARD.TLK; 4\r\n"
+                            "Talk Target: Villager; 16; ROSA.TLK; 8\r\n");
+}
+
+}  // namespace
