@@ -6,6 +6,7 @@
 // was shown in the build folder for comparison.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -26,9 +27,9 @@ constexpr int kTourEnd = 119000;   // after the last key of tour.keys
 class GameReplay : public testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("game_replay_" + std::to_string(::getpid()) + "_" +
-            testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::string test = testing::UnitTest::GetInstance()->current_test_info()->name();
+    std::replace(test.begin(), test.end(), '/', '_');  // a parameterised test's name holds one
+    dir_ = fs::temp_directory_path() / ("game_replay_" + std::to_string(::getpid()) + "_" + test);
     fs::remove_all(dir_);
     fs::create_directories(dir_);
     for (const auto& file : fs::directory_iterator(BUILD_ROOT "/game/data")) {
@@ -74,43 +75,42 @@ class GameReplay : public testing::Test {
   fs::path dir_;
 };
 
-// Times in quest.keys, in virtual milliseconds.
-constexpr int kOnTheSquare = 11000;     // walking north across the square
-constexpr int kInTheHall = 23900;       // facing Hilde inside her hall
-constexpr int kInTheAttic = 59300;      // upstairs in the inn, facing Old Tobias
-constexpr int kHintShown = 63150;       // Space, "What should I do now?" chosen
-constexpr int kLanternsLit = 155600;    // Hilde's last page
+// Moments of quest.keys and the reviewed pictures of them.
+struct Moment {
+  const char* what;
+  int time;  // virtual milliseconds
+  const char* picture;
+};
 
-TEST_F(GameReplay, WalkingThroughTheVillageTheViewFollowsTheHero) {
-  Play("quest.keys", kOnTheSquare + 100, {{kOnTheSquare, "walk.png"}});
-  ExpectShotMatches("walk.png");
+const Moment kMoments[] = {
+    // Walking north across the square: the view follows the hero.
+    {"WalkThroughTheVillage", 11000, "walk.png"},
+    // Facing Hilde inside her hall: under its roof the roofs and the
+    // treetops (layers 2 and 3) are not drawn.
+    {"UnderARoofTheLayersAboveAreHidden", 23900, "roof.png"},
+    // Up the inn's stairs, facing Old Tobias on the upper floor (layer 2):
+    // only the inn's own roof (layer 3) is hidden, the other roofs show.
+    {"TheStaircaseLeadsToTheAttic", 59300, "attic.png"},
+    // Space, then the menu's first choice: the hint for where the story
+    // stands, Tobias having asked about the lilies not yet seen.
+    {"SpaceMenuChoiceGivesTheHintForTheStory", 63150, "hint.png"},
+};
+
+class QuestMoment : public GameReplay, public testing::WithParamInterface<Moment> {};
+
+TEST_P(QuestMoment, LooksAsReviewed) {
+  Play("quest.keys", GetParam().time + 100, {{GetParam().time, GetParam().picture}});
+  ExpectShotMatches(GetParam().picture);
 }
 
-// Under the hall's roof the roofs and the treetops (layers 2 and 3) are
-// not drawn: the hero stands in the hall, in front of Hilde.
-TEST_F(GameReplay, UnderARoofTheLayersAboveAreHidden) {
-  Play("quest.keys", kInTheHall + 100, {{kInTheHall, "roof.png"}});
-  ExpectShotMatches("roof.png");
-}
-
-// The inn's stairs take the hero to its upper floor (layer 2), where only
-// the inn's own roof (layer 3) is hidden and the other roofs show.
-TEST_F(GameReplay, TheInnsStaircaseLeadsToTheAttic) {
-  Play("quest.keys", kInTheAttic + 100, {{kInTheAttic, "attic.png"}});
-  ExpectShotMatches("attic.png");
-}
-
-// Space opens WHAT.TLK; its first choice gives the hint for where the
-// story stands: Tobias has asked about the lilies, not yet seen.
-TEST_F(GameReplay, SpaceMenuChoiceGivesTheHintForTheStory) {
-  Play("quest.keys", kHintShown + 100, {{kHintShown, "hint.png"}});
-  ExpectShotMatches("hint.png");
-}
+INSTANTIATE_TEST_SUITE_P(Quest, QuestMoment, testing::ValuesIn(kMoments),
+                         [](const testing::TestParamInfo<Moment>& info) { return info.param.what; });
 
 // The whole story: every talk is logged as the player faces someone with
 // Ctrl held, the lilies seen on the stepping stones open Tobias's true
 // answer, and Hilde's last words count the steps the hero walked.
 TEST_F(GameReplay, TheQuestEndsWithTheLanternsLit) {
+  constexpr int kLanternsLit = 155600;  // Hilde's last page
   Play("quest.keys", kQuestEnd, {{kLanternsLit, "ending.png"}});
   EXPECT_EQ(DebugLog(),
             "Talk Target: Elder; 24; ELDER.TLK; 8\r\n"
