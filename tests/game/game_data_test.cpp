@@ -2,9 +2,12 @@
 // the faults that the engine passes over in silence: a text line longer
 // than the pager shows, a menu label wider than its window, a jump to a
 // node or menu that does not exist (the conversation just ends), an actor
-// whose conversation file is missing (Ctrl then only logs it).
+// whose conversation file is missing (Ctrl then only logs it), an actor
+// placed in a wall, a gap through which one walks off the map (the map's
+// border is no wall by itself).
 #include <gtest/gtest.h>
 
+#include <deque>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -15,6 +18,9 @@
 #include "deffile/texthelp.h"
 #include "talk/talkfile.h"
 #include "ui/window.h"
+#include "world/actor.h"
+#include "world/cells.h"
+#include "world/tilemap.h"
 
 namespace {
 
@@ -116,6 +122,53 @@ TEST(GameData, EveryActorsConversationFileIsThere) {
     return true;
   });
   EXPECT_GT(scripts, 0) << "no actor of MAP1.DEF has a conversation";
+}
+
+// The cells an actor can reach from where it stands, on its own layer,
+// by the walls of the attribute words: a move enters a cell unless the
+// cell's wall on that side stops it, as the engine's move test rules. A
+// cell outside the map is reached but not left.
+std::set<std::pair<int, int>> Reachable(const TileMap& map, const Actor& actor) {
+  struct Step {
+    int dx, dy;
+    std::uint16_t wall;
+  };
+  const Step steps[] = {{1, 0, kAttrWallLeft}, {-1, 0, kAttrWallRight},
+                        {0, 1, kAttrWallTop}, {0, -1, kAttrWallBottom}};
+  std::pair<int, int> start{actor.X / kTileSize, actor.Y / kTileSize};
+  std::set<std::pair<int, int>> seen{start};
+  std::deque<std::pair<int, int>> open{start};
+  while (!open.empty()) {
+    auto [x, y] = open.front();
+    open.pop_front();
+    if (x < 0 || y < 0 || x >= map.Width || y >= map.Height) continue;
+    for (const Step& step : steps) {
+      std::pair<int, int> next{x + step.dx, y + step.dy};
+      std::uint8_t value = GetCell(map, std::uint16_t(next.first), std::uint16_t(next.second), actor.Layer);
+      if ((map.Attr[value] & step.wall) == 0 && seen.insert(next).second) open.push_back(next);
+    }
+  }
+  return seen;
+}
+
+TEST(GameData, EveryoneStandsInTheOpenAndNobodyWalksOffTheMap) {
+  const fs::path here = fs::current_path();
+  fs::current_path(kData);
+  TileMap map;
+  LoadMap(map, "MAP1.DEF");
+  fs::current_path(here);
+  constexpr std::uint16_t kWalls = kAttrWallLeft | kAttrWallRight | kAttrWallTop | kAttrWallBottom;
+  for (const Actor* actor = map.Actors.first; actor; actor = actor->next) {
+    const std::string who = actor->Class.str() + " at (" + std::to_string(actor->X / kTileSize) + ", " +
+                            std::to_string(actor->Y / kTileSize) + ")";
+    std::uint8_t value = GetCell(map, std::uint16_t(actor->X / kTileSize),
+                                 std::uint16_t(actor->Y / kTileSize), actor->Layer);
+    EXPECT_EQ(map.Attr[value] & kWalls, 0) << who << " stands in a wall";
+    for (auto [x, y] : Reachable(map, *actor)) {
+      bool inside = x >= 0 && y >= 0 && x < map.Width && y < map.Height;
+      ASSERT_TRUE(inside) << who << " can walk off the map at (" << x << ", " << y << ")";
+    }
+  }
 }
 
 }  // namespace
