@@ -17,6 +17,7 @@
 #include "common/fatal.h"
 #include "common/fileio.h"
 #include "deffile/deftree.h"
+#include "fuzz/fuzz_support.h"
 #include "input/keyboard.h"
 #include "script/engine.h"
 #include "shell/engine.h"
@@ -59,35 +60,6 @@ std::filesystem::path PrepareScratch() {
   WritePicture((scratch / "WIDE.PCX").string(), 320, 3, 3);
   return scratch;
 }
-
-// The working directory while a map is read and played, as the data
-// folder is for the engine, and only then.
-class InFolder {
- public:
-  explicit InFolder(const std::filesystem::path& folder)
-      : previous_(std::filesystem::current_path()) {
-    std::filesystem::current_path(folder);
-  }
-  ~InFolder() { std::filesystem::current_path(previous_); }
-
- private:
-  std::filesystem::path previous_;
-};
-
-// A small deterministic generator, seeded from the input, for keys and cameras.
-class Choices {
- public:
-  Choices(const std::uint8_t* data, std::size_t size) {
-    for (std::size_t i = 0; i < size; ++i) state_ = (state_ ^ data[i]) * 1099511628211u;
-  }
-  std::uint32_t Next() {
-    state_ = state_ * 6364136223846793005u + 1442695040888963407u;
-    return static_cast<std::uint32_t>(state_ >> 32);
-  }
-
- private:
-  std::uint64_t state_ = 14695981039346656037u;
-};
 
 // True when the definition holds a "/" before the comment of its line: a
 // file name with one could reach any file of the machine, devices

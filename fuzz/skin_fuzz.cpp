@@ -15,6 +15,7 @@
 
 #include "common/fatal.h"
 #include "deffile/textlist.h"
+#include "fuzz/fuzz_support.h"
 #include "tools/pcxwrite.h"
 #include "ui/skin.h"
 #include "ui/window.h"
@@ -53,48 +54,16 @@ Folders PrepareFolders() {
   return {base / "pics", (base / "SKIN.SKN").string()};
 }
 
-// The picture folder is the working directory while a skin file is read,
-// as the data folder is for the engine, and only then: the fuzzer's own
-// files stay where it put them.
-class InFolder {
- public:
-  explicit InFolder(const std::filesystem::path& folder)
-      : previous_(std::filesystem::current_path()) {
-    std::filesystem::current_path(folder);
-  }
-  ~InFolder() { std::filesystem::current_path(previous_); }
+// Mostly near the screen, now and then anywhere at all.
+std::int32_t Place(Choices& c) {
+  if (c.Next() % 8 == 0) return static_cast<std::int32_t>(c.Next());
+  return c.Between(-400, 700);
+}
 
- private:
-  std::filesystem::path previous_;
-};
-
-// A small deterministic generator, seeded from the input, for the windows.
-class Choices {
- public:
-  explicit Choices(const std::uint8_t* data, std::size_t size) {
-    for (std::size_t i = 0; i < size; ++i) state_ = (state_ ^ data[i]) * 1099511628211u;
-  }
-  std::uint32_t Next() {
-    state_ = state_ * 6364136223846793005u + 1442695040888963407u;
-    return static_cast<std::uint32_t>(state_ >> 32);
-  }
-  std::int32_t Between(std::int32_t lo, std::int32_t hi) {
-    std::uint64_t span = static_cast<std::uint64_t>(std::int64_t{hi} - lo) + 1;
-    return static_cast<std::int32_t>(lo + static_cast<std::int64_t>(Next() % span));
-  }
-  // Mostly near the screen, now and then anywhere at all.
-  std::int32_t Place() {
-    if (Next() % 8 == 0) return static_cast<std::int32_t>(Next());
-    return Between(-400, 700);
-  }
-  std::int32_t Size() {
-    if (Next() % 8 == 0) return static_cast<std::int32_t>(Next());
-    return Between(-20, 400);
-  }
-
- private:
-  std::uint64_t state_ = 14695981039346656037u;
-};
+std::int32_t Size(Choices& c) {
+  if (c.Next() % 8 == 0) return static_cast<std::int32_t>(c.Next());
+  return c.Between(-20, 400);
+}
 
 void Require(bool condition, const char* what) {
   if (!condition) {
@@ -121,8 +90,8 @@ void ChooseClip(Choices& c) {
 // the clip rectangle comes back each time.
 template <typename AnyWindow>
 void DrawChecked(AnyWindow& window, Choices& c) {
-  window.x = c.Place();
-  window.y = c.Place();
+  window.x = Place(c);
+  window.y = Place(c);
   for (int i = 0; i < kDrawsPerWindow; ++i) {
     ChooseClip(c);
     const ClipBounds before = ClipRect;
@@ -146,12 +115,12 @@ void DrawOneWindow(const Skin& skin, Choices& c) {
     case 0: {
       FramedWindow window;
       window.skin = &skin;
-      window.w = c.Size(), window.h = c.Size();
+      window.w = Size(c), window.h = Size(c);
       DrawChecked(window, c);
       break;
     }
     case 1: {
-      PagerWindow pager(0, 0, c.Size(), c.Size(), texts);
+      PagerWindow pager(0, 0, Size(c), Size(c), texts);
       pager.skin = &skin;
       pager.textX = c.Between(-20, 40), pager.textY = c.Between(-20, 40);
       for (std::int32_t pages = c.Between(0, 4); pages > 0; --pages) pager.NextPage();
@@ -159,7 +128,7 @@ void DrawOneWindow(const Skin& skin, Choices& c) {
       break;
     }
     default: {
-      MenuWindow menu(0, 0, c.Size(), c.Size(), texts, c.Next() % 2 == 0);
+      MenuWindow menu(0, 0, Size(c), Size(c), texts, c.Next() % 2 == 0);
       menu.skin = &skin;
       for (std::int32_t moves = c.Between(0, 50); moves > 0; --moves) {
         if (c.Next() % 3 == 0) menu.MoveUp(); else menu.MoveDown();
@@ -174,8 +143,8 @@ void DrawEdges(const Skin& skin, Choices& c) {
   for (const SkinEdge* edge : {&skin.top, &skin.bottom, &skin.left, &skin.right}) {
     ChooseClip(c);
     const ClipBounds before = ClipRect;
-    auto x = static_cast<std::int16_t>(c.Place()), y = static_cast<std::int16_t>(c.Place());
-    auto length = static_cast<std::int16_t>(c.Size());
+    auto x = static_cast<std::int16_t>(Place(c)), y = static_cast<std::int16_t>(Place(c));
+    auto length = static_cast<std::int16_t>(Size(c));
     DrawHorizontalEdge(x, y, length, *edge);
     DrawVerticalEdge(x, y, length, *edge);
     Require(SameClip(before, ClipRect), "an edge draw left the clip rectangle changed");

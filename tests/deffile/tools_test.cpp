@@ -1,35 +1,21 @@
 // End-to-end tests of defdump and deflint: the built programs are run on
 // fixture files and their output and exit status compared.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdio>
 #include <string>
+
+#include "tests/run_command.h"
 
 namespace {
 
-struct ToolRun {
-  std::string output;  // standard output
-  int status;          // exit status
-};
-
-ToolRun RunTool(const std::string& tool, const std::string& args) {
-  std::string command = std::string(BUILD_ROOT) + "/tools/" + tool + " " + args + " 2>/dev/null";
-  ToolRun run{"", -1};
-  std::FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return run;
-  char buffer[4096];
-  std::size_t n;
-  while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) run.output.append(buffer, n);
-  int status = pclose(pipe);
-  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return run;
+CommandRun RunTool(const std::string& tool, const std::string& args) {
+  return RunCommand(std::string(BUILD_ROOT) + "/tools/" + tool + " " + args + " 2>/dev/null");
 }
 
 std::string Fixture(const char* name) { return std::string(TEST_FIXTURES) + "/" + name; }
 
 TEST(DefDump, ListsTheTreeWithOrWithoutAFormat) {
-  ToolRun talk = RunTool("defdump", "--format talk " + Fixture("dump.TLK"));
+  CommandRun talk = RunTool("defdump", "--format talk " + Fixture("dump.TLK"));
   EXPECT_EQ(talk.status, 0);
   EXPECT_EQ(talk.output,
             "B 0 - #node - main  -  start\n"
@@ -40,7 +26,7 @@ TEST(DefDump, ListsTheTreeWithOrWithoutAFormat) {
             "      N 0 - callmenu - ask - \n"
             "0 - #endif -  - \n"
             "   E 0 - #end -  - \n");
-  ToolRun plain = RunTool("defdump", Fixture("dump.TLK"));
+  CommandRun plain = RunTool("defdump", Fixture("dump.TLK"));
   EXPECT_EQ(plain.status, 0);
   EXPECT_EQ(plain.output,
             "U 0 - #node - main  -  start\n"
@@ -59,7 +45,7 @@ TEST(DefDump, RejectsBadArgumentsAndMissingFiles) {
 
 TEST(DefLint, ReportsEachSilentFaultWithItsLine) {
   std::string file = Fixture("lint_faults.DEF");
-  ToolRun run = RunTool("deflint", file);
+  CommandRun run = RunTool("deflint", file);
   EXPECT_EQ(run.status, 1);
   std::string f = file + ":";
   EXPECT_EQ(run.output,
@@ -77,21 +63,21 @@ TEST(DefLint, ReportsEachSilentFaultWithItsLine) {
 
 TEST(DefLint, StraysAtTheTopLevelOfATalkFile) {
   std::string file = Fixture("lint_top.TLK");
-  ToolRun run = RunTool("deflint", file);
+  CommandRun run = RunTool("deflint", file);
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.output, file + ":5: stray \"#end\" at the top level: it closes nothing\n" + file +
                             ":6: stray \"#else\" at the top level: it belongs to no block here\n");
 }
 
 TEST(DefLint, WithoutAFormatEveryDottedNameIsReported) {
-  ToolRun run = RunTool("deflint", "--format none " + Fixture("lint_faults.DEF"));
+  CommandRun run = RunTool("deflint", "--format none " + Fixture("lint_faults.DEF"));
   EXPECT_EQ(run.status, 1);
   EXPECT_NE(run.output.find(":6: \"SpriteSet_0\": the file name SPR.PCX"), std::string::npos);
   EXPECT_EQ(run.output.find("never closed"), std::string::npos);  // no block kinds
 }
 
 TEST(DefLint, CleanFileGivesNothingAndStatusZero) {
-  ToolRun run = RunTool("deflint", Fixture("lint_clean.DEF"));
+  CommandRun run = RunTool("deflint", Fixture("lint_clean.DEF"));
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.output, "");
   EXPECT_EQ(RunTool("deflint", Fixture("missing.DEF")).status, 2);

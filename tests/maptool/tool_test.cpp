@@ -1,14 +1,13 @@
 // maptool end to end: the built program is run on fixture files, its
 // output files, standard output, reports and exit status compared.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 
 #include "tests/maptool/maptool_fixture.h"
+#include "tests/run_command.h"
 #include "tools/maptool_source.h"
 #include "world/cells.h"
 
@@ -43,14 +42,8 @@ class MapTool : public testing::Test {
   static ToolRun Run(const std::string& arguments) {
     std::string command =
         std::string(BUILD_ROOT) + "/tools/maptool " + arguments + " 2>" + Path("stderr.txt");
-    ToolRun run;
-    std::FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return run;
-    char buffer[4096];
-    std::size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) run.output.append(buffer, n);
-    int status = pclose(pipe);
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    CommandRun done = RunCommand(command);
+    ToolRun run{done.output, "", done.status};
     run.errors = FileText(Path("stderr.txt"));
     return run;
   }

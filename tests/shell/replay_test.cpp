@@ -1,20 +1,15 @@
 // engine-replay as a user runs it: exit status, hash and snapshots.
 #include <gtest/gtest.h>
 
-#include <array>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
+#include "tests/run_command.h"
+
 namespace {
 
 namespace fs = std::filesystem;
-
-struct Outcome {
-  int status;
-  std::string out;
-};
 
 class Replay : public testing::Test {
  protected:
@@ -26,15 +21,9 @@ class Replay : public testing::Test {
   }
   void TearDown() override { fs::remove_all(dir_); }
 
-  Outcome RunReplay(const std::string& args) {
-    std::string command = "cd '" + dir_.string() + "' && '" BUILD_ROOT "/tools/engine-replay' " +
-                          args + " 2>&1";
-    Outcome run{-1, ""};
-    std::FILE* p = popen(command.c_str(), "r");
-    std::array<char, 256> buf;
-    while (std::fgets(buf.data(), buf.size(), p)) run.out += buf.data();
-    run.status = WEXITSTATUS(pclose(p));
-    return run;
+  CommandRun RunReplay(const std::string& args) {
+    return RunCommand("cd '" + dir_.string() + "' && '" BUILD_ROOT "/tools/engine-replay' " + args +
+                      " 2>&1");
   }
   void Write(const std::string& name, const std::string& bytes) {
     std::ofstream(dir_ / name, std::ios::binary) << bytes;
@@ -52,18 +41,18 @@ TEST_F(Replay, EscapeFromAKeysFileEndsTheRunAndTheHashIsRepeatable) {
   Write("FONT.BIN", std::string(2052, '\0'));
   WriteWorld();
   Write("keys.txt", "# press Escape after a while\n300 down 1\n");
-  Outcome first = RunReplay("--keys keys.txt --hash");
-  Outcome second = RunReplay("--keys keys.txt --hash");
-  EXPECT_EQ(first.status, 0) << first.out;
-  EXPECT_EQ(first.out.size(), 17u) << first.out;  // 16 hex digits and a newline
-  EXPECT_EQ(first.out, second.out);
+  CommandRun first = RunReplay("--keys keys.txt --hash");
+  CommandRun second = RunReplay("--keys keys.txt --hash");
+  EXPECT_EQ(first.status, 0) << first.output;
+  EXPECT_EQ(first.output.size(), 17u) << first.output;  // 16 hex digits and a newline
+  EXPECT_EQ(first.output, second.output);
 }
 
 TEST_F(Replay, SnapshotsAreWrittenAsPng) {
   Write("FONT.BIN", std::string(2052, '\0'));
   WriteWorld();
-  Outcome run = RunReplay("--until 200 --snap 100=a.png --snap 150=b.png");
-  EXPECT_EQ(run.status, 0) << run.out;
+  CommandRun run = RunReplay("--until 200 --snap 100=a.png --snap 150=b.png");
+  EXPECT_EQ(run.status, 0) << run.output;
   for (const char* name : {"a.png", "b.png"}) {
     std::ifstream in(dir_ / name, std::ios::binary);
     std::string magic(8, '\0');
@@ -73,17 +62,17 @@ TEST_F(Replay, SnapshotsAreWrittenAsPng) {
 }
 
 TEST_F(Replay, MissingFontIsReportedWithANonZeroStatus) {
-  Outcome run = RunReplay("--until 100");
+  CommandRun run = RunReplay("--until 100");
   EXPECT_NE(run.status, 0);
-  EXPECT_EQ(run.out, "engine: cannot open FONT.BIN: No such file or directory\n");
+  EXPECT_EQ(run.output, "engine: cannot open FONT.BIN: No such file or directory\n");
 }
 
 TEST_F(Replay, BadKeysLineIsRefusedWithItsNumber) {
   Write("FONT.BIN", std::string(2052, '\0'));
   Write("keys.txt", "10 down 1\n20 sideways 3\n");
-  Outcome run = RunReplay("--keys keys.txt");
+  CommandRun run = RunReplay("--keys keys.txt");
   EXPECT_EQ(run.status, 2);
-  EXPECT_NE(run.out.find("keys.txt:2:"), std::string::npos) << run.out;
+  EXPECT_NE(run.output.find("keys.txt:2:"), std::string::npos) << run.output;
 }
 
 }  // namespace
