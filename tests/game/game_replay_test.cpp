@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -95,6 +96,8 @@ const Moment kMoments[] = {
     // stands, Tobias having asked about the lilies not yet seen.
     {"SpaceMenuChoiceGivesTheHintForTheStory", 63150, "hint.png"},
 };
+
+void PrintTo(const Moment& moment, std::ostream* out) { *out << moment.picture; }
 
 class QuestMoment : public GameReplay, public testing::WithParamInterface<Moment> {};
 
