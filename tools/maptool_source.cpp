@@ -4,25 +4,11 @@
 #include <cstdio>
 
 #include "common/fatal.h"
+#include "common/textlines.h"
 
 namespace {
 
 constexpr int kMaxNumberDigits = 6;  // more digits than any limit here needs
-
-// The file's lines, without their "\n" and a "\r" before it; a last line
-// without "\n" counts, an empty one after the last "\n" does not.
-std::vector<std::string_view> SplitLines(std::string_view text) {
-  std::vector<std::string_view> lines;
-  while (!text.empty()) {
-    std::size_t end = text.find('\n');
-    std::string_view line = text.substr(0, end);
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    lines.push_back(line);
-    if (end == std::string_view::npos) break;
-    text.remove_prefix(end + 1);
-  }
-  return lines;
-}
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 

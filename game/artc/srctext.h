@@ -6,8 +6,8 @@
 #include <string_view>
 #include <vector>
 
-// Splits a source text into lines, without their line ends ("\n" or "\r\n").
-std::vector<std::string_view> SplitLines(std::string_view text);
+#include "common/textlines.h"
+
 
 // The blank-separated words of a line. A line whose first word starts with
 // '#' is a comment and has none; elsewhere a lone "#" begins a comment.
