@@ -8,7 +8,6 @@
 
 #include "common/textlines.h"
 
-
 // The blank-separated words of a line. A line whose first word starts with
 // '#' is a comment and has none; elsewhere a lone "#" begins a comment.
 std::vector<std::string_view> SplitWords(std::string_view line);
