@@ -233,11 +233,26 @@ void Repaint() {
   display.stale = false;
 }
 
+// SDL falls back to its "offscreen" driver when no window system answers;
+// that driver, like "dummy", shows nothing, so the engine would run on
+// unseen. They are used only when SDL_VIDEODRIVER asks for one by name.
+void RefuseUnseenDriver() {
+  const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+  if (asked != nullptr && *asked != '\0') return;
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (driver == nullptr) return;
+  if (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0) {
+    SDL_Quit();
+    throw FatalError("cannot open the display: no window system answered");
+  }
+}
+
 }  // namespace
 
 void OpenDisplay() {
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   if (SDL_Init(SDL_INIT_VIDEO) != 0) throw FatalError(std::string("cannot open the display: ") + SDL_GetError());
+  RefuseUnseenDriver();
   display = Display{};
   display.window = SDL_CreateWindow("engine", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                     kInitialScale * kScreenWidth, kInitialScale * kAspectHeight,

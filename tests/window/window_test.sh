@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # The engine in a real window under Xvfb: it opens a scaled window, a held
 # Escape ends it with status 0, SIGTERM (a close request) too, also while a
-# conversation waits for a key, and a folder without FONT.BIN gives the
-# error report and a non-zero status.
+# conversation waits for a key, and a folder without FONT.BIN, or no window
+# system at all, gives the error report and a non-zero status.
 set -u
 engine=$1
 work=$(mktemp -d)
-trap 'kill "$xvfb" 2>/dev/null; rm -rf "$work"' EXIT
+# The server and any engine still running end with the test.
+trap 'kill $(jobs -p) 2>/dev/null; rm -rf "$work"' EXIT
 
 Xvfb -displayfd 3 -screen 0 1280x1024x24 3>"$work/display" 2>/dev/null &
 xvfb=$!
@@ -14,6 +15,8 @@ for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
 export DISPLAY=":$(cat "$work/display")"
 export SDL_AUDIODRIVER=dummy
 fail() { echo "FAIL: $*"; exit 1; }
+# The server has written its number; wait until it answers too.
+for _ in $(seq 50); do xdotool getdisplaygeometry >/dev/null 2>&1 && break; sleep 0.1; done
 
 mkdir "$work/game" "$work/empty"
 head -c 2052 /dev/zero >"$work/game/FONT.BIN"
@@ -26,6 +29,7 @@ start() {
   for _ in $(seq 100); do
     window=$(xdotool search --name '^engine$' 2>/dev/null | head -1)
     [ -n "$window" ] && return 0
+    kill -0 "$pid" 2>/dev/null || fail "the engine ended before its window appeared: $(cat "$work/stderr")"
     sleep 0.1
   done
   fail "no window appeared"
@@ -59,5 +63,12 @@ wait "$pid"; status=$?
 (cd "$work/empty" && "$engine") 2>"$work/stderr"; status=$?
 [ "$status" -ne 0 ] || fail "missing FONT.BIN gave status 0"
 grep -q "engine: cannot open FONT.BIN: No such file or directory" "$work/stderr" ||
+  fail "unexpected report: $(cat "$work/stderr")"
+# With no window system SDL would fall back to a driver that shows nothing.
+(cd "$work/game" && exec env -u DISPLAY -u WAYLAND_DISPLAY XDG_RUNTIME_DIR="$work/empty" \
+  timeout 20 "$engine") 2>"$work/stderr"; status=$?
+[ "$status" -ne 124 ] || fail "with no window system the engine ran on unseen"
+[ "$status" -ne 0 ] || fail "no window system gave status 0"
+grep -q "engine: cannot open the display: no window system answered" "$work/stderr" ||
   fail "unexpected report: $(cat "$work/stderr")"
 echo "window test passed"
