@@ -21,6 +21,14 @@ TEST(TalkPlay, KeysOutsideTheMenuAreIgnoredUntilOneChooses) {
   EXPECT_EQ(run.output, kGuardMenu + "Pass, friend.\n");
 }
 
+TEST(TalkPlay, TheRoadblockAsksWhyThenStartsOverUntilThanked) {
+  const std::string greeting = "Greetings, traveller.\nThe road north is closed.\n1.Why\n2.Thanks\n";
+  CommandRun run = TalkPlay("roadblock.tlk", "12");
+  EXPECT_EQ(run.status, 0);
+  // The text runs up to the comment, the blank before it included.
+  EXPECT_EQ(run.output, greeting + "Wolves. \n" + greeting);
+}
+
 TEST(TalkPlay, TheEndOfInputEndsTheConversation) {
   CommandRun run = TalkPlay("guard.tlk", "");
   EXPECT_EQ(run.status, 0);
