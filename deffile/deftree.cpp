@@ -6,7 +6,7 @@
 
 #include "common/fatal.h"
 #include "common/fileio.h"
-#include "deffile/listlink.h"
+#include "common/listlink.h"
 
 DefLine RootLine;
 

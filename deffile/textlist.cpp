@@ -4,7 +4,7 @@
 #include <new>
 
 #include "common/fatal.h"
-#include "deffile/listlink.h"
+#include "common/listlink.h"
 
 TextList::~TextList() { ReleaseTextList(*this); }
 

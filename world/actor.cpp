@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "common/listlink.h"
 #include "deffile/defline.h"
 #include "deffile/defquery.h"
 #include "deffile/texthelp.h"
@@ -77,15 +78,6 @@ bool WallAt(const TileMap& map, const Actor& actor, std::int32_t x, std::int32_t
 
 // Within 16 pixels on the axis (distances taken without wrapping).
 bool Near(std::int32_t a, std::int32_t b) { return std::llabs(std::int64_t{a} - b) < kTileSize; }
-
-void AddActor(ActorSet& set, Actor* actor) {
-  if (set.last) {
-    set.last->next = actor;
-  } else {
-    set.first = actor;
-  }
-  set.last = actor;
-}
 
 // The route command starting at the 1-based position p, up to the next
 // ";"; empty when p lies outside the route.
@@ -163,7 +155,7 @@ void ClearControllers() { Registry().clear(); }
 
 Actor* NewActor(ActorSet& set) {
   auto* actor = new Actor;
-  AddActor(set, actor);
+  LinkAtEnd(set, actor);
   return actor;
 }
 

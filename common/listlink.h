@@ -1,4 +1,5 @@
-// The one way the deffile lists grow: a node linked after the last one.
+// The one way the singly linked lists of the project grow: a node linked
+// after the last one.
 #pragma once
 
 // Links the node after the list's last node (first and last of the list,
