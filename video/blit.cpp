@@ -13,6 +13,7 @@ ClipBounds ClipRect = kFullScreenClip;
 namespace {
 
 constexpr int kMaxSide = 65535;  // widest and tallest picture an Image can hold
+constexpr int kTileSide = 16;    // side of a map tile, the picture drawn most
 
 // Pixels handled at once by the row blend.
 using Pixels16 = std::uint8_t __attribute__((vector_size(16)));
@@ -46,22 +47,53 @@ inline void BlendTwo(std::uint8_t* dst, const std::uint8_t* src, int second) {
   Store(dst + second, b);
 }
 
-// Blends n pixels of a row: groups of sixteen, the last one overlapping its
-// neighbour where n is not a multiple of sixteen; below sixteen two
-// overlapping groups of eight or four; one by one below four.
-inline void BlendRow(std::uint8_t* dst, const std::uint8_t* src, int n) {
-  if (n >= 16) {
-    Pixels16 last = Blended<Pixels16>(dst + n - 16, src + n - 16);
-    for (int i = 0; i + 16 <= n; i += 16) Store(dst + i, Blended<Pixels16>(dst + i, src + i));
-    Store(dst + n - 16, last);
+// Blends n pixels of a row, n 16 or more: groups of sixteen, the last one
+// overlapping its neighbour where n is not a multiple of sixteen.
+inline void BlendWideRow(std::uint8_t* dst, const std::uint8_t* src, int n) {
+  Pixels16 last = Blended<Pixels16>(dst + n - 16, src + n - 16);
+  for (int i = 0; i + 16 <= n; i += 16) Store(dst + i, Blended<Pixels16>(dst + i, src + i));
+  Store(dst + n - 16, last);
+}
+
+// Applies blend(dst, src) to `rows` rows, the source advancing by `stride`
+// and the frame by one screen row.
+template <typename Blend>
+inline void EachRow(std::uint8_t* dst, const std::uint8_t* src, int stride, int rows,
+                    Blend blend) {
+  for (int r = 0; r < rows; ++r, src += stride, dst += kScreenWidth) blend(dst, src);
+}
+
+// Blends a rectangle of n columns: the way of blending a row is chosen once
+// for all rows. Sixteen or more columns take groups of sixteen; below that
+// two overlapping groups of eight or four; one by one below four.
+void BlendRect(std::uint8_t* dst, const std::uint8_t* src, int stride, int n, int rows) {
+  if (n == 16) {
+    EachRow(dst, src, stride, rows,
+            [](std::uint8_t* d, const std::uint8_t* s) { Store(d, Blended<Pixels16>(d, s)); });
+  } else if (n > 16) {
+    EachRow(dst, src, stride, rows,
+            [n](std::uint8_t* d, const std::uint8_t* s) { BlendWideRow(d, s, n); });
   } else if (n >= 8) {
-    BlendTwo<Pixels8>(dst, src, n - 8);
+    EachRow(dst, src, stride, rows,
+            [n](std::uint8_t* d, const std::uint8_t* s) { BlendTwo<Pixels8>(d, s, n - 8); });
   } else if (n >= 4) {
-    BlendTwo<Pixels4>(dst, src, n - 4);
+    EachRow(dst, src, stride, rows,
+            [n](std::uint8_t* d, const std::uint8_t* s) { BlendTwo<Pixels4>(d, s, n - 4); });
   } else {
-    for (int i = 0; i < n; ++i) {
-      if (src[i] != 0) dst[i] = src[i];
-    }
+    EachRow(dst, src, stride, rows, [n](std::uint8_t* d, const std::uint8_t* s) {
+      for (int i = 0; i < n; ++i) {
+        if (s[i] != 0) d[i] = s[i];
+      }
+    });
+  }
+}
+
+// A whole uncut tile: every row one group at a fixed distance from the
+// first, the loop unrolled so that no counter or pointer moves.
+inline void BlendWholeTile(std::uint8_t* dst, const std::uint8_t* src) {
+#pragma GCC unroll 16
+  for (int r = 0; r < kTileSide; ++r) {
+    Store(dst + r * kScreenWidth, Blended<Pixels16>(dst + r * kScreenWidth, src + r * kTileSide));
   }
 }
 
@@ -91,26 +123,29 @@ Cut CutSpan(int at, int size, int lo, int hi) {
   return c;
 }
 
-// DrawSprite at a position that may lie beyond the 16-bit range.
-void DrawSpriteAt(int x, int y, const Image& image) {
+// Draws the part of the image inside `clip`, a rectangle on the frame.
+void DrawClipped(int x, int y, const Image& image, const ClipBounds& clip) {
   int w = image.width, h = image.height;
   if (w == 0 || h == 0) return;
-  ClipBounds clip = Visible();
   if (x + w <= clip.MinX || x > clip.MaxX || y + h <= clip.MinY || y > clip.MaxY) return;
   Cut cols = CutSpan(x, w, clip.MinX, clip.MaxX);
   Cut rows = CutSpan(y, h, clip.MinY, clip.MaxY);
   if (cols.count <= 0 || rows.count <= 0) return;
   const std::uint8_t* src = image.pixels() + std::size_t(rows.source) * w + cols.source;
   std::uint8_t* dst = ScreenBuffer.data() + rows.screen * kScreenWidth + cols.screen;
-  if (cols.count == 16) {  // a whole tile's row: one group each
-    for (int r = 0; r < rows.count; ++r, src += w, dst += kScreenWidth) {
-      Store(dst, Blended<Pixels16>(dst, src));
-    }
+  BlendRect(dst, src, w, cols.count, rows.count);
+}
+
+// DrawSprite at a position that may lie beyond the 16-bit range. A tile
+// wholly inside the clip, the common case of a map frame, needs no cuts.
+void DrawSpriteAt(int x, int y, const Image& image) {
+  ClipBounds clip = Visible();
+  if (image.width == kTileSide && image.height == kTileSide && x >= clip.MinX &&
+      x + kTileSide - 1 <= clip.MaxX && y >= clip.MinY && y + kTileSide - 1 <= clip.MaxY) {
+    BlendWholeTile(ScreenBuffer.data() + y * kScreenWidth + x, image.pixels());
     return;
   }
-  for (int r = 0; r < rows.count; ++r, src += w, dst += kScreenWidth) {
-    BlendRow(dst, src, cols.count);
-  }
+  DrawClipped(x, y, image, clip);
 }
 
 // Brings a tiling offset into one period at or before the clip edge:

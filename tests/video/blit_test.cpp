@@ -123,24 +123,57 @@ TEST_F(BlitTest, EmptyImagesDrawNothing) {
   EXPECT_TRUE(std::all_of(ScreenBuffer.begin(), ScreenBuffer.end(), [](int p) { return p == 0; }));
 }
 
-TEST_F(BlitTest, MatchesThePixelByPixelReference) {
-  std::mt19937 random(20240611);
+// Draws `rounds` random images into random clip rectangles, each with
+// DrawSprite and with the reference, and compares the whole frame after
+// each. pick(between) gives the image's width, height and position.
+template <typename Pick>
+void CompareWithReference(int rounds, std::uint32_t seed, Pick pick) {
+  std::mt19937 random(seed);
   auto between = [&random](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random); };
   Frame expected{};
-  for (int round = 0; round < 3000; ++round) {
+  for (int round = 0; round < rounds; ++round) {
     int minX = between(-20, 319), minY = between(-20, 199);
     ClipRect = {static_cast<std::int16_t>(minX), static_cast<std::int16_t>(between(minX, 340)),
                 static_cast<std::int16_t>(minY), static_cast<std::int16_t>(between(minY, 220))};
-    int w = between(1, 70), h = between(1, 40), holes = between(0, 100);
+    auto [w, h, x, y] = pick(between);
+    int holes = between(0, 100);
     std::unique_ptr<Image> image = MakeImage(w, h, [&](int, int) {
       return between(0, 99) < holes ? 0 : between(1, 255);
     });
-    int x = between(-80, 330), y = between(-50, 210);
     ReferenceDraw(x, y, *image, expected);
     DrawSprite(static_cast<std::int16_t>(x), static_cast<std::int16_t>(y), *image);
     ASSERT_EQ(ScreenBuffer, expected) << "round " << round << ": " << w << "x" << h << " at "
                                       << x << "," << y;
   }
+}
+
+struct Placement {
+  int w, h, x, y;
+};
+
+TEST_F(BlitTest, MatchesThePixelByPixelReference) {
+  CompareWithReference(3000, 20240611, [](auto between) {
+    return Placement{between(1, 70), between(1, 40), between(-80, 330), between(-50, 210)};
+  });
+}
+
+// 16x16 tiles, drawn whole when they lie inside the clip: placed on or
+// next to the clip's edges as often as well inside it, so that a tile one
+// pixel past an edge is cut and one touching it is not.
+TEST_F(BlitTest, TilesMatchThePixelByPixelReference) {
+  CompareWithReference(3000, 7, [](auto between) {
+    // Near the low edge, near the high edge, or anywhere.
+    auto place = [&between](int lo, int hi, int anywhere) {
+      switch (between(0, 2)) {
+        case 0: return lo + between(-2, 2);
+        case 1: return hi - 15 + between(-2, 2);
+        default: return between(-20, anywhere);
+      }
+    };
+    int x = place(ClipRect.MinX, ClipRect.MaxX, 320);
+    int y = place(ClipRect.MinY, ClipRect.MaxY, 200);
+    return Placement{16, 16, x, y};
+  });
 }
 
 // The screen columns where the tiled image's column 0 shows, on row y.
