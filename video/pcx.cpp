@@ -2,7 +2,9 @@
 #include "video/pcx.h"
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -10,10 +12,47 @@
 #include <string>
 #include <vector>
 
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define ENGINE_PCX_SHUFFLE 1  // the byte shuffle of SSSE3, used where the processor has it
+#include <immintrin.h>
+#else
+#define ENGINE_PCX_SHUFFLE 0
+#endif
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
+
 #include "common/fatal.h"
 #include "common/fileio.h"
 
 namespace {
+
+// Blocks of pictures and their files from this size on start on a huge-page
+// boundary and are backed by huge pages where the system offers them: a
+// picture of millions of pixels then takes a few page faults instead of
+// thousands, and on some machines each fault costs more than decoding a
+// whole page of pixels.
+constexpr std::size_t kHugePage = std::size_t{2} << 20;
+constexpr std::size_t kLargeBlock = 2 * kHugePage;
+
+// A block of `size` bytes, not initialised, released with std::free;
+// nullptr when the memory cannot be had.
+void* AllocateBlock(std::size_t size) {
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+  if (size >= kLargeBlock && size <= SIZE_MAX - kHugePage) {
+    std::size_t whole = (size + kHugePage - 1) / kHugePage * kHugePage;
+    void* block = std::aligned_alloc(kHugePage, whole);
+    if (block) madvise(block, whole, MADV_HUGEPAGE);  // only advice: nothing changes if refused
+    return block;
+  }
+#endif
+  return std::malloc(std::max<std::size_t>(size, 1));
+}
+
+struct BlockFree {
+  void operator()(std::uint8_t* block) const { std::free(block); }
+};
+using Block = std::unique_ptr<std::uint8_t[], BlockFree>;
 
 constexpr std::uint8_t kRunFlag = 0xC0;   // a byte with both top bits set starts a run
 constexpr std::uint8_t kRunCount = 0x3F;  // its low six bits are the run's length
@@ -23,12 +62,16 @@ std::uint16_t Word(const std::uint8_t* bytes, std::size_t at) {
   return static_cast<std::uint16_t>(bytes[at] | (bytes[at + 1] << 8));
 }
 
-constexpr std::size_t kWord = 8;          // data bytes looked at in one step
-constexpr std::size_t kMaxRun = 63;       // longest run a run byte can give
-constexpr std::size_t kRunFill = 64;      // bytes a run writes in one go, kMaxRun or more
-constexpr std::size_t kShortRun = 16;     // bytes a short run writes in one go
-// Room after the end of the line buffer for the fixed-size writes below.
+constexpr std::size_t kWord = 8;       // data bytes the plain-pixel step looks at
+constexpr std::size_t kWindow = 64;    // data bytes the shuffle step looks at
+constexpr std::size_t kMaxRun = 63;    // longest run a run byte can give
+constexpr std::size_t kRunFill = 64;   // bytes a long run writes in one go, kMaxRun or more
+constexpr std::size_t kShortRun = 16;  // bytes a short run writes in one go
+// Room after the end of a line for the fixed-size writes below.
 constexpr std::size_t kLineSlack = kRunFill;
+static_assert(kRunFill >= kMaxRun && kLineSlack >= kWord, "fixed-size writes fit the slack");
+
+bool IsRunByte(std::uint8_t b) { return (b & kRunFlag) == kRunFlag; }
 
 // The number of leading bytes of `w` (in memory order) that stand for
 // themselves, before the first with both top bits set: 0 to 8.
@@ -38,13 +81,127 @@ std::size_t LeadingLiterals(std::uint64_t w) {
   return runBytes == 0 ? kWord : static_cast<std::size_t>(__builtin_ctzll(runBytes)) / 8;
 }
 
+// Where decoding stands: the next data byte and the next pixel of the line.
+// Kept in locals while a line is decoded, so that the compiler need not
+// fear that writing pixels changes them.
+struct Cursor {
+  const std::uint8_t* next;
+  std::uint8_t* out;
+};
+
+#if ENGINE_PCX_SHUFFLE
+// Which bytes of a window start a run, from the mask of its bytes with both
+// top bits set (bit i for byte i). The window starts a run or a plain
+// pixel, and so does the byte after any byte without those bits (a plain
+// pixel or a run's value), so each stretch of such bytes reads run byte,
+// value, run byte, value... from its first byte on. Adding a stretch's
+// first bit clears the stretch, which picks out the stretches that begin on
+// an even byte; their even bytes and the other stretches' odd bytes start runs.
+constexpr std::uint64_t RunStarts(std::uint64_t flagged) {
+  constexpr std::uint64_t kEven = 0x5555555555555555, kOdd = ~kEven;
+  std::uint64_t firsts = flagged & ~(flagged << 1);
+  std::uint64_t fromEven = flagged & ~(flagged + (firsts & kEven));
+  return (fromEven & kEven) | (flagged & ~fromEven & kOdd);
+}
+static_assert(RunStarts(0b0011) == 0b0001 && RunStarts(0b1110) == 0b1010 &&
+              RunStarts(0b0111) == 0b0101, "run bytes and values alternate");
+
+// For each mask of eight bytes, the positions of its set bits in order,
+// one byte each, then 0x80 (a shuffle's "zero") for the rest.
+constexpr std::array<std::uint64_t, 256> KeptPositions() {
+  std::array<std::uint64_t, 256> table{};
+  for (unsigned mask = 0; mask < 256; ++mask) {
+    unsigned n = 0;
+    for (unsigned bit = 0; bit < 8; ++bit) {
+      if (mask >> bit & 1) table[mask] |= std::uint64_t{bit} << (8 * n++);
+    }
+    for (; n < 8; ++n) table[mask] |= std::uint64_t{0x80} << (8 * n);
+  }
+  return table;
+}
+constexpr std::array<std::uint64_t, 256> kKeptPositions = KeptPositions();
+
+constexpr std::array<std::uint8_t, 256> BitCounts() {
+  std::array<std::uint8_t, 256> table{};
+  for (unsigned mask = 1; mask < 256; ++mask) {
+    table[mask] = static_cast<std::uint8_t>(table[mask >> 1] + (mask & 1));
+  }
+  return table;
+}
+constexpr std::array<std::uint8_t, 256> kBitCounts = BitCounts();
+
+const bool kHaveShuffle = (__builtin_cpu_init(), __builtin_cpu_supports("ssse3"));
+
+// Sixteen bytes of a window with the bytes not kept taken out, each half on
+// its own: its kept bytes, by the half's mask, at its start.
+__attribute__((target("ssse3"))) __m128i KeepBytes(__m128i w, unsigned low, unsigned high) {
+  const __m128i highHalf = _mm_set_epi64x(0x0808080808080808, 0);
+  __m128i order = _mm_add_epi8(_mm_set_epi64x(static_cast<long long>(kKeptPositions[high]),
+                                              static_cast<long long>(kKeptPositions[low])),
+                               highHalf);
+  return _mm_shuffle_epi8(w, order);
+}
+
+// Plain pixels and runs of one (0xC1 and a value), which make up noisy
+// pictures, a window of 64 data bytes at a time: the pixels are the window
+// with its run bytes taken out. Stops at a run of any other length, when
+// the line has fewer than 64 pixels left or the data fewer than 64 bytes.
+// Never writes past `end`.
+__attribute__((target("ssse3"))) Cursor ShufflePlain(Cursor at, const std::uint8_t* dataEnd,
+                                                     const std::uint8_t* end) {
+  constexpr int kParts = kWindow / 16;
+  constexpr std::uint64_t kLastByte = std::uint64_t{1} << (kWindow - 1);
+  const __m128i flag = _mm_set1_epi8(static_cast<char>(kRunFlag));
+  const __m128i runOfOne = _mm_set1_epi8(static_cast<char>(kRunFlag | 1));
+  auto mask = [](__m128i a, __m128i b) {
+    return static_cast<std::uint64_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(a, b)));
+  };
+  while (static_cast<std::size_t>(dataEnd - at.next) >= kWindow &&
+         static_cast<std::size_t>(end - at.out) >= kWindow) {
+    __m128i w[kParts];
+    std::uint64_t flagged = 0, ones = 0;
+    for (int i = 0; i < kParts; ++i) {
+      w[i] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at.next + 16 * i));
+      flagged |= mask(_mm_and_si128(w[i], flag), flag) << (16 * i);
+      ones |= mask(w[i], runOfOne) << (16 * i);
+    }
+    std::uint64_t starts = RunStarts(flagged);
+    // Take the bytes before the first longer run, or before a run byte in
+    // the last place, whose value is in the next window.
+    std::uint64_t longer = starts & ~ones, stops = longer | (starts & kLastByte);
+    std::size_t taken = stops ? static_cast<std::size_t>(__builtin_ctzll(stops)) : kWindow;
+    if (taken == 0) break;
+    std::uint64_t kept =
+        ~starts & (taken == kWindow ? ~std::uint64_t{0} : (std::uint64_t{1} << taken) - 1);
+    std::uint8_t* out = at.out;
+    for (int i = 0; i < kParts; ++i) {
+      unsigned low = kept >> (16 * i) & 0xFF, high = kept >> (16 * i + 8) & 0xFF;
+      __m128i pixels = KeepBytes(w[i], low, high);
+      _mm_storel_epi64(reinterpret_cast<__m128i*>(out), pixels);
+      out += kBitCounts[low];
+      _mm_storel_epi64(reinterpret_cast<__m128i*>(out), _mm_unpackhi_epi64(pixels, pixels));
+      out += kBitCounts[high];
+    }
+    at.out = out;
+    at.next += taken;
+    if (taken < kWindow && (longer >> taken & 1)) break;  // the runs come next
+  }
+  return at;
+}
+#else
+constexpr bool kHaveShuffle = false;
+Cursor ShufflePlain(Cursor at, const std::uint8_t*, const std::uint8_t*) { return at; }
+#endif
+
 // Reads runs from the compressed picture data, never past their end.
 //
 // A line is filled front to back, so bytes written ahead of the position
-// are overwritten before the line is complete; the fast path uses that to
+// are overwritten before the line is complete; the fast paths use that to
 // write fixed-size blocks: eight data bytes at a time, of which only the
-// plain pixels before the first run byte count, and 64 bytes for any run.
-// The line buffer therefore has kLineSlack bytes beyond its length.
+// plain pixels before the first run byte count, and 16 or 64 bytes for a
+// run. Every line therefore has kLineSlack writable bytes beyond its end.
+// Runs of one among plain pixels go through the shuffle where the
+// processor has it; within the last window of the data it goes byte by byte.
 class RunReader {
  public:
   RunReader(const std::uint8_t* data, std::size_t size) : next_(data), end_(data + size) {}
@@ -52,75 +209,99 @@ class RunReader {
   // Fills a line of `length` bytes from the next runs; the part of the last
   // run that reaches past the line is dropped. False if the data run out.
   bool FillLine(std::uint8_t* line, std::size_t length) {
-    std::size_t pos = 0;
-    while (pos < length) {
-      if (static_cast<std::size_t>(end_ - next_) >= kWord) {
-        pos = FastStep(line, pos, length);
-      } else if (!SlowStep(line, pos, length)) {
-        return false;
+    Cursor at{next_, line};
+    const std::uint8_t* dataEnd = end_;
+    const std::uint8_t* end = line + length;
+    bool complete = true;
+    while (at.out < end) {
+      if (static_cast<std::size_t>(dataEnd - at.next) < kWindow) {
+        if (!SlowStep(at, dataEnd, end)) {
+          complete = false;
+          break;
+        }
+      } else if (IsRunByte(*at.next)) {
+        Runs(at, dataEnd, end);
+      } else if (kHaveShuffle && static_cast<std::size_t>(end - at.out) >= kWindow) {
+        at = ShufflePlain(at, dataEnd, end);
+      } else {
+        Plain(at, end);
       }
     }
-    return true;
+    next_ = at.next;
+    return complete;
   }
 
  private:
-  // With at least eight data bytes left: a stretch of up to eight plain
-  // pixels, or one run.
-  std::size_t FastStep(std::uint8_t* line, std::size_t pos, std::size_t length) {
-    std::uint8_t b = next_[0];
-    if ((b & kRunFlag) != kRunFlag) {
-      std::uint64_t w;
-      std::memcpy(&w, next_, kWord);
-      std::memcpy(line + pos, &w, kWord);
-      std::size_t plain = std::min(LeadingLiterals(w), length - pos);
-      next_ += plain;
-      return pos + plain;
-    }
-    std::size_t count = b & kRunCount;
-    if (count <= kShortRun) {
-      std::memset(line + pos, next_[1], kShortRun);
-    } else {
-      std::memset(line + pos, next_[1], kRunFill);
-    }
-    next_ += 2;
-    return pos + count;
+  // Runs one after another, while the data hold a window.
+  static void Runs(Cursor& at, const std::uint8_t* dataEnd, const std::uint8_t* end) {
+    do {
+      std::size_t count = at.next[0] & kRunCount;
+      std::memset(at.out, at.next[1], kShortRun);
+      if (count > kShortRun) std::memset(at.out + kShortRun, at.next[1], kRunFill - kShortRun);
+      at.out += count;
+      at.next += 2;
+    } while (at.out < end && static_cast<std::size_t>(dataEnd - at.next) >= kWindow &&
+             IsRunByte(*at.next));
+  }
+
+  // Up to eight plain pixels, at least one.
+  static void Plain(Cursor& at, const std::uint8_t* end) {
+    std::uint64_t w;
+    std::memcpy(&w, at.next, kWord);
+    std::memcpy(at.out, &w, kWord);
+    std::size_t plain = std::min(LeadingLiterals(w), static_cast<std::size_t>(end - at.out));
+    at.next += plain;
+    at.out += plain;
   }
 
   // One run, byte by byte, near the end of the data. False if it is cut off.
-  bool SlowStep(std::uint8_t* line, std::size_t& pos, std::size_t length) {
-    if (next_ == end_) return false;
-    std::uint8_t b = *next_++;
-    if ((b & kRunFlag) != kRunFlag) {
-      line[pos++] = b;
+  static bool SlowStep(Cursor& at, const std::uint8_t* dataEnd, const std::uint8_t* end) {
+    if (at.next == dataEnd) return false;
+    std::uint8_t b = *at.next++;
+    if (!IsRunByte(b)) {
+      *at.out++ = b;
       return true;
     }
-    if (next_ == end_) return false;
+    if (at.next == dataEnd) return false;
     std::size_t count = b & kRunCount;
-    std::memset(line + pos, *next_++, std::min(count, length - pos));
-    pos += count;
+    std::memset(at.out, *at.next++, std::min(count, static_cast<std::size_t>(end - at.out)));
+    at.out += count;
     return true;
   }
 
   const std::uint8_t* next_;
   const std::uint8_t* end_;
 };
-static_assert(kRunFill >= kMaxRun && kLineSlack >= kWord, "fixed-size writes fit the slack");
+
+void FillOrFail(RunReader& reader, std::uint8_t* line, std::size_t length,
+                std::string_view name) {
+  if (!reader.FillLine(line, length)) {
+    throw FatalError("cannot read " + std::string(name) +
+                     ": the picture data end before the last row");
+  }
+}
 
 // Decodes the rows of the picture, one line at a time, keeping the first
-// width bytes of each line. A line shorter than the width (a header that
+// width bytes of each line. Where a line is exactly a row, it is decoded
+// straight into the picture, except for the last rows, where the writes
+// past a line's end would leave the picture; those and all other lines go
+// through a line buffer. A line shorter than the width (a header that
 // contradicts itself) leaves the rest of the row colour 0.
 void DecodeRows(Image& image, const PcxHeader& header, const std::uint8_t* data,
                 std::size_t size, std::string_view name) {
   std::size_t length = std::size_t{header.NPlanes} * header.BytesPerLine;
-  std::vector<std::uint8_t> line(length + kLineSlack);
-  std::size_t kept = std::min<std::size_t>(image.width, length);
+  std::size_t width = image.width;
+  std::size_t direct =
+      length == width ? (image.size() - std::min(image.size(), kLineSlack)) / width : 0;
   RunReader reader(data, size);
-  for (std::size_t y = 0; y < image.height; ++y) {
-    if (!reader.FillLine(line.data(), length)) {
-      throw FatalError("cannot read " + std::string(name) +
-                       ": the picture data end before the last row");
-    }
-    std::memcpy(image.pixels() + y * image.width, line.data(), kept);
+  for (std::size_t y = 0; y < direct; ++y) {
+    FillOrFail(reader, image.pixels() + y * width, length, name);
+  }
+  std::vector<std::uint8_t> line(length + kLineSlack);
+  std::size_t kept = std::min(width, length);
+  for (std::size_t y = direct; y < image.height; ++y) {
+    FillOrFail(reader, line.data(), length, name);
+    std::memcpy(image.pixels() + y * width, line.data(), kept);
   }
 }
 
@@ -163,11 +344,12 @@ void ReadExactly(std::FILE* f, std::uint8_t* into, std::size_t size, const std::
 
 // The whole file in one read into a buffer of its size, left uninitialised
 // before the read: pictures can be large.
-std::unique_ptr<std::uint8_t[]> ReadPictureFile(const std::string& name, std::size_t& size) {
+Block ReadPictureFile(const std::string& name, std::size_t& size) {
   long length = 0;
   File f = OpenSized(name, length);
   size = static_cast<std::size_t>(length);
-  std::unique_ptr<std::uint8_t[]> bytes(new std::uint8_t[size]);
+  Block bytes(static_cast<std::uint8_t*>(AllocateBlock(size)));
+  if (!bytes) throw std::bad_alloc();
   ReadExactly(f.get(), bytes.get(), size, name);
   if (std::fclose(f.release()) != 0) ThrowIoError("close", name, errno);
   return bytes;
@@ -176,10 +358,10 @@ std::unique_ptr<std::uint8_t[]> ReadPictureFile(const std::string& name, std::si
 }  // namespace
 
 std::unique_ptr<Image> Image::Allocate(std::uint16_t width, std::uint16_t height) {
-  // calloc gives zeroed pixels, and large blocks come straight from the
-  // system as zero pages without being touched here.
-  void* block = std::calloc(1, sizeof(Image) + std::size_t{width} * height);
+  std::size_t size = sizeof(Image) + std::size_t{width} * height;
+  void* block = AllocateBlock(size);
   if (!block) throw std::bad_alloc();
+  std::memset(block, 0, size);
   return std::unique_ptr<Image>(new (block) Image(width, height));
 }
 
@@ -221,7 +403,7 @@ void DecodePcx(std::unique_ptr<Image>& image, const std::uint8_t* data, std::siz
 void LoadPcx(std::unique_ptr<Image>& image, std::string_view name) {
   std::string file(name);
   std::size_t size = 0;
-  std::unique_ptr<std::uint8_t[]> bytes;
+  Block bytes;
   try {
     bytes = ReadPictureFile(file, size);
   } catch (const std::bad_alloc&) {

@@ -1,11 +1,15 @@
 // Decoding PCX pictures, reading and setting the palette, and the PCX
 // writer that game data are built with.
 #include <gtest/gtest.h>
+#include <sys/mman.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -164,6 +168,132 @@ TEST(PcxDecodeFast, LongLiteralStretchesMatchByteByByteMeaning) {
   }
   std::unique_ptr<Image> image = Decode(PcxFile({0, 0, width - 1, 8, 1, width}, data));
   EXPECT_EQ(PixelsOf(*image), expected);
+}
+
+// Decodes by the format's rules alone, one byte at a time; no value when
+// the data end before the last row.
+std::optional<Bytes> ReferenceDecode(const Layout& l, const Bytes& data) {
+  std::size_t width = static_cast<std::uint16_t>(l.xMax - l.xMin + 1);
+  std::size_t height = static_cast<std::uint16_t>(l.yMax - l.yMin + 1);
+  std::size_t length = std::size_t{l.planes} * l.bytesPerLine;
+  Bytes pixels(width * height, 0);
+  std::size_t at = 0;
+  for (std::size_t y = 0; y < height && width > 0; ++y) {
+    Bytes line(length, 0);
+    for (std::size_t pos = 0; pos < length;) {
+      if (at == data.size()) return std::nullopt;
+      std::uint8_t b = data[at++], value = b;
+      std::size_t count = 1;
+      if ((b & 0xC0) == 0xC0) {
+        if (at == data.size()) return std::nullopt;
+        count = b & 0x3F;
+        value = data[at++];
+      }
+      for (std::size_t i = 0; i < count; ++i, ++pos) {
+        if (pos < length) line[pos] = value;
+      }
+    }
+    std::copy_n(line.begin(), std::min(width, length), pixels.begin() + y * width);
+  }
+  return pixels;
+}
+
+int Between(std::mt19937& random, int lo, int hi) {
+  return std::uniform_int_distribution<int>(lo, hi)(random);
+}
+
+// Compressed data of the kinds pictures hold, in stretches: noise (plain
+// bytes and runs of one, whose values need the run byte), runs of every
+// length from 0 to 63, long plain stretches, and runs of two or three.
+Bytes RandomData(std::mt19937& random, std::size_t pixels) {
+  auto between = [&random](int lo, int hi) { return Between(random, lo, hi); };
+  Bytes data;
+  auto run = [&data](int count, int value) {
+    data.push_back(static_cast<std::uint8_t>(0xC0 | count));
+    data.push_back(static_cast<std::uint8_t>(value));
+  };
+  for (std::size_t made = 0; made < pixels;) {
+    int kind = between(0, 3), tokens = between(1, 400);
+    for (int t = 0; t < tokens; ++t) {
+      int roll = between(0, 99);
+      if (kind == 0 && roll < 75) {
+        data.push_back(static_cast<std::uint8_t>(between(0, 0xBF)));
+        made += 1;
+      } else if (kind == 0 && roll < 97) {
+        run(1, between(0xC0, 0xFF));
+        made += 1;
+      } else if (kind == 0 || kind == 1) {
+        int count = between(0, 63);
+        run(count, between(0, 255));
+        made += count;
+      } else if (kind == 2) {
+        data.push_back(static_cast<std::uint8_t>(between(0, 0xBF)));
+        made += 1;
+      } else {
+        int count = between(2, 3);
+        run(count, between(0, 255));
+        made += count;
+      }
+    }
+  }
+  return data;
+}
+
+// The bytes at the very end of a readable block, the page after it not
+// readable at all: a decoder that reads past them stops the test.
+class GuardedBytes {
+ public:
+  explicit GuardedBytes(const Bytes& bytes) {
+    std::size_t page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+    std::size_t readable = (bytes.size() + page - 1) / page * page;
+    size_ = readable + page;
+    void* block = mmap(nullptr, size_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (block == MAP_FAILED) throw std::bad_alloc();
+    block_ = static_cast<std::uint8_t*>(block);
+    mprotect(block_ + readable, page, PROT_NONE);
+    data_ = block_ + readable - bytes.size();
+    std::copy(bytes.begin(), bytes.end(), data_);
+  }
+  ~GuardedBytes() { munmap(block_, size_); }
+  GuardedBytes(const GuardedBytes&) = delete;
+  GuardedBytes& operator=(const GuardedBytes&) = delete;
+  const std::uint8_t* data() const { return data_; }
+
+ private:
+  std::uint8_t* block_;
+  std::uint8_t* data_;
+  std::size_t size_;
+};
+
+// Random data for pictures of many shapes, whole and cut short at random
+// places, decode as the byte-by-byte rules say, and a cut file is the
+// read error, with nothing read past the file's end.
+TEST(PcxDecodeFast, RandomDataMatchesTheByteByByteRules) {
+  std::mt19937 random(1991);
+  auto between = [&random](int lo, int hi) { return Between(random, lo, hi); };
+  const int widths[] = {1, 3, 8, 15, 16, 17, 63, 64, 65, 100, 129, 300};
+  for (int round = 0; round < 240; ++round) {
+    int width = widths[round % std::size(widths)], height = between(1, 24);
+    std::uint8_t planes = round % 5 == 4 ? 3 : 1;
+    int bytesPerLine = width + (round % 3 == 2 ? between(1, 70) : 0);
+    Layout layout{0, 0, static_cast<std::uint16_t>(width - 1),
+                  static_cast<std::uint16_t>(height - 1), planes,
+                  static_cast<std::uint16_t>(bytesPerLine)};
+    Bytes data = RandomData(random, std::size_t(height) * planes * bytesPerLine);
+    if (round % 2 == 1) data.resize(between(0, static_cast<int>(data.size())));
+    std::optional<Bytes> expected = ReferenceDecode(layout, data);
+    Bytes file = PcxFile(layout, data);
+    GuardedBytes guarded(file);
+    std::unique_ptr<Image> image;
+    try {
+      DecodePcx(image, guarded.data(), file.size(), "RANDOM.PCX");
+      ASSERT_TRUE(expected) << "round " << round << ": no error for cut data";
+      ASSERT_EQ(PixelsOf(*image), *expected) << "round " << round << ", " << width << " wide";
+    } catch (const FatalError& e) {
+      ASSERT_FALSE(expected) << "round " << round << ": " << e.what();
+      EXPECT_STREQ(e.what(), "cannot read RANDOM.PCX: the picture data end before the last row");
+    }
+  }
 }
 
 TEST(PcxDecodeErrors, DataEndingEarlyIsAReadErrorNamingTheFile) {
