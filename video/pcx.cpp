@@ -14,6 +14,7 @@
 
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
 #define ENGINE_PCX_SHUFFLE 1  // the byte shuffle of SSSE3, used where the processor has it
+#define ENGINE_PCX_SHUFFLE_TARGET __attribute__((target("ssse3")))
 #include <immintrin.h>
 #else
 #define ENGINE_PCX_SHUFFLE 0
@@ -27,30 +28,75 @@
 
 namespace {
 
-// Blocks of pictures and their files from this size on start on a huge-page
-// boundary and are backed by huge pages where the system offers them: a
-// picture of millions of pixels then takes a few page faults instead of
-// thousands, and on some machines each fault costs more than decoding a
-// whole page of pixels.
+// Blocks of pictures and their files from this size on come straight from
+// the system as zero-filled pages, start on a huge-page boundary and are
+// backed by huge pages where the system offers them: a picture of millions
+// of pixels then takes a few page faults instead of thousands, and on some
+// machines each fault costs more than decoding a whole page of pixels.
+// Smaller blocks come from malloc. A header before each block says which.
 constexpr std::size_t kHugePage = std::size_t{2} << 20;
 constexpr std::size_t kLargeBlock = 2 * kHugePage;
 
-// A block of `size` bytes, not initialised, released with std::free;
-// nullptr when the memory cannot be had.
-void* AllocateBlock(std::size_t size) {
+struct BlockHeader {
+  std::size_t mapped;  // bytes mapped from the system, or 0 for a block from malloc
+};
+// Keeps large blocks on a cache-line boundary: on some machines the system
+// copies file data into a buffer that is not several times slower.
+constexpr std::size_t kBlockHeaderBytes = 64;
+static_assert(sizeof(BlockHeader) <= kBlockHeaderBytes, "the header fits before the block");
+
 #if defined(__linux__) && defined(MADV_HUGEPAGE)
-  if (size >= kLargeBlock && size <= SIZE_MAX - kHugePage) {
-    std::size_t whole = (size + kHugePage - 1) / kHugePage * kHugePage;
-    void* block = std::aligned_alloc(kHugePage, whole);
-    if (block) madvise(block, whole, MADV_HUGEPAGE);  // only advice: nothing changes if refused
-    return block;
+// `bytes` (a whole number of huge pages) of zero-filled pages starting on a
+// huge-page boundary, or nullptr.
+void* MapHugePages(std::size_t bytes) {
+  void* mapped = mmap(nullptr, bytes + kHugePage, PROT_READ | PROT_WRITE,
+                      MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (mapped == MAP_FAILED) return nullptr;
+  auto* start = static_cast<std::uint8_t*>(mapped);
+  std::size_t misalignment = reinterpret_cast<std::uintptr_t>(start) % kHugePage;
+  std::size_t before = misalignment ? kHugePage - misalignment : 0;
+  if (before) munmap(start, before);
+  munmap(start + before + bytes, kHugePage - before);
+  madvise(start + before, bytes, MADV_HUGEPAGE);  // only advice: nothing changes if refused
+  return start + before;
+}
+#endif
+
+// A block of `size` bytes, all zero, released with FreeBlock; nullptr when
+// the memory cannot be had.
+void* AllocateBlock(std::size_t size) {
+  if (size > SIZE_MAX - kBlockHeaderBytes - 2 * kHugePage) return nullptr;
+  std::size_t total = kBlockHeaderBytes + size;
+  void* start = nullptr;
+  std::size_t mapped = 0;
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+  if (size >= kLargeBlock) {
+    mapped = (total + kHugePage - 1) / kHugePage * kHugePage;
+    start = MapHugePages(mapped);
+    if (!start) return nullptr;
   }
 #endif
-  return std::malloc(std::max<std::size_t>(size, 1));
+  if (!start) start = std::calloc(1, total);
+  if (!start) return nullptr;
+  new (start) BlockHeader{mapped};
+  return static_cast<std::uint8_t*>(start) + kBlockHeaderBytes;
+}
+
+void FreeBlock(void* block) {
+  if (!block) return;
+  auto* start = static_cast<std::uint8_t*>(block) - kBlockHeaderBytes;
+  std::size_t mapped = reinterpret_cast<BlockHeader*>(start)->mapped;
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+  if (mapped) {
+    munmap(start, mapped);
+    return;
+  }
+#endif
+  std::free(start);
 }
 
 struct BlockFree {
-  void operator()(std::uint8_t* block) const { std::free(block); }
+  void operator()(std::uint8_t* block) const { FreeBlock(block); }
 };
 using Block = std::unique_ptr<std::uint8_t[], BlockFree>;
 
@@ -67,6 +113,7 @@ constexpr std::size_t kWindow = 64;    // data bytes the shuffle step looks at
 constexpr std::size_t kMaxRun = 63;    // longest run a run byte can give
 constexpr std::size_t kRunFill = 64;   // bytes a long run writes in one go, kMaxRun or more
 constexpr std::size_t kShortRun = 16;  // bytes a short run writes in one go
+constexpr std::uint64_t kEveryByte = 0x0101010101010101;  // times a byte: that byte eight times
 // Room after the end of a line for the fixed-size writes below.
 constexpr std::size_t kLineSlack = kRunFill;
 static_assert(kRunFill >= kMaxRun && kLineSlack >= kWord, "fixed-size writes fit the slack");
@@ -134,7 +181,7 @@ const bool kHaveShuffle = (__builtin_cpu_init(), __builtin_cpu_supports("ssse3")
 
 // Sixteen bytes of a window with the bytes not kept taken out, each half on
 // its own: its kept bytes, by the half's mask, at its start.
-__attribute__((target("ssse3"))) __m128i KeepBytes(__m128i w, unsigned low, unsigned high) {
+ENGINE_PCX_SHUFFLE_TARGET __m128i KeepBytes(__m128i w, unsigned low, unsigned high) {
   const __m128i highHalf = _mm_set_epi64x(0x0808080808080808, 0);
   __m128i order = _mm_add_epi8(_mm_set_epi64x(static_cast<long long>(kKeptPositions[high]),
                                               static_cast<long long>(kKeptPositions[low])),
@@ -147,7 +194,7 @@ __attribute__((target("ssse3"))) __m128i KeepBytes(__m128i w, unsigned low, unsi
 // with its run bytes taken out. Stops at a run of any other length, when
 // the line has fewer than 64 pixels left or the data fewer than 64 bytes.
 // Never writes past `end`.
-__attribute__((target("ssse3"))) Cursor ShufflePlain(Cursor at, const std::uint8_t* dataEnd,
+ENGINE_PCX_SHUFFLE_TARGET Cursor ShufflePlain(Cursor at, const std::uint8_t* dataEnd,
                                                      const std::uint8_t* end) {
   constexpr int kParts = kWindow / 16;
   constexpr std::uint64_t kLastByte = std::uint64_t{1} << (kWindow - 1);
@@ -188,9 +235,6 @@ __attribute__((target("ssse3"))) Cursor ShufflePlain(Cursor at, const std::uint8
   }
   return at;
 }
-#else
-constexpr bool kHaveShuffle = false;
-Cursor ShufflePlain(Cursor at, const std::uint8_t*, const std::uint8_t*) { return at; }
 #endif
 
 // Reads runs from the compressed picture data, never past their end.
@@ -209,43 +253,76 @@ class RunReader {
   // Fills a line of `length` bytes from the next runs; the part of the last
   // run that reaches past the line is dropped. False if the data run out.
   bool FillLine(std::uint8_t* line, std::size_t length) {
-    Cursor at{next_, line};
-    const std::uint8_t* dataEnd = end_;
     const std::uint8_t* end = line + length;
-    bool complete = true;
-    while (at.out < end) {
-      if (static_cast<std::size_t>(dataEnd - at.next) < kWindow) {
-        if (!SlowStep(at, dataEnd, end)) {
-          complete = false;
-          break;
-        }
-      } else if (IsRunByte(*at.next)) {
-        Runs(at, dataEnd, end);
-      } else if (kHaveShuffle && static_cast<std::size_t>(end - at.out) >= kWindow) {
-        at = ShufflePlain(at, dataEnd, end);
-      } else {
-        Plain(at, end);
-      }
-    }
+#if ENGINE_PCX_SHUFFLE
+    Cursor at = kHaveShuffle ? FillShuffled({next_, line}, end_, end)
+                             : Fill({next_, line}, end_, end, Plain);
+#else
+    Cursor at = Fill({next_, line}, end_, end, Plain);
+#endif
     next_ = at.next;
-    return complete;
+    return at.out >= end;
   }
 
  private:
-  // Runs one after another, while the data hold a window.
+  // The line loop; plain(at, dataEnd, end) decodes plain pixels. Stops
+  // early when the data run out.
+  template <typename PlainStep>
+  [[gnu::always_inline]] static Cursor Fill(Cursor at, const std::uint8_t* dataEnd,
+                                            const std::uint8_t* end, PlainStep plain) {
+    while (at.out < end) {
+      if (static_cast<std::size_t>(dataEnd - at.next) < kWindow) {
+        if (!SlowStep(at, dataEnd, end)) break;
+      } else if (IsRunByte(*at.next)) {
+        Runs(at, dataEnd, end);
+      } else {
+        plain(at, dataEnd, end);
+      }
+    }
+    return at;
+  }
+
+#if ENGINE_PCX_SHUFFLE
+  // The line loop compiled for processors with the shuffle, so that the
+  // shuffle step is part of it rather than a call.
+  ENGINE_PCX_SHUFFLE_TARGET static Cursor FillShuffled(Cursor at, const std::uint8_t* dataEnd,
+                                                       const std::uint8_t* end) {
+    return Fill(at, dataEnd, end, ShuffledOrPlain);
+  }
+
+  // Plain pixels by the shuffle while the line has a window's worth left.
+  ENGINE_PCX_SHUFFLE_TARGET static void ShuffledOrPlain(Cursor& at, const std::uint8_t* dataEnd,
+                                                        const std::uint8_t* end) {
+    if (static_cast<std::size_t>(end - at.out) >= kWindow) {
+      at = ShufflePlain(at, dataEnd, end);
+    } else {
+      Plain(at, dataEnd, end);
+    }
+  }
+#endif
+
+  // Runs one after another, while the data hold a window. Each writes its
+  // value sixteen or 64 times, eight bytes at a time.
   static void Runs(Cursor& at, const std::uint8_t* dataEnd, const std::uint8_t* end) {
+    const std::uint8_t* last = dataEnd - kWindow;
+    const std::uint8_t* next = at.next;
+    std::uint8_t* out = at.out;
+    std::uint8_t b = *next;
     do {
-      std::size_t count = at.next[0] & kRunCount;
-      std::memset(at.out, at.next[1], kShortRun);
-      if (count > kShortRun) std::memset(at.out + kShortRun, at.next[1], kRunFill - kShortRun);
-      at.out += count;
-      at.next += 2;
-    } while (at.out < end && static_cast<std::size_t>(dataEnd - at.next) >= kWindow &&
-             IsRunByte(*at.next));
+      std::uint64_t fill = next[1] * kEveryByte;
+      std::size_t count = b & kRunCount;
+      std::size_t written = count > kShortRun ? kRunFill : kShortRun;
+      for (std::size_t i = 0; i < kShortRun; i += kWord) std::memcpy(out + i, &fill, kWord);
+      for (std::size_t i = kShortRun; i < written; i += kWord) std::memcpy(out + i, &fill, kWord);
+      out += count;
+      next += 2;
+      b = *next;
+    } while (out < end && next <= last && IsRunByte(b));
+    at = {next, out};
   }
 
   // Up to eight plain pixels, at least one.
-  static void Plain(Cursor& at, const std::uint8_t* end) {
+  static void Plain(Cursor& at, const std::uint8_t*, const std::uint8_t* end) {
     std::uint64_t w;
     std::memcpy(&w, at.next, kWord);
     std::memcpy(at.out, &w, kWord);
@@ -342,8 +419,7 @@ void ReadExactly(std::FILE* f, std::uint8_t* into, std::size_t size, const std::
   }
 }
 
-// The whole file in one read into a buffer of its size, left uninitialised
-// before the read: pictures can be large.
+// The whole file in one read into a buffer of its size.
 Block ReadPictureFile(const std::string& name, std::size_t& size) {
   long length = 0;
   File f = OpenSized(name, length);
@@ -358,14 +434,12 @@ Block ReadPictureFile(const std::string& name, std::size_t& size) {
 }  // namespace
 
 std::unique_ptr<Image> Image::Allocate(std::uint16_t width, std::uint16_t height) {
-  std::size_t size = sizeof(Image) + std::size_t{width} * height;
-  void* block = AllocateBlock(size);
+  void* block = AllocateBlock(sizeof(Image) + std::size_t{width} * height);
   if (!block) throw std::bad_alloc();
-  std::memset(block, 0, size);
   return std::unique_ptr<Image>(new (block) Image(width, height));
 }
 
-void Image::operator delete(void* block) { std::free(block); }
+void Image::operator delete(void* block) { FreeBlock(block); }
 
 std::uint16_t PcxHeader::width() const { return static_cast<std::uint16_t>(XMax - XMin + 1); }
 
