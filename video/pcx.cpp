@@ -28,21 +28,19 @@
 
 namespace {
 
-// Blocks of pictures and their files from this size on come straight from
-// the system as zero-filled pages, start on a huge-page boundary and are
-// backed by huge pages where the system offers them: a picture of millions
-// of pixels then takes a few page faults instead of thousands, and on some
-// machines each fault costs more than decoding a whole page of pixels.
-// Smaller blocks come from malloc. A header before each block says which.
+// Pictures from this size on come straight from the system as zero-filled
+// pages, start on a huge-page boundary and are backed by huge pages where
+// the system offers them: a picture of millions of pixels then takes a few
+// page faults instead of thousands, and on some machines each fault costs
+// more than decoding a whole page of pixels. Smaller ones come from calloc.
+// A header before each block says which.
 constexpr std::size_t kHugePage = std::size_t{2} << 20;
 constexpr std::size_t kLargeBlock = 2 * kHugePage;
 
 struct BlockHeader {
   std::size_t mapped;  // bytes mapped from the system, or 0 for a block from malloc
 };
-// Keeps large blocks on a cache-line boundary: on some machines the system
-// copies file data into a buffer that is not several times slower.
-constexpr std::size_t kBlockHeaderBytes = 64;
+constexpr std::size_t kBlockHeaderBytes = 16;  // keeps the alignment calloc gives
 static_assert(sizeof(BlockHeader) <= kBlockHeaderBytes, "the header fits before the block");
 
 #if defined(__linux__) && defined(MADV_HUGEPAGE)
@@ -95,11 +93,6 @@ void FreeBlock(void* block) {
   std::free(start);
 }
 
-struct BlockFree {
-  void operator()(std::uint8_t* block) const { FreeBlock(block); }
-};
-using Block = std::unique_ptr<std::uint8_t[], BlockFree>;
-
 constexpr std::uint8_t kRunFlag = 0xC0;   // a byte with both top bits set starts a run
 constexpr std::uint8_t kRunCount = 0x3F;  // its low six bits are the run's length
 constexpr int kColourShift = 2;           // 8-bit file colours to the display's 6 bits
@@ -113,6 +106,8 @@ constexpr std::size_t kWindow = 64;    // data bytes the shuffle step looks at
 constexpr std::size_t kMaxRun = 63;    // longest run a run byte can give
 constexpr std::size_t kRunFill = 64;   // bytes a long run writes in one go, kMaxRun or more
 constexpr std::size_t kShortRun = 16;  // bytes a short run writes in one go
+constexpr std::size_t kReadBlock = std::size_t{256} << 10;  // file bytes read at once
+constexpr std::size_t kCacheLine = 64;
 constexpr std::uint64_t kEveryByte = 0x0101010101010101;  // times a byte: that byte eight times
 // Room after the end of a line for the fixed-size writes below.
 constexpr std::size_t kLineSlack = kRunFill;
@@ -237,6 +232,65 @@ ENGINE_PCX_SHUFFLE_TARGET Cursor ShufflePlain(Cursor at, const std::uint8_t* dat
 }
 #endif
 
+// More compressed data for a RunReader: a file read a block at a time into
+// one buffer used over and over, so that decoding a picture takes the
+// picture's memory and little more. The unread tail of a block goes just
+// before the next one, and every block starts on a cache line: on some
+// machines the system copies file data to a place that does not several
+// times slower.
+class FileData {
+ public:
+  // Memory that cannot be had is std::bad_alloc.
+  FileData(std::FILE* file, const std::string& name)
+      : file_(file),
+        name_(name),
+        buffer_(static_cast<std::uint8_t*>(std::aligned_alloc(kCacheLine, kTail + kReadBlock))) {
+    if (!buffer_) throw std::bad_alloc();
+  }
+
+  // Reads the next block of the file; returns its size, 0 at the end of
+  // the file. A read error is a fatal I/O error.
+  std::size_t ReadBlock() {
+    std::size_t held = 0;
+    while (held < kReadBlock) {
+      std::size_t n = std::fread(block() + held, 1, kReadBlock - held, file_);
+      if (n == 0) {
+        if (std::ferror(file_)) ThrowIoError("read", name_, errno ? errno : EIO);
+        break;
+      }
+      held += n;
+    }
+    return held;
+  }
+
+  // Moves the unread bytes [next, end), fewer than kTail, to just before the
+  // block and reads the next block after them; next and end then point
+  // into the buffer. False when the file has nothing more.
+  bool More(const std::uint8_t*& next, const std::uint8_t*& end) {
+    std::size_t kept = static_cast<std::size_t>(end - next);
+    std::uint8_t* start = block() - kept;
+    std::memmove(start, next, kept);
+    next = start;
+    std::size_t read = ReadBlock();
+    end = block() + read;
+    return read > 0;
+  }
+
+  std::uint8_t* block() const { return buffer_.get() + kTail; }
+
+ private:
+  static constexpr std::size_t kTail = kCacheLine;  // room for an unread tail
+  static_assert(kWindow <= kTail, "the reader asks for more with less than a window left");
+
+  struct Free {
+    void operator()(std::uint8_t* block) const { std::free(block); }
+  };
+
+  std::FILE* file_;
+  const std::string& name_;
+  std::unique_ptr<std::uint8_t[], Free> buffer_;
+};
+
 // Reads runs from the compressed picture data, never past their end.
 //
 // A line is filled front to back, so bytes written ahead of the position
@@ -248,32 +302,38 @@ ENGINE_PCX_SHUFFLE_TARGET Cursor ShufflePlain(Cursor at, const std::uint8_t* dat
 // processor has it; within the last window of the data it goes byte by byte.
 class RunReader {
  public:
-  RunReader(const std::uint8_t* data, std::size_t size) : next_(data), end_(data + size) {}
+  // Reads the data [data, data + size), and after them whatever `more`
+  // gives, if anything.
+  RunReader(const std::uint8_t* data, std::size_t size, FileData* more = nullptr)
+      : next_(data), end_(data + size), more_(more) {}
 
   // Fills a line of `length` bytes from the next runs; the part of the last
   // run that reaches past the line is dropped. False if the data run out.
   bool FillLine(std::uint8_t* line, std::size_t length) {
     const std::uint8_t* end = line + length;
+    Cursor at{next_, line};
+    for (;;) {
 #if ENGINE_PCX_SHUFFLE
-    Cursor at = kHaveShuffle ? FillShuffled({next_, line}, end_, end)
-                             : Fill({next_, line}, end_, end, Plain);
+      at = kHaveShuffle ? FillShuffled(at, end_, end) : Fill(at, end_, end, Plain);
 #else
-    Cursor at = Fill({next_, line}, end_, end, Plain);
+      at = Fill(at, end_, end, Plain);
 #endif
+      if (at.out >= end || !more_ || !more_->More(at.next, end_)) break;
+    }
+    while (at.out < end && SlowStep(at, end_, end)) {
+    }
     next_ = at.next;
     return at.out >= end;
   }
 
  private:
-  // The line loop; plain(at, dataEnd, end) decodes plain pixels. Stops
-  // early when the data run out.
+  // The line loop; plain(at, dataEnd, end) decodes plain pixels. Stops at
+  // the end of the line or when the data hold less than a window.
   template <typename PlainStep>
   [[gnu::always_inline]] static Cursor Fill(Cursor at, const std::uint8_t* dataEnd,
                                             const std::uint8_t* end, PlainStep plain) {
-    while (at.out < end) {
-      if (static_cast<std::size_t>(dataEnd - at.next) < kWindow) {
-        if (!SlowStep(at, dataEnd, end)) break;
-      } else if (IsRunByte(*at.next)) {
+    while (at.out < end && static_cast<std::size_t>(dataEnd - at.next) >= kWindow) {
+      if (IsRunByte(*at.next)) {
         Runs(at, dataEnd, end);
       } else {
         plain(at, dataEnd, end);
@@ -348,6 +408,7 @@ class RunReader {
 
   const std::uint8_t* next_;
   const std::uint8_t* end_;
+  FileData* more_;
 };
 
 void FillOrFail(RunReader& reader, std::uint8_t* line, std::size_t length,
@@ -364,17 +425,16 @@ void FillOrFail(RunReader& reader, std::uint8_t* line, std::size_t length,
 // past a line's end would leave the picture; those and all other lines go
 // through a line buffer. A line shorter than the width (a header that
 // contradicts itself) leaves the rest of the row colour 0.
-void DecodeRows(Image& image, const PcxHeader& header, const std::uint8_t* data,
-                std::size_t size, std::string_view name) {
+void DecodeRows(Image& image, const PcxHeader& header, RunReader& reader,
+                std::string_view name) {
   std::size_t length = std::size_t{header.NPlanes} * header.BytesPerLine;
   std::size_t width = image.width;
   std::size_t direct =
       length == width ? (image.size() - std::min(image.size(), kLineSlack)) / width : 0;
-  RunReader reader(data, size);
+  std::vector<std::uint8_t> line(length + kLineSlack);
   for (std::size_t y = 0; y < direct; ++y) {
     FillOrFail(reader, image.pixels() + y * width, length, name);
   }
-  std::vector<std::uint8_t> line(length + kLineSlack);
   std::size_t kept = std::min(width, length);
   for (std::size_t y = direct; y < image.height; ++y) {
     FillOrFail(reader, line.data(), length, name);
@@ -382,15 +442,18 @@ void DecodeRows(Image& image, const PcxHeader& header, const std::uint8_t* data,
   }
 }
 
+// Decodes a picture whose file starts at `data` with `size` bytes at hand,
+// and whatever `more` gives after them.
 void DecodeInto(std::unique_ptr<Image>& image, const std::uint8_t* data, std::size_t size,
-                std::string_view name) {
+                FileData* more, std::string_view name) {
   if (size < kPcxHeaderBytes) {
     throw FatalError("cannot read " + std::string(name) + ": too short for a PCX header");
   }
   PcxHeader header = ParsePcxHeader(data);
   std::unique_ptr<Image> picture = Image::Allocate(header.width(), header.height());
   if (picture->size() != 0) {
-    DecodeRows(*picture, header, data + kPcxHeaderBytes, size - kPcxHeaderBytes, name);
+    RunReader reader(data + kPcxHeaderBytes, size - kPcxHeaderBytes, more);
+    DecodeRows(*picture, header, reader, name);
   }
   image = std::move(picture);
 }
@@ -417,18 +480,6 @@ void ReadExactly(std::FILE* f, std::uint8_t* into, std::size_t size, const std::
   if (std::fread(into, 1, size, f) != size) {
     ThrowIoError("read", name, std::ferror(f) ? errno : EIO);
   }
-}
-
-// The whole file in one read into a buffer of its size.
-Block ReadPictureFile(const std::string& name, std::size_t& size) {
-  long length = 0;
-  File f = OpenSized(name, length);
-  size = static_cast<std::size_t>(length);
-  Block bytes(static_cast<std::uint8_t*>(AllocateBlock(size)));
-  if (!bytes) throw std::bad_alloc();
-  ReadExactly(f.get(), bytes.get(), size, name);
-  if (std::fclose(f.release()) != 0) ThrowIoError("close", name, errno);
-  return bytes;
 }
 
 }  // namespace
@@ -468,7 +519,7 @@ PcxHeader ParsePcxHeader(const std::uint8_t* b) {
 void DecodePcx(std::unique_ptr<Image>& image, const std::uint8_t* data, std::size_t size,
                std::string_view name) {
   try {
-    DecodeInto(image, data, size, name);
+    DecodeInto(image, data, size, nullptr, name);
   } catch (const std::bad_alloc&) {
     ThrowOutOfMemory("picture " + std::string(name) + PictureSize(data, size));
   }
@@ -476,14 +527,21 @@ void DecodePcx(std::unique_ptr<Image>& image, const std::uint8_t* data, std::siz
 
 void LoadPcx(std::unique_ptr<Image>& image, std::string_view name) {
   std::string file(name);
-  std::size_t size = 0;
-  Block bytes;
+  File f = OpenForReading(file);
+  std::unique_ptr<FileData> data;
   try {
-    bytes = ReadPictureFile(file, size);
+    data = std::make_unique<FileData>(f.get(), file);
   } catch (const std::bad_alloc&) {
-    ThrowOutOfMemory("picture file " + file);
+    ThrowOutOfMemory("reading picture file " + file);
   }
-  DecodePcx(image, bytes.get(), size, name);
+  std::size_t held = data->ReadBlock();
+  std::string size = PictureSize(data->block(), held);  // before decoding reads on
+  try {
+    DecodeInto(image, data->block(), held, data.get(), name);
+  } catch (const std::bad_alloc&) {
+    ThrowOutOfMemory("picture " + file + size);
+  }
+  if (std::fclose(f.release()) != 0) ThrowIoError("close", file, errno);
 }
 
 void DisposeImage(std::unique_ptr<Image>& image) { image.reset(); }

@@ -78,6 +78,8 @@ void DecodePcx(std::unique_ptr<Image>& image, const std::uint8_t* data, std::siz
                std::string_view name);
 // Loads the picture of a PCX file into `image`, replacing what it held.
 // Errors as DecodePcx; a file that cannot be read is a fatal I/O error.
+// The file is read a block at a time into one buffer used over and over,
+// so that a picture costs its own memory and little more.
 void LoadPcx(std::unique_ptr<Image>& image, std::string_view name);
 // Releases the picture and leaves the reference empty; an empty one stays so.
 void DisposeImage(std::unique_ptr<Image>& image);

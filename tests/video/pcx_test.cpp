@@ -204,7 +204,9 @@ int Between(std::mt19937& random, int lo, int hi) {
 
 // Compressed data of the kinds pictures hold, in stretches: noise (plain
 // bytes and runs of one, whose values need the run byte), runs of every
-// length from 0 to 63, long plain stretches, and runs of two or three.
+// length from 0 to 63, long plain stretches, and runs of two or three;
+// `pixels` pixels at least, counting runs whole. A line drops the part of
+// a run past its end, up to 63 pixels.
 Bytes RandomData(std::mt19937& random, std::size_t pixels) {
   auto between = [&random](int lo, int hi) { return Between(random, lo, hi); };
   Bytes data;
@@ -279,9 +281,11 @@ TEST(PcxDecodeFast, RandomDataMatchesTheByteByByteRules) {
     Layout layout{0, 0, static_cast<std::uint16_t>(width - 1),
                   static_cast<std::uint16_t>(height - 1), planes,
                   static_cast<std::uint16_t>(bytesPerLine)};
-    Bytes data = RandomData(random, std::size_t(height) * planes * bytesPerLine);
-    if (round % 2 == 1) data.resize(between(0, static_cast<int>(data.size())));
+    Bytes data = RandomData(random, std::size_t(height) * (planes * bytesPerLine + 63));
+    bool cut = round % 2 == 1;
+    if (cut) data.resize(between(0, static_cast<int>(data.size())));
     std::optional<Bytes> expected = ReferenceDecode(layout, data);
+    ASSERT_TRUE(expected || cut) << "round " << round << ": the whole data are too short";
     Bytes file = PcxFile(layout, data);
     GuardedBytes guarded(file);
     std::unique_ptr<Image> image;
@@ -292,6 +296,35 @@ TEST(PcxDecodeFast, RandomDataMatchesTheByteByByteRules) {
     } catch (const FatalError& e) {
       ASSERT_FALSE(expected) << "round " << round << ": " << e.what();
       EXPECT_STREQ(e.what(), "cannot read RANDOM.PCX: the picture data end before the last row");
+    }
+  }
+}
+
+// Files of several megabytes, which LoadPcx reads a block at a time: runs
+// and plain stretches across the ends of blocks decode as the rules say,
+// and a file cut short is the read error.
+TEST(PcxLoad, LargeFilesMatchTheByteByByteRules) {
+  std::mt19937 random(77);
+  const Layout layouts[] = {{0, 0, 699, 1999, 1, 700}, {0, 0, 699, 1499, 1, 702},
+                            {0, 0, 1023, 999, 3, 1024}};
+  for (const Layout& layout : layouts) {
+    std::size_t length = std::size_t{layout.planes} * layout.bytesPerLine;
+    Bytes data = RandomData(random, (length + 63) * (layout.yMax + 1));
+    for (bool cut : {false, true}) {
+      if (cut) data.resize(data.size() / 2);
+      std::optional<Bytes> expected = ReferenceDecode(layout, data);
+      ASSERT_EQ(expected.has_value(), !cut);
+      std::string name = TempPath("LARGE.PCX");
+      WriteFileSafely(name, PcxFile(layout, data));
+      std::unique_ptr<Image> image;
+      try {
+        LoadPcx(image, name);
+        ASSERT_TRUE(expected) << "no error for a cut file";
+        ASSERT_EQ(PixelsOf(*image), *expected) << layout.bytesPerLine << " bytes a line";
+      } catch (const FatalError& e) {
+        ASSERT_FALSE(expected) << e.what();
+        EXPECT_EQ(e.what(), "cannot read " + name + ": the picture data end before the last row");
+      }
     }
   }
 }
