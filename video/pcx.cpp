@@ -38,7 +38,7 @@ constexpr std::size_t kHugePage = std::size_t{2} << 20;
 constexpr std::size_t kLargeBlock = 2 * kHugePage;
 
 struct BlockHeader {
-  std::size_t mapped;  // bytes mapped from the system, or 0 for a block from malloc
+  std::size_t mapped;  // bytes mapped from the system, or 0 for a block from calloc
 };
 constexpr std::size_t kBlockHeaderBytes = 16;  // keeps the alignment calloc gives
 static_assert(sizeof(BlockHeader) <= kBlockHeaderBytes, "the header fits before the block");
@@ -107,7 +107,7 @@ constexpr std::size_t kMaxRun = 63;    // longest run a run byte can give
 constexpr std::size_t kRunFill = 64;   // bytes a long run writes in one go, kMaxRun or more
 constexpr std::size_t kShortRun = 16;  // bytes a short run writes in one go
 constexpr std::size_t kReadBlock = std::size_t{256} << 10;  // file bytes read at once
-constexpr std::size_t kCacheLine = 64;
+constexpr std::size_t kCacheLine = 64;                      // bytes the processor caches at once
 constexpr std::uint64_t kEveryByte = 0x0101010101010101;  // times a byte: that byte eight times
 // Room after the end of a line for the fixed-size writes below.
 constexpr std::size_t kLineSlack = kRunFill;
@@ -235,9 +235,9 @@ ENGINE_PCX_SHUFFLE_TARGET Cursor ShufflePlain(Cursor at, const std::uint8_t* dat
 // More compressed data for a RunReader: a file read a block at a time into
 // one buffer used over and over, so that decoding a picture takes the
 // picture's memory and little more. The unread tail of a block goes just
-// before the next one, and every block starts on a cache line: on some
-// machines the system copies file data to a place that does not several
-// times slower.
+// before the next one, and every block starts on a cache line, as on some
+// machines the system copies file data several times slower to a place
+// that does not.
 class FileData {
  public:
   // Memory that cannot be had is std::bad_alloc.
