@@ -218,7 +218,7 @@ Bytes RandomData(std::mt19937& random, std::size_t pixels) {
     int kind = between(0, 3), tokens = between(1, 400);
     for (int t = 0; t < tokens; ++t) {
       int roll = between(0, 99);
-      if (kind == 0 && roll < 75) {
+      if ((kind == 0 && roll < 75) || kind == 2) {
         data.push_back(static_cast<std::uint8_t>(between(0, 0xBF)));
         made += 1;
       } else if (kind == 0 && roll < 97) {
@@ -228,9 +228,6 @@ Bytes RandomData(std::mt19937& random, std::size_t pixels) {
         int count = between(0, 63);
         run(count, between(0, 255));
         made += count;
-      } else if (kind == 2) {
-        data.push_back(static_cast<std::uint8_t>(between(0, 0xBF)));
-        made += 1;
       } else {
         int count = between(2, 3);
         run(count, between(0, 255));
