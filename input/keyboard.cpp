@@ -16,3 +16,7 @@ void InstallKeyboard() {
 }
 
 void RemoveKeyboard() { platform::SetKeyHandler(nullptr); }
+
+void WaitUntilReleased(std::uint8_t key) {
+  while (KeyState[key]) platform::PumpEvents();
+}

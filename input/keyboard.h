@@ -34,3 +34,7 @@ void KeyboardHandler(std::uint8_t byte);
 void InstallKeyboard();
 // Stops feeding bytes; the flags keep their last values.
 void RemoveKeyboard();
+
+// Waits, pumping the platform's events, until the key is not held. A
+// request to quit while waiting unwinds from the pump as everywhere.
+void WaitUntilReleased(std::uint8_t key);

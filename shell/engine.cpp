@@ -48,7 +48,7 @@ void StepWorld() { WorldStep(GameMap); }
 // jump ahead by the conversation's length.
 void TalkOnSpace() {
   RunConversation(TalkTree);
-  while (KeyState[kKeySpace]) platform::PumpEvents();
+  WaitUntilReleased(kKeySpace);
   TickCount = 0;
 }
 
@@ -157,22 +157,21 @@ void FrameLoop(const TickActions& actions) {
 }
 
 int RunEngine() {
-  MachineState& machine = Machine;
-  machine = MachineState();
+  Machine = MachineState();
   try {
     try {
-      StartUp(machine);
+      StartUp(Machine);
       FrameLoop(TickActions{StepWorld, TalkOnSpace});
     } catch (const platform::QuitRequested&) {
       // The window was closed: shut down as after Escape.
     }
-    ShutDown(machine);
+    ShutDown(Machine);
     return 0;
   } catch (const FatalError& e) {
-    Restore(machine);
+    Restore(Machine);
     Report(e.what());
   } catch (const std::bad_alloc&) {
-    Restore(machine);
+    Restore(Machine);
     Report("out of memory");
   }
   return 1;

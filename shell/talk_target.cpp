@@ -11,7 +11,6 @@
 #include "deffile/texthelp.h"
 #include "input/keyboard.h"
 #include "input/timer.h"
-#include "platform/platform.h"
 #include "talk/conversation.h"
 #include "talk/talkfile.h"
 #include "world/actor.h"
@@ -35,10 +34,6 @@ Point ProbePoint(const Actor& player) {
     case kFacingUp: return {player.X, player.Y - 8};
     default: return {player.X, player.Y + 24};
   }
-}
-
-void WaitForCtrlRelease() {
-  while (KeyState[kKeyCtrl]) platform::PumpEvents();
 }
 
 void LogTarget(const Actor& target, const Actor& player) {
@@ -81,9 +76,9 @@ void ProbeTalkTarget(const Actor& player) {
   if (script.empty() || !FileExists(script.view())) return;
   DefTree tree;
   LoadTalkFile(tree, script.str());
-  WaitForCtrlRelease();
+  WaitUntilReleased(kKeyCtrl);
   RunConversation(tree);
   ReleaseDefList(tree);
-  WaitForCtrlRelease();
+  WaitUntilReleased(kKeyCtrl);
   TickCount = 0;
 }

@@ -18,10 +18,6 @@ constexpr int kMenuRight = 310, kMenuBottom = 180;  // the menu's interior ends 
 
 bool ConfirmHeld() { return KeyState[kKeyEnter] || KeyState[kKeyCtrl]; }
 
-void WaitUntilReleased(std::uint8_t key) {
-  while (KeyState[key]) platform::PumpEvents();
-}
-
 void WaitUntilConfirmReleased() {
   while (ConfirmHeld()) platform::PumpEvents();
 }
