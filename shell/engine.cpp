@@ -27,9 +27,6 @@
 
 std::int32_t CameraX = 0;
 std::int32_t CameraY = 0;
-std::uint16_t TickPhase = 0;
-DefTree TalkTree;
-FramedWindow MessageWindow;
 
 namespace {
 
@@ -38,28 +35,23 @@ constexpr int kTicksPerWorldStep = 4;     // 25 world steps per second
 constexpr const char* kMapFile = "MAP1.DEF";
 constexpr const char* kTalkFile = "WHAT.TLK";
 
-// The one map of the game, loaded at start-up and kept for the whole run.
-TileMap GameMap;
-
-void StepWorld() { WorldStep(GameMap); }
-
 // Space runs the global conversation; the loop then waits for Space to be
 // let go and drops the ticks counted meanwhile, so that the world does not
 // jump ahead by the conversation's length.
-void TalkOnSpace() {
-  RunConversation(TalkTree);
+void TalkOnSpace(Game& game) {
+  RunConversation(game.TalkTree);
   WaitUntilReleased(kKeySpace);
   TickCount = 0;
 }
 
-// The map with everything it names, then the palette of its tile set.
-// "Player" is registered first: actors are bound to their controllers as
-// they are read.
-void LoadWorld() {
+// The first map with everything it names, then the palette of its tile
+// set. "Player" is registered first: actors are bound to their controllers
+// as they are read.
+void LoadWorld(MapSet& maps) {
   RegisterController(PlayerControl, "Player");
-  LoadMap(GameMap, kMapFile);
+  TileMap& map = maps.Enter(kMapFile);
   Palette palette{};
-  LoadPalette(palette, GameMap.TileSetFileName.view());
+  LoadPalette(palette, map.TileSetFileName.view());
   SetPalette(palette);
 }
 
@@ -94,30 +86,30 @@ void InitModules() {
   UseConsolePresentation();
 }
 
-void PlaceMessageWindow() {
-  MessageWindow = FramedWindow();
-  MessageWindow.x = 6;
-  MessageWindow.y = 160;
-  MessageWindow.w = 308;
-  MessageWindow.h = 32;
+void PlaceMessageWindow(FramedWindow& window) {
+  window = FramedWindow();
+  window.x = 6;
+  window.y = 160;
+  window.w = 308;
+  window.h = 32;
 }
 
-void StartUp(MachineState& machine) {
+void StartUp(MachineState& machine, Game& game) {
   InitModules();
   SetGraphicsMode();
   machine.display = true;
   LoadFont("FONT.BIN");
   InstallKeyboard();
   machine.keyboard = true;
-  LoadWorld();
+  LoadWorld(game.Maps);
   UseWindowedPresentation();
-  LoadTalkFile(TalkTree, kTalkFile);
-  PlaceMessageWindow();
+  LoadTalkFile(game.TalkTree, kTalkFile);
+  PlaceMessageWindow(game.MessageWindow);
   CameraX = 0;
   CameraY = 0;
   InstallTimer(kTickRate);
   machine.timer = true;
-  TickPhase = 0;
+  game.TickPhase = 0;
   CreateDebugLog();
   machine.debugLog = true;
 }
@@ -138,30 +130,31 @@ void Report(const char* text) { std::fprintf(stderr, "engine: %s\n", text); }
 
 }  // namespace
 
-void ProcessTicks(std::int32_t n, const TickActions& actions) {
+void ProcessTicks(Game& game, std::int32_t n, const TickActions& actions) {
   for (std::int32_t i = 0; i < n; ++i) {
-    if (TickPhase % kTicksPerWorldStep == 0 && actions.worldStep) actions.worldStep();
+    if (game.TickPhase % kTicksPerWorldStep == 0 && actions.worldStep) actions.worldStep();
     if (KeyState[kKeySpace] && actions.onSpace) actions.onSpace();
-    TickPhase = static_cast<std::uint16_t>(TickPhase + 1);
+    game.TickPhase = static_cast<std::uint16_t>(game.TickPhase + 1);
   }
 }
 
-void FrameLoop(const TickActions& actions) {
+void FrameLoop(Game& game, const TickActions& actions) {
   while (!KeyState[kKeyEscape]) {
-    ProcessTicks(TickCount.exchange(0), actions);
+    ProcessTicks(game, TickCount.exchange(0), actions);
     ClearBuffer(ScreenBuffer);
-    DrawMap(CameraX, CameraY, GameMap);
+    DrawMap(CameraX, CameraY, game.Maps.Current());
     WaitRetrace();
     CopyToScreen(ScreenBuffer);
   }
 }
 
-int RunEngine() {
+int RunEngine(Game& game) {
   Machine = MachineState();
   try {
     try {
-      StartUp(Machine);
-      FrameLoop(TickActions{StepWorld, TalkOnSpace});
+      StartUp(Machine, game);
+      FrameLoop(game, TickActions{[&game] { WorldStep(game.Maps.Current()); },
+                                  [&game] { TalkOnSpace(game); }});
     } catch (const platform::QuitRequested&) {
       // The window was closed: shut down as after Escape.
     }
@@ -175,4 +168,9 @@ int RunEngine() {
     Report("out of memory");
   }
   return 1;
+}
+
+int RunEngine() {
+  Game game;
+  return RunEngine(game);
 }

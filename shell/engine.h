@@ -1,42 +1,49 @@
-// The engine program: start-up, the frame loop and shut-down, and the
-// program-wide state that ties the subsystems together.
+// The engine program: start-up, the frame loop and shut-down, the camera
+// that ties the subsystems together, and the game the program plays.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "deffile/deftree.h"
 #include "ui/window.h"
+#include "world/mapset.h"
 
 // Map pixel shown at the view's top-left corner.
 extern std::int32_t CameraX;
 extern std::int32_t CameraY;
 
-// Ticks consumed by the frame loop, wrapping at 65,536. The world advances
-// on the ticks where TickPhase mod 4 is 0, tested before the increment.
-extern std::uint16_t TickPhase;
-
-// The global conversation, read from WHAT.TLK at start-up and run whenever
-// Space is pressed.
-extern DefTree TalkTree;
-// A framed window at x 6, y 160, 308 by 32, placed at start-up.
-extern FramedWindow MessageWindow;
+// The game a run of the engine plays, with what the frame loop keeps of it.
+struct Game {
+  MapSet Maps;                  // the maps entered so far; "MAP1.DEF" first
+  DefTree TalkTree;             // WHAT.TLK, read at start-up, run whenever Space is pressed
+  FramedWindow MessageWindow;   // at x 6, y 160, 308 by 32, placed at start-up
+  // Ticks consumed by the frame loop, wrapping at 65,536. The world
+  // advances on the ticks where TickPhase mod 4 is 0, tested before the
+  // increment.
+  std::uint16_t TickPhase = 0;
+};
 
 // What the frame loop does on a tick: one world step, and the reaction to
 // Space. Either may be empty.
 struct TickActions {
-  void (*worldStep)() = nullptr;  // runs on every fourth tick
-  void (*onSpace)() = nullptr;    // runs on every tick while Space is held
+  std::function<void()> worldStep;  // runs on every fourth tick
+  std::function<void()> onSpace;    // runs on every tick while Space is held
 };
 
-// Processes a batch of n ticks: for each, a world step when TickPhase mod 4
-// is 0, then the Space check, then TickPhase advances by one.
-void ProcessTicks(std::int32_t n, const TickActions& actions);
+// Processes a batch of n ticks: for each, a world step when the game's
+// TickPhase mod 4 is 0, then the Space check, then TickPhase advances by one.
+void ProcessTicks(Game& game, std::int32_t n, const TickActions& actions);
 
 // Runs the frame loop until Escape is held: take the pending ticks,
-// process them, clear the frame, draw, wait for the refresh, present.
-void FrameLoop(const TickActions& actions);
+// process them, clear the frame, draw the current map, wait for the
+// refresh, present.
+void FrameLoop(Game& game, const TickActions& actions);
 
-// The whole program: start-up, frame loop, shut-down. A fatal error ends it
-// after the display, keyboard and timer are put back, with the report on
-// standard error. Returns the program's exit status.
+// The whole program, playing the game given, which has not yet started:
+// start-up, frame loop, shut-down. A fatal error ends it after the display, keyboard and timer
+// are put back, with the report on standard error. Returns the program's
+// exit status.
+int RunEngine(Game& game);
+// RunEngine of a game of its own, released when the run has ended.
 int RunEngine();

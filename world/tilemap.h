@@ -1,4 +1,4 @@
-// The one loaded map: its settings, cells, tile pictures, attributes,
+// One loaded map: its settings, cells, tile pictures, attributes,
 // actors and tile animations, loaded from and saved to a map definition.
 #pragma once
 
@@ -54,7 +54,7 @@ struct TileMap {
 // set, the attributes and both sprite banks. A file that cannot be read is
 // a fatal I/O error; a definition without a "#map" block, with more than 4
 // layers or with more cells than can be held is refused with a FatalError
-// naming the file. Called once by the shell at start-up.
+// naming the file. Called by MapSet on a map's first entry.
 void LoadMap(TileMap& map, const std::string& name);
 
 // Writes Width, Height and the two file names back into the "#map" block,

@@ -26,37 +26,38 @@ class TickBatch : public testing::Test {
     spaceChecks = 0;
     KeyState.fill(0);
   }
+  Game game_;
 };
 
 TEST_F(TickBatch, FiveTicksFromPhaseThreeStepTheWorldOnceAndPollSpaceFiveTimes) {
-  TickPhase = 3;
+  game_.TickPhase = 3;
   KeyState[kKeySpace] = 1;
-  ProcessTicks(5, kCounting);
+  ProcessTicks(game_, 5, kCounting);
   EXPECT_EQ(worldSteps, 1);
   EXPECT_EQ(spaceChecks, 5);
-  EXPECT_EQ(TickPhase, 8);
+  EXPECT_EQ(game_.TickPhase, 8);
 }
 
 TEST_F(TickBatch, EveryFourthTickSurvivesThePhaseWrap) {
-  TickPhase = 65530;
-  ProcessTicks(12, kCounting);  // phases 65530..65535, 0..5
-  EXPECT_EQ(worldSteps, 3);     // at 65532, 0 and 4
-  EXPECT_EQ(TickPhase, 6);
+  game_.TickPhase = 65530;
+  ProcessTicks(game_, 12, kCounting);  // phases 65530..65535, 0..5
+  EXPECT_EQ(worldSteps, 3);            // at 65532, 0 and 4
+  EXPECT_EQ(game_.TickPhase, 6);
   EXPECT_EQ(spaceChecks, 0) << "Space not held";
 }
 
 TEST_F(TickBatch, NoTicksNoStep) {
-  TickPhase = 0;
-  ProcessTicks(0, kCounting);
+  game_.TickPhase = 0;
+  ProcessTicks(game_, 0, kCounting);
   EXPECT_EQ(worldSteps, 0);
-  EXPECT_EQ(TickPhase, 0);
+  EXPECT_EQ(game_.TickPhase, 0);
 }
 
 TEST_F(TickBatch, EscapeHeldBeforeTheFirstFrameDrawsNothing) {
   platform::headless::Reset();
   platform::OpenDisplay();
   KeyState[kKeyEscape] = 1;
-  FrameLoop(kCounting);
+  FrameLoop(game_, kCounting);
   EXPECT_EQ(platform::headless::FramesPresented(), 0);
 }
 
@@ -104,10 +105,11 @@ TEST_F(EngineRun, TheLoopConsumesEveryTickOfTheVirtualClock) {
   WriteFont();
   WriteWorld();
   platform::headless::SetEndTime(1000);
-  EXPECT_EQ(RunEngine(), 0) << "a close request is an orderly end";
+  Game game;
+  EXPECT_EQ(RunEngine(game), 0) << "a close request is an orderly end";
   // Refresh 70 falls at 1000 ms and ends the run; the last batch was taken
   // after refresh 69 (985.7 ms), when 98 ticks of 10 ms had been counted.
-  EXPECT_EQ(TickPhase, 98);
+  EXPECT_EQ(game.TickPhase, 98);
   EXPECT_EQ(platform::headless::FramesPresented(), 69);
 }
 

@@ -1,0 +1,30 @@
+// The maps of a game: each loaded on its first entry and kept for the rest
+// of the run, and the one the game is on now.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "world/tilemap.h"
+
+class MapSet {
+ public:
+  // Makes the map of the named definition file the current one and returns
+  // it. Its first entry loads it with LoadMap; a later entry finds it as it
+  // was left. A map that fails to load is not kept and the current map
+  // stays; LoadMap's errors pass through. The shell enters "MAP1.DEF" at
+  // start-up.
+  TileMap& Enter(const std::string& name);
+  // The current map. Assumes a map has been entered.
+  TileMap& Current() { return *current_; }
+
+ private:
+  // A map and the name it was entered under.
+  struct Entry {
+    std::string name;
+    std::unique_ptr<TileMap> map;  // held apart: actors keep its address
+  };
+  std::vector<Entry> entries_;  // in the order of first entry
+  TileMap* current_ = nullptr;
+};
