@@ -202,7 +202,7 @@ std::size_t AllocationsOf(Call call) {
 void BM_WorldFrame(benchmark::State& state) {
   auto walkers = static_cast<int>(state.range(0));
   std::unique_ptr<TileMap> map = LoadWorld(kWorldSide, walkers);
-  const Actor& player = *map->Actors.first;
+  const Actor& player = map->Actors.Members.front();
   KeyState.fill(0);
   ResetClipRect();
   std::size_t drawAllocs = 0, stepAllocs = 0;

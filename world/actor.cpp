@@ -5,7 +5,6 @@
 #include <cstdlib>
 #include <vector>
 
-#include "common/listlink.h"
 #include "deffile/defline.h"
 #include "deffile/defquery.h"
 #include "deffile/texthelp.h"
@@ -132,8 +131,6 @@ void RunRouteCommand(Actor& actor) {
 
 }  // namespace
 
-ActorSet::~ActorSet() { ReleaseActors(*this); }
-
 void RegisterController(ActorController routine, std::string_view name) {
   for (ControllerEntry& entry : Registry()) {
     if (entry.name == name) {
@@ -153,11 +150,7 @@ ActorController FindController(std::string_view name) {
 
 void ClearControllers() { Registry().clear(); }
 
-Actor* NewActor(ActorSet& set) {
-  auto* actor = new Actor;
-  LinkAtEnd(set, actor);
-  return actor;
-}
+Actor* NewActor(ActorSet& set) { return &set.Members.emplace_back(); }
 
 void LoadActors(ActorSet& set, TileMap& map, DefLine* mapLine) {
   DefCursor cursor;
@@ -173,12 +166,7 @@ void LoadActors(ActorSet& set, TileMap& map, DefLine* mapLine) {
 }
 
 void ReleaseActors(ActorSet& set) {
-  for (Actor* actor = set.first; actor;) {
-    Actor* next = actor->next;
-    delete actor;
-    actor = next;
-  }
-  set.first = set.last = nullptr;
+  set.Members.clear();
   for (FrameTable& bank : set.Sprites) {
     for (std::unique_ptr<Image>& sprite : bank) DisposeImage(sprite);
   }
@@ -188,8 +176,8 @@ void WorldStep(TileMap& map) {
   for (int slot = kFirstAnimSlot; slot <= kLastAnimSlot; ++slot) {
     map.Tiles[slot] = AnimStep(map.Anims[slot], map.Tiles);
   }
-  for (Actor* actor = map.Actors.first; actor; actor = actor->next) {
-    if (actor->Controller) actor->Controller(*actor);
+  for (Actor& actor : map.Actors.Members) {
+    if (actor.Controller) actor.Controller(actor);
   }
 }
 
@@ -245,9 +233,9 @@ bool CanMove(const TileMap& map, const Actor& actor, bool testActors) {
 bool ActorBlocks(const TileMap& map, const Actor& actor) {
   std::int32_t x = AddWrap(actor.X, actor.Dx);
   std::int32_t y = AddWrap(actor.Y, actor.Dy);
-  for (const Actor* other = map.Actors.first; other; other = other->next) {
-    if (other != &actor && other->Solid && other->Layer == actor.Layer && Near(x, other->X) &&
-        Near(y, other->Y)) {
+  for (const Actor& other : map.Actors.Members) {
+    if (&other != &actor && other.Solid && other.Layer == actor.Layer && Near(x, other.X) &&
+        Near(y, other.Y)) {
       return true;
     }
   }
@@ -275,12 +263,12 @@ bool TakeStairs(const TileMap& map, Actor& actor) {
   return true;
 }
 
-Actor* ActorAt(std::int32_t x, std::int32_t y, std::uint8_t layer, const TileMap& map) {
-  for (Actor* actor = map.Actors.first; actor; actor = actor->next) {
-    std::int64_t dx = std::int64_t{x} - actor->X;
-    std::int64_t dy = std::int64_t{y} - actor->Y;
-    if (dx >= 0 && dx < kTileSize && dy >= 0 && dy < kTileSize && actor->Layer == layer) {
-      return actor;
+const Actor* ActorAt(std::int32_t x, std::int32_t y, std::uint8_t layer, const TileMap& map) {
+  for (const Actor& actor : map.Actors.Members) {
+    std::int64_t dx = std::int64_t{x} - actor.X;
+    std::int64_t dy = std::int64_t{y} - actor.Y;
+    if (dx >= 0 && dx < kTileSize && dy >= 0 && dy < kTileSize && actor.Layer == layer) {
+      return &actor;
     }
   }
   return nullptr;

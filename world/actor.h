@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <list>
 #include <string_view>
 
 #include "common/shortstring.h"
@@ -32,7 +33,6 @@ void WalkController(Actor& actor);
 
 // One character on the map. Its controller keeps all its state in here.
 struct Actor {
-  Actor* next = nullptr;            // next actor of the set, in file order
   std::int32_t X = 0;               // map pixel of the top-left corner
   std::int32_t Y = 0;
   std::uint8_t Layer = 0;           // map layer the actor stands on
@@ -57,16 +57,10 @@ struct Actor {
 
 // The actors of a map, in the order of their "#actor" blocks, and the two
 // sprite banks they are drawn from (slots 0..197 of each are cut from its
-// picture). It owns both and releases them when it goes.
+// picture). It owns both; an actor keeps its address while it is held.
 struct ActorSet {
-  Actor* first = nullptr;
-  Actor* last = nullptr;
-  std::array<FrameTable, kSpriteBanks> Sprites;
-
-  ActorSet() = default;
-  ActorSet(const ActorSet&) = delete;
-  ActorSet& operator=(const ActorSet&) = delete;
-  ~ActorSet();
+  std::list<Actor> Members;                      // in list order
+  std::array<FrameTable, kSpriteBanks> Sprites;  // bank 0 and bank 1
 };
 
 // Registers the controller under the name, or replaces the routine already
@@ -112,4 +106,4 @@ bool ActorBlocks(const TileMap& map, const Actor& actor);
 bool TakeStairs(const TileMap& map, Actor& actor);
 // The first actor in list order on that layer whose square holds the map
 // pixel (x, y), or none. Used to find someone to talk to.
-Actor* ActorAt(std::int32_t x, std::int32_t y, std::uint8_t layer, const TileMap& map);
+const Actor* ActorAt(std::int32_t x, std::int32_t y, std::uint8_t layer, const TileMap& map);

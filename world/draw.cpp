@@ -65,13 +65,13 @@ void DrawTile(const TileMap& map, std::int16_t x, std::int16_t y, std::uint8_t v
 
 void DrawActors(const ActorSet& set, std::int32_t cameraX, std::int32_t cameraY,
                 std::uint8_t layer) {
-  for (const Actor* actor = set.first; actor; actor = actor->next) {
+  for (const Actor& actor : set.Members) {
     // A bank number past the two banks names no pictures: nothing is drawn.
-    if (!actor->Shown || actor->Layer != layer || actor->SpriteSet >= kSpriteBanks) continue;
-    auto slot = static_cast<std::uint8_t>(actor->SpriteIndex + actor->Frame);
-    if (const Image* sprite = set.Sprites[actor->SpriteSet][slot].get()) {
-      DrawSprite(ToScreen(std::int64_t{actor->X} - cameraX),
-                 ToScreen(std::int64_t{actor->Y} - cameraY), *sprite);
+    if (!actor.Shown || actor.Layer != layer || actor.SpriteSet >= kSpriteBanks) continue;
+    auto slot = static_cast<std::uint8_t>(actor.SpriteIndex + actor.Frame);
+    if (const Image* sprite = set.Sprites[actor.SpriteSet][slot].get()) {
+      DrawSprite(ToScreen(std::int64_t{actor.X} - cameraX),
+                 ToScreen(std::int64_t{actor.Y} - cameraY), *sprite);
     }
   }
 }

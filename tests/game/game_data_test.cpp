@@ -158,13 +158,13 @@ TEST(GameData, EveryoneStandsInTheOpenAndNobodyWalksOffTheMap) {
   LoadMap(map, "MAP1.DEF");
   fs::current_path(here);
   constexpr std::uint16_t kWalls = kAttrWallLeft | kAttrWallRight | kAttrWallTop | kAttrWallBottom;
-  for (const Actor* actor = map.Actors.first; actor; actor = actor->next) {
-    const std::string who = actor->Class.str() + " at (" + std::to_string(actor->X / kTileSize) + ", " +
-                            std::to_string(actor->Y / kTileSize) + ")";
-    std::uint8_t value = GetCell(map, std::uint16_t(actor->X / kTileSize),
-                                 std::uint16_t(actor->Y / kTileSize), actor->Layer);
+  for (const Actor& actor : map.Actors.Members) {
+    const std::string who = actor.Class.str() + " at (" + std::to_string(actor.X / kTileSize) + ", " +
+                            std::to_string(actor.Y / kTileSize) + ")";
+    std::uint8_t value = GetCell(map, std::uint16_t(actor.X / kTileSize),
+                                 std::uint16_t(actor.Y / kTileSize), actor.Layer);
     EXPECT_EQ(map.Attr[value] & kWalls, 0) << who << " stands in a wall";
-    for (auto [x, y] : Reachable(map, *actor)) {
+    for (auto [x, y] : Reachable(map, actor)) {
       bool inside = x >= 0 && y >= 0 && x < map.Width && y < map.Height;
       ASSERT_TRUE(inside) << who << " can walk off the map at (" << x << ", " << y << ")";
     }

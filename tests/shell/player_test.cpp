@@ -25,7 +25,7 @@ class PlayerTest : public WorldFolder {
     LoadWorld("#map\n  Width " + std::to_string(width) + "\n  Height " + std::to_string(height) +
               "\n  Layers " + std::to_string(layers) + "\n  #actor\n    Class Player\n    X " +
               std::to_string(x) + "\n    Y " + std::to_string(y) + "\n  #end\n#end\n");
-    return *map_.Actors.first;
+    return map_.Actors.Members.front();
   }
   static void Hold(std::initializer_list<ScanCode> keys) {
     KeyState.fill(0);
@@ -132,7 +132,7 @@ TEST_F(PlayerTest, ASolidActorBlocksThePlayer) {
             "  #actor\n    Class Player\n    X 32\n    Y 32\n  #end\n"
             "  #actor\n    X 48\n    Y 32\n    Solid yes\n  #end\n"
             "  #actor\n    X 32\n    Y 48\n  #end\n#end\n");
-  Actor& player = *map_.Actors.first;
+  Actor& player = map_.Actors.Members.front();
   Hold({kKeyRight});
   Steps(10);
   EXPECT_EQ(player.X, 32);
@@ -181,8 +181,8 @@ TEST_F(PlayerTest, WithTwoPlayersTheCameraFollowsTheLaterOne) {
             "  #actor\n    Class Player\n    X 320\n    Y 192\n  #end\n#end\n");
   Hold({kKeyLeft});
   Steps(17);
-  EXPECT_EQ(map_.Actors.first->X, 144);
-  EXPECT_EQ(map_.Actors.last->X, 304);
+  EXPECT_EQ(map_.Actors.Members.front().X, 144);
+  EXPECT_EQ(map_.Actors.Members.back().X, 304);
   EXPECT_EQ(CameraX, 304 - 151);
   EXPECT_EQ(CameraY, 192 - 91);
 }

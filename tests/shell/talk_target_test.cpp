@@ -44,7 +44,7 @@ class TalkTarget : public WorldFolder {
   Actor& LoadActors(const std::string& player, const std::string& others) {
     LoadWorld("#map\n Width 20\n Height 20\n Layers 2\n #actor\n  Class Player\n" + player +
               " #end\n" + others + "#end\n");
-    return *map_.Actors.first;
+    return map_.Actors.Members.front();
   }
   static std::string ActorBlock(const std::string& body) { return " #actor\n" + body + " #end\n"; }
 };

@@ -56,8 +56,8 @@ TEST_F(ActorTest, SettingsAreReadFromEachActorBlock) {
       "    MoveDelay 3\n  #end\n"
       "  #actor\n    Solid yes // but not quite\n  #end\n"
       "#end\n");
-  const Actor* first = map_.Actors.first;
-  ASSERT_NE(first, nullptr);
+  ASSERT_EQ(map_.Actors.Members.size(), 2u);
+  const Actor* first = &map_.Actors.Members.front();
   EXPECT_EQ(first->X, -40);
   EXPECT_EQ(first->Y, 72);
   EXPECT_EQ(first->Layer, 1);
@@ -71,8 +71,7 @@ TEST_F(ActorTest, SettingsAreReadFromEachActorBlock) {
   EXPECT_EQ(first->MoveDelay, 4);
   EXPECT_EQ(first->Map, &map_);
   EXPECT_EQ(first->OnMove, nullptr);
-  const Actor* second = first->next;
-  ASSERT_NE(second, nullptr);
+  const Actor* second = &map_.Actors.Members.back();
   EXPECT_FALSE(second->Solid) << "only the exact value yes";
   EXPECT_EQ(second->X, 0);
   EXPECT_EQ(second->MoveDelay, 1);
@@ -90,11 +89,10 @@ TEST_F(ActorTest, ClassesFindTheirControllerByExactName) {
       "  #actor\n    Class Nobody\n  #end\n"
       "  #actor\n  #end\n"
       "#end\n");
-  const Actor* a = map_.Actors.first;
-  EXPECT_EQ(a->Controller, &Robot);
-  EXPECT_EQ(a->next->Controller, &WalkController);
-  EXPECT_EQ(a->next->next->Controller, &WalkController);
-  EXPECT_EQ(a->next->next->next->Controller, &WalkController);
+  std::vector<ActorController> controllers;
+  for (const Actor& actor : map_.Actors.Members) controllers.push_back(actor.Controller);
+  EXPECT_EQ(controllers, (std::vector<ActorController>{&Robot, &WalkController, &WalkController,
+                                                       &WalkController}));
   WorldStep(map_);
   WorldStep(map_);
   EXPECT_EQ(robotSteps, 2);
@@ -156,7 +154,7 @@ TEST_F(ActorTest, EnteringACellRunsTheOnMoveBlockOnceWithTheCell) {
       "    #end\n  #end\n"
       "#end\n");
   Script("Entered = 0");
-  Actor& actor = *map_.Actors.first;
+  Actor& actor = map_.Actors.Members.front();
   ASSERT_NE(actor.OnMove, nullptr);
   actor.Dx = 1;
   for (int i = 0; i < 15; ++i) MoveActor(actor);

@@ -54,7 +54,7 @@ TEST_F(MapTest, EmptyMapBlockGivesTheDefaults) {
   EXPECT_EQ(map_.Attr[1], kAttrAutohide);
   EXPECT_EQ(map_.Attr[254], kAttrAutohide);
   EXPECT_EQ(map_.Attr[255], 0);
-  EXPECT_EQ(map_.Actors.first, nullptr);
+  EXPECT_TRUE(map_.Actors.Members.empty());
   // Both sprite banks are cut from TILES1.PCX, like the tiles.
   EXPECT_EQ(FirstPixel(map_.Actors.Sprites[0][7].get()), SlotColour(0, 7));
   EXPECT_EQ(FirstPixel(map_.Actors.Sprites[1][150].get()), SlotColour(0, 150));
@@ -196,7 +196,7 @@ TEST_F(MapTest, AMapOf256By256CellsIn4LayersPlaysToItsFarCorner) {
   LoadWorld("#map\n  Width 256\n  Height 256\n  Layers 4\n"
             "  #actor\n    X 4032\n    Y 4064\n    Layer 3\n    Sprite 0 160\n    Walk E1;W1\n  #end\n"
             "#end\n");
-  Actor& walker = *map_.Actors.first;
+  Actor& walker = map_.Actors.Members.front();
   for (int i = 0; i < 17; ++i) WorldStep(map_);  // one step takes E1, 16 walk it
   EXPECT_EQ(walker.X, 4048);
   EXPECT_EQ(walker.Facing, kFacingRight);
@@ -215,11 +215,9 @@ TEST_F(MapTest, ActorsAreFoundAsTheWalkDecides) {
   // A directive standing first in the body would not be carried out.
   LoadWorld("#map\n  Width 5\n  #if 0\n    #actor\n      X 1\n    #end\n  #else\n    #actor\n      X 2\n"
             "    #end\n  #endif\n  #actor\n    X 3\n  #end\n#end\n");
-  ASSERT_NE(map_.Actors.first, nullptr);
-  EXPECT_EQ(map_.Actors.first->X, 2);
-  ASSERT_NE(map_.Actors.first->next, nullptr);
-  EXPECT_EQ(map_.Actors.first->next->X, 3);
-  EXPECT_EQ(map_.Actors.first->next, map_.Actors.last);
+  ASSERT_EQ(map_.Actors.Members.size(), 2u);
+  EXPECT_EQ(map_.Actors.Members.front().X, 2);
+  EXPECT_EQ(map_.Actors.Members.back().X, 3);
 }
 
 TEST_F(MapTest, SavingWritesTheSettingsAndCellsBackAndLeavesNoTemporaryFile) {
@@ -239,8 +237,8 @@ TEST_F(MapTest, SavingWritesTheSettingsAndCellsBackAndLeavesNoTemporaryFile) {
   EXPECT_EQ(map_.Width, 3);
   EXPECT_EQ(map_.Height, 2);
   EXPECT_EQ(map_.Cells, (std::vector<std::uint8_t>{1, 2, 3, 4, 5, 99}));
-  ASSERT_NE(map_.Actors.first, nullptr);
-  EXPECT_EQ(map_.Actors.first->X, 16);
+  ASSERT_EQ(map_.Actors.Members.size(), 1u);
+  EXPECT_EQ(map_.Actors.Members.front().X, 16);
 }
 
 TEST_F(MapTest, SavingPutsNewFilesInPlaceOfTheOldOnes) {
