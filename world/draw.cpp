@@ -35,6 +35,15 @@ CellSpan VisibleSpan(std::int32_t camera, std::int32_t viewSize, std::uint16_t t
   return span;
 }
 
+// The picture the actor shows, or none. SpriteIndex + Frame is not
+// wrapped: a slot past the bank's table names no picture, like a bank past
+// the two banks, and an empty slot has none.
+const Image* SpriteOf(const ActorSet& set, const Actor& actor) {
+  int slot = actor.SpriteIndex + actor.Frame;
+  if (actor.SpriteSet >= kSpriteBanks || slot >= kFrameTableSize) return nullptr;
+  return set.Sprites[actor.SpriteSet][slot].get();
+}
+
 }  // namespace
 
 void DrawMap(std::int32_t cameraX, std::int32_t cameraY, const TileMap& map) {
@@ -66,10 +75,8 @@ void DrawTile(const TileMap& map, std::int16_t x, std::int16_t y, std::uint8_t v
 void DrawActors(const ActorSet& set, std::int32_t cameraX, std::int32_t cameraY,
                 std::uint8_t layer) {
   for (const Actor& actor : set.Members) {
-    // A bank number past the two banks names no pictures: nothing is drawn.
-    if (!actor.Shown || actor.Layer != layer || actor.SpriteSet >= kSpriteBanks) continue;
-    auto slot = static_cast<std::uint8_t>(actor.SpriteIndex + actor.Frame);
-    if (const Image* sprite = set.Sprites[actor.SpriteSet][slot].get()) {
+    if (!actor.Shown || actor.Layer != layer) continue;
+    if (const Image* sprite = SpriteOf(set, actor)) {
       DrawSprite(ToScreen(std::int64_t{actor.X} - cameraX),
                  ToScreen(std::int64_t{actor.Y} - cameraY), *sprite);
     }

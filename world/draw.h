@@ -21,6 +21,8 @@ void DrawLayer(std::int32_t cameraX, std::int32_t cameraY, std::uint8_t layer,
 void DrawTile(const TileMap& map, std::int16_t x, std::int16_t y, std::uint8_t value);
 
 // Draws the shown actors standing on the layer, in list order, each at its
-// position less the camera taken as a signed 16-bit screen position.
+// position less the camera taken as a signed 16-bit screen position. An
+// actor draws nothing when its SpriteIndex + Frame names an empty slot or
+// one past slot 255 (the sum does not wrap), or its bank is not 0 or 1.
 void DrawActors(const ActorSet& set, std::int32_t cameraX, std::int32_t cameraY,
                 std::uint8_t layer);

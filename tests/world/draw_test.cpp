@@ -1,5 +1,6 @@
 // Map drawing: where cells and actors land for a camera, the map's edges,
-// hidden layers and the layer order, and actors that draw nothing.
+// hidden layers and the layer order, the sprite slot an actor shows, and
+// actors that draw nothing.
 #include <gtest/gtest.h>
 
 #include "world/cells.h"
@@ -88,20 +89,39 @@ TEST_F(DrawTest, LayersAreDrawnBottomUpEachWithItsActorsAndHiddenLayersShowNeith
   EXPECT_EQ(Pixel(70, 40), CellColour(4, 2)) << "hidden with its layer";
 }
 
-TEST_F(DrawTest, ActorsWhoseSpriteSlotIsEmptyOrHiddenDrawNothing) {
+TEST_F(DrawTest, AnActorShowsSlotSpriteIndexPlusFrameUnwrappedAndNothingPastTheFilledSlots) {
   LoadNumberedMap(20, 13);
   map_.Cells.assign(map_.Cells.size(), 0);
-  Actor& pastCut = AddActor(0, 0, 197);
-  pastCut.Frame = 1;  // slot 198: not cut
-  Actor& wrapped = AddActor(32, 0, 254);
-  wrapped.Frame = 6;  // slot 260 wraps to 4
+  struct SlotCase {
+    std::uint8_t spriteIndex, frame;
+    int shown;  // the slot drawn, or -1 for nothing
+  };
+  const SlotCase cases[] = {
+      {0, 0, 0},      {190, 7, 197},  // the first and the last filled slot
+      {197, 1, -1},   {255, 0, -1},   // slots 198..255 are not cut
+      {250, 6, -1},   {249, 7, -1},   // slot 256 would wrap to the filled slot 0
+      {254, 6, -1},   {255, 255, -1}, // 260 would wrap to 4; 510 lies far past the table
+  };
+  for (const SlotCase& c : cases) {
+    map_.Actors.Members.clear();
+    ScreenBuffer.fill(0);
+    AddActor(32, 0, c.spriteIndex).Frame = c.frame;
+    DrawMap(0, 0, map_);
+    std::uint8_t expected = c.shown < 0 ? 0 : SlotColour(0, c.shown);
+    EXPECT_EQ(Pixel(40, 8), expected) << int(c.spriteIndex) << " + " << int(c.frame);
+  }
+}
+
+TEST_F(DrawTest, ActorsOfNoBankOrHiddenDrawNothing) {
+  LoadNumberedMap(20, 13);
+  map_.Cells.assign(map_.Cells.size(), 0);
   AddActor(64, 0, 5).SpriteSet = 2;  // no such bank
   AddActor(96, 0, 5).Shown = 0;
+  AddActor(128, 0, 5).SpriteSet = 1;
   DrawMap(0, 0, map_);
-  EXPECT_EQ(Pixel(0, 0), 0);
-  EXPECT_EQ(Pixel(32, 0), SlotColour(0, 4));
   EXPECT_EQ(Pixel(64, 0), 0);
   EXPECT_EQ(Pixel(96, 0), 0);
+  EXPECT_EQ(Pixel(128, 0), SlotColour(0, 5)) << "bank 1, cut from the same sheet";
 }
 
 TEST_F(DrawTest, ActorScreenPositionsAreSigned16Bit) {
