@@ -26,31 +26,21 @@ void ReadFrames(TileAnim& anim, DefLine* block) {
 
 }  // namespace
 
-TileAnim::~TileAnim() { ReleaseTileAnim(*this); }
-
 void AppendFrame(TileAnim& anim, std::uint8_t tile, std::uint16_t duration) {
-  auto* frame = new AnimFrame;
-  frame->tile = tile;
-  frame->duration = duration;
-  if (anim.last) {
-    anim.last->next = frame;
-  } else {
-    anim.first = frame;
-  }
-  anim.last = frame;
-  anim.current = frame;
+  anim.frames.push_back({tile, duration});
+  anim.current = anim.frames.size() - 1;
   anim.countdown = 0;
 }
 
 const Image* AnimStep(TileAnim& anim, const TileTable& tiles) {
+  if (anim.frames.empty()) return nullptr;
   if (anim.countdown != 0) {
     --anim.countdown;
   } else {
-    if (anim.current) anim.current = anim.current->next;
-    if (!anim.current) anim.current = anim.first;  // the animation loops
-    if (anim.current) anim.countdown = anim.current->duration;
+    anim.current = (anim.current + 1) % anim.frames.size();  // the animation loops
+    anim.countdown = anim.frames[anim.current].duration;
   }
-  return anim.current ? tiles[anim.current->tile] : nullptr;
+  return tiles[anim.frames[anim.current].tile];
 }
 
 void LoadTileAnims(TileMap& map, DefLine* mapLine) {
@@ -63,12 +53,4 @@ void LoadTileAnims(TileMap& map, DefLine* mapLine) {
   }
 }
 
-void ReleaseTileAnim(TileAnim& anim) {
-  for (AnimFrame* frame = anim.first; frame;) {
-    AnimFrame* next = frame->next;
-    delete frame;
-    frame = next;
-  }
-  anim.first = anim.last = anim.current = nullptr;
-  anim.countdown = 0;
-}
+void ReleaseTileAnim(TileAnim& anim) { anim = TileAnim(); }

@@ -3,7 +3,9 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "video/pcx.h"
 
@@ -19,23 +21,15 @@ using TileTable = std::array<const Image*, kTileSlots>;
 
 // One frame of an animation: which slot's picture it shows, and for how long.
 struct AnimFrame {
-  AnimFrame* next = nullptr;     // the following frame; none for the last
   std::uint8_t tile = 0;         // the slot whose picture the frame shows
   std::uint16_t duration = 0;    // shown for duration + 1 world steps
 };
 
-// The frames of one animated slot. It owns its frames (they own no images)
-// and releases them when it goes.
+// The frames of one animated slot, in order; they own no images.
 struct TileAnim {
-  AnimFrame* first = nullptr;    // none when the slot has no frames
-  AnimFrame* last = nullptr;
-  AnimFrame* current = nullptr;  // the frame being shown
-  std::uint16_t countdown = 0;   // further steps before the next frame
-
-  TileAnim() = default;
-  TileAnim(const TileAnim&) = delete;
-  TileAnim& operator=(const TileAnim&) = delete;
-  ~TileAnim();
+  std::vector<AnimFrame> frames;  // none when the slot does not animate
+  std::size_t current = 0;        // index of the frame being shown, when there are frames
+  std::uint16_t countdown = 0;    // further steps before the next frame
 };
 
 // Appends a frame showing slot `tile` for duration + 1 steps, and makes it

@@ -86,14 +86,14 @@ TEST_F(AnimTest, AppendedFramesStartFromTheFirstAndReleasingEmptiesTheList) {
   EXPECT_EQ(AnimStep(anim, tiles), nullptr);
   AppendFrame(anim, 10, 1);
   AppendFrame(anim, 11, 0);
-  EXPECT_EQ(anim.current, anim.last);
+  EXPECT_EQ(anim.current, 1u) << "the last frame";
   EXPECT_EQ(anim.countdown, 0);
   EXPECT_EQ(AnimStep(anim, tiles), a.get());
   EXPECT_EQ(AnimStep(anim, tiles), a.get());
   EXPECT_EQ(AnimStep(anim, tiles), b.get());
   ReleaseTileAnim(anim);
-  EXPECT_EQ(anim.first, nullptr);
-  EXPECT_EQ(anim.current, nullptr);
+  EXPECT_TRUE(anim.frames.empty());
+  EXPECT_EQ(anim.countdown, 0);
   EXPECT_EQ(AnimStep(anim, tiles), nullptr);
 }
 
