@@ -59,7 +59,7 @@ struct Actor {
 // sprite banks they are drawn from (slots 0..197 of each are cut from its
 // picture). It owns both; an actor keeps its address while it is held.
 struct ActorSet {
-  std::list<Actor> Members;                      // in list order
+  std::list<Actor> Members;                      // in file order
   std::array<FrameTable, kSpriteBanks> Sprites;  // bank 0 and bank 1
 };
 
