@@ -8,14 +8,16 @@
 #include <string_view>
 
 #include "common/shortstring.h"
+#include "deffile/compacttext.h"
 #include "deffile/defline.h"
 #include "deffile/textlist.h"
 
 constexpr std::size_t kDefKeyLength = 64;    // a stored key is cut here
 constexpr std::size_t kDefTextLength = 128;  // a stored value or comment is cut here
 
-using DefKey = ShortString<kDefKeyLength>;
-using DefText = ShortString<kDefTextLength>;
+using DefKey = CompactText<kDefKeyLength>;    // a line's key, as stored
+using DefText = CompactText<kDefTextLength>;  // a line's value or comment, as stored
+using DefValue = ShortString<kDefTextLength>;  // a copy of a stored value
 
 struct DefLine;
 
@@ -27,17 +29,18 @@ struct DefList {
 };
 
 // One line of a file. A body belongs to its line and is released with it by
-// ReleaseDefList; a line is never copied.
+// ReleaseDefList; a line is never copied. The members are ordered by size,
+// so that a line takes no padding beyond its last few bytes.
 struct DefLine {
   DefLine* next = nullptr;    // next line of the list; a build slot's points past its _build
   DefLine* parent = nullptr;  // the line whose body holds this one; none at the top level
-  std::uint8_t level = 0;     // indentation in columns as read (a tab counts 4)
   DefKey key;                 // the first token of the line
   DefText value;              // the rest after the key, comment removed, blanks kept
   DefText comment;            // the text after "//"
-  LineClass lineClass = PlainLine;  // how walks and readers treat the line
   DefList children;           // the body: block lines, a branch, a loop, a build slot
-  std::int32_t flag = 0;      // walk state of #if, #elsif, #else, #while lines
+  LineClass lineClass = PlainLine;  // how walks and readers treat the line
+  std::uint8_t level = 0;     // indentation in columns as read (a tab counts 4)
+  std::uint8_t flag = 0;      // walk state of #if, #elsif, #else, #while lines: 1 ran, 0 not
 
   DefLine() = default;
   DefLine(const DefLine&) = delete;

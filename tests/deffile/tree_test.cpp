@@ -140,6 +140,23 @@ TEST_F(TreeTest, BuiltLineIsSplitLikeAFileLine) {
   EXPECT_EQ(slot->comment, " from a script");
 }
 
+TEST_F(TreeTest, BuiltLineIsCutWhereAFileLineIs) {
+  // As long as a script text can be; the key of the first is past its limit.
+  const std::string texts[] = {std::string(70, 'k') + " " + std::string(57, 'v'),
+                               "Key " + std::string(124, 'v'), "Key value //" + std::string(116, 'c'),
+                               std::string(128, 'w')};
+  for (const std::string& text : texts) {
+    LoadText(text + "\n");
+    std::string asRead = Describe(*Top(0)) + " //" + Top(0)->comment.str();
+    GlobalScriptEngine().FindVariable("t") = MakeText(text);
+    LoadText("#block\n _build t\n#end\n");
+    RunBody(Top(0));
+    DefLine* slot = Top(0)->children.first->children.first;
+    EXPECT_EQ(Describe(*slot) + " //" + slot->comment.str(), asRead) << text;
+  }
+  EXPECT_EQ(Top(0)->children.first->children.first->key.size(), kDefKeyLength);
+}
+
 TEST_F(TreeTest, DirectiveFirstInABodyRunsOnlyThroughRunBody) {
   Load("walk_first.def");
   DefLine* block = Top(0);
