@@ -87,6 +87,7 @@ DefLine* CarryOut(DefLine* line) {
   }
 }
 
+// The program's walk, made on first use; ResetDefWalk replaces it.
 std::unique_ptr<DefWalk>& Instance() {
   static std::unique_ptr<DefWalk> walk = std::make_unique<DefWalk>();
   return walk;
