@@ -1,8 +1,10 @@
-// Loading a generated definition file of 100,000 lines, and 1,000 searches
-// for blocks spread over it.
+// Loading a generated definition file of 112,502 lines, 1,000 searches
+// for blocks spread over it, and the heap that loaded lines hold.
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -14,8 +16,8 @@
 
 namespace {
 
-constexpr int kActors = 12500;         // blocks of 8 lines
-constexpr int kFileLines = 2 + kActors * 8;  // 100,002 lines with the "#map" block
+constexpr int kActors = 12500;         // blocks of 9 lines
+constexpr int kFileLines = 2 + kActors * 9;  // 112,502 lines with the "#map" block
 constexpr int kQueries = 1000;
 
 // One "#map" block holding kActors "#actor" blocks, in a file of its own
@@ -83,5 +85,73 @@ void BM_FindLine(benchmark::State& state) {
       static_cast<double>(linesWalked), benchmark::Counter::kIsIterationInvariantRate);
 }
 BENCHMARK(BM_FindLine)->Unit(benchmark::kMillisecond);
+
+constexpr int kEmptyLines = 100000;
+
+// Bytes of the C library's heap handed out and not given back.
+std::size_t HeapInUse() {
+  struct mallinfo2 info = mallinfo2();
+  return info.uordblks + info.hblkhd;
+}
+
+// A definition text and the block kinds of its format.
+struct DefSource {
+  std::string text;
+  std::span<const std::string_view> kinds;
+};
+
+// The definition files of the bundled game, each with its format's kinds.
+std::vector<DefSource> GameSources() {
+  std::vector<DefSource> sources;
+  for (const auto& entry : std::filesystem::directory_iterator(BENCH_SOURCE_DIR "/../game/data")) {
+    std::string extension = entry.path().extension().string();
+    for (std::string_view name : {"map", "talk", "skin"}) {
+      const DefFormat* format = FindFormat(name);
+      if (extension != "." + std::string(format->extension)) continue;
+      std::vector<std::uint8_t> bytes = ReadFileBytes(entry.path().string());
+      sources.push_back({std::string(bytes.begin(), bytes.end()), format->kinds});
+    }
+  }
+  return sources;
+}
+
+std::vector<DefSource> EmptyLines() { return {{std::string(kEmptyLines, '\n'), kMapBlockKinds}}; }
+
+std::vector<DefSource> GeneratedSources() {
+  std::vector<std::uint8_t> bytes = ReadFileBytes(GeneratedFileName());
+  return {{std::string(bytes.begin(), bytes.end()), kMapBlockKinds}};
+}
+
+// The lines a text is loaded as: one for each line end, and one for the
+// rest after the last.
+std::size_t LineCount(const std::string& text) {
+  std::size_t ends = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
+  return ends + (text.empty() || text.back() == '\n' ? 0 : 1);
+}
+
+// The heap that the loaded trees of the texts hold, per line: the heap in
+// use with every text loaded less the heap in use with every tree empty.
+void BM_HeapPerLine(benchmark::State& state, std::vector<DefSource> (*make)()) {
+  std::vector<DefSource> sources = make();
+  std::vector<TextList> kinds(sources.size());
+  std::vector<DefTree> trees(sources.size());
+  std::size_t lines = 0;
+  for (std::size_t i = 0; i < sources.size(); ++i) {
+    RegisterBlockKinds(kinds[i], sources[i].kinds);
+    lines += LineCount(sources[i].text);
+  }
+  std::size_t held = 0;
+  for (auto _ : state) {
+    for (DefTree& tree : trees) ReleaseDefList(tree);
+    std::size_t before = HeapInUse();
+    for (std::size_t i = 0; i < sources.size(); ++i) LoadDefText(trees[i], kinds[i], sources[i].text);
+    held = HeapInUse() - before;
+  }
+  state.counters["lines"] = static_cast<double>(lines);
+  state.counters["bytes_per_line"] = static_cast<double>(held) / static_cast<double>(lines);
+}
+BENCHMARK_CAPTURE(BM_HeapPerLine, game, GameSources)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_HeapPerLine, empty, EmptyLines)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_HeapPerLine, generated, GeneratedSources)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -101,9 +101,9 @@ DefLine* FindAgain(DefCursor& cursor) {
   return line;
 }
 
-DefText GetValue(DefLine* block, std::string_view key) {
+DefValue GetValue(DefLine* block, std::string_view key) {
   DefLine* line = FindSetting(block, key);
-  return line ? line->value : DefText();
+  return line ? DefValue(line->value.view()) : DefValue();
 }
 
 void SetValue(DefLine* block, std::string_view key, std::string_view value, bool create) {

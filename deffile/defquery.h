@@ -35,7 +35,7 @@ DefLine* FindAgain(DefCursor& cursor);
 // The value of the first line of the block's body whose key is the key's
 // first token, exactly as stored (blanks and quotes kept); empty when there
 // is none or the block is none.
-DefText GetValue(DefLine* block, std::string_view key);
+DefValue GetValue(DefLine* block, std::string_view key);
 
 // Replaces the value of that line; when there is none and create is set,
 // adds the setting with InsertSetting. FoundFlag tells whether it existed.

@@ -8,8 +8,6 @@
 #include "common/fileio.h"
 #include "common/listlink.h"
 
-DefLine RootLine;
-
 namespace {
 
 // Cuts one line of the file into level, comment, key and value.

@@ -8,14 +8,16 @@
 #include <string_view>
 
 #include "common/shortstring.h"
+#include "deffile/compacttext.h"
 #include "deffile/defline.h"
 #include "deffile/textlist.h"
 
 constexpr std::size_t kDefKeyLength = 64;    // a stored key is cut here
 constexpr std::size_t kDefTextLength = 128;  // a stored value or comment is cut here
 
-using DefKey = ShortString<kDefKeyLength>;
-using DefText = ShortString<kDefTextLength>;
+using DefKey = CompactText<kDefKeyLength>;    // a line's key, as stored
+using DefText = CompactText<kDefTextLength>;  // a line's value or comment, as stored
+using DefValue = ShortString<kDefTextLength>;  // a copy of a stored value
 
 struct DefLine;
 
@@ -27,17 +29,18 @@ struct DefList {
 };
 
 // One line of a file. A body belongs to its line and is released with it by
-// ReleaseDefList; a line is never copied.
+// ReleaseDefList; a line is never copied. The members are ordered by size,
+// so that a line takes no padding beyond its last few bytes.
 struct DefLine {
   DefLine* next = nullptr;    // next line of the list; a build slot's points past its _build
   DefLine* parent = nullptr;  // the line whose body holds this one; none at the top level
-  std::uint8_t level = 0;     // indentation in columns as read (a tab counts 4)
   DefKey key;                 // the first token of the line
   DefText value;              // the rest after the key, comment removed, blanks kept
   DefText comment;            // the text after "//"
-  LineClass lineClass = PlainLine;  // how walks and readers treat the line
   DefList children;           // the body: block lines, a branch, a loop, a build slot
-  std::int32_t flag = 0;      // walk state of #if, #elsif, #else, #while lines
+  LineClass lineClass = PlainLine;  // how walks and readers treat the line
+  std::uint8_t level = 0;     // indentation in columns as read (a tab counts 4)
+  std::uint8_t flag = 0;      // walk state of #if, #elsif, #else, #while lines: 1 ran, 0 not
 
   DefLine() = default;
   DefLine(const DefLine&) = delete;
@@ -52,9 +55,6 @@ struct DefTree : DefList {
   DefTree& operator=(DefTree&& other) noexcept;
   ~DefTree();
 };
-
-// Where RunBody starts its walks; belongs to no list.
-extern DefLine RootLine;
 
 // Releases what the tree held, then reads the file into it, nesting blocks
 // by the kinds registered in the list (which the tree does not keep). A file
@@ -76,22 +76,73 @@ DefLine* AppendLine(DefList& list);
 // recursion, whatever the depth); the list is empty afterwards.
 void ReleaseDefList(DefList& list);
 
-// The walk step: the next line a walk yields after this one, carrying out
-// every directive it passes; none at the end or when given none. The given
-// line itself is not carried out.
-DefLine* NextLine(DefLine* line);
+// Called by a walk once every kWalkPollInterval directives it has carried
+// out. The engine installs one that answers a request to quit, which it
+// does by throwing; a poll must not walk.
+using WalkPoll = void (*)();
+
+constexpr std::size_t kWalkPollInterval = 1024;  // directives carried out between two polls
 
 // No bound on walks: the engine's own setting, under which a file's endless
 // loop runs for ever.
 constexpr std::size_t kNoWalkBudget = static_cast<std::size_t>(-1);
 
-// Bounds every walk from now on: once this many more directives have been
-// carried out, each walk step ends the walk. For the fuzz target and tests,
-// which must not hang on a file's own endless loop.
-void SetWalkBudget(std::size_t directives);
+// The walk over trees, with what every walk step shares: the budget of
+// directives, the poll, and the line RunBody starts from. The program has
+// one (GlobalDefWalk), which NextLine and RunBody use; tests reset it or
+// make their own.
+class DefWalk {
+ public:
+  DefWalk() = default;
+  DefWalk(const DefWalk&) = delete;
+  DefWalk& operator=(const DefWalk&) = delete;
 
-// Carries out every directive of the line's body in order, the first one
-// included; yields nothing. Not re-entrant (it walks from RootLine).
+  // The walk step: the next line a walk yields after this one, carrying out
+  // every directive it passes; none at the end or when given none. The
+  // given line itself is not carried out.
+  DefLine* NextLine(DefLine* line);
+
+  // Carries out every directive of the line's body in order, the first one
+  // included; yields nothing. Not re-entrant (it walks from Root), and
+  // Root leads nowhere again however the walk ends.
+  void RunBody(DefLine* line);
+
+  // Bounds every walk from now on: once this many more directives have been
+  // carried out, each walk step ends the walk. For the fuzz targets and
+  // tests, which must not hang on a file's own endless loop.
+  void SetBudget(std::size_t directives) { budget_ = directives; }
+
+  // Installs the poll, the first call due kWalkPollInterval directives from
+  // now; none removes it.
+  void SetPoll(WalkPoll poll);
+
+  // The line RunBody starts from; it belongs to no list and leads nowhere
+  // between walks.
+  const DefLine& Root() const { return root_; }
+
+ private:
+  // Takes one directive from the budget; false when none is left.
+  bool SpendWalkBudget();
+  // Counts a directive carried out and calls the poll when one is due.
+  void CountForPoll();
+
+  std::size_t budget_ = kNoWalkBudget;  // directives still allowed
+  WalkPoll poll_ = nullptr;             // none: nothing is polled
+  std::size_t sincePoll_ = 0;           // directives carried out since the last poll
+  DefLine root_;
+};
+
+// The program's one walk, made on first use.
+DefWalk& GlobalDefWalk();
+
+// Replaces the program's walk by a fresh one (no budget, no poll), for tests
+// that need NextLine and RunBody on a clean state; never during a walk.
+void ResetDefWalk();
+
+// GlobalDefWalk().NextLine(line): the step every reader and search takes.
+DefLine* NextLine(DefLine* line);
+
+// GlobalDefWalk().RunBody(line).
 void RunBody(DefLine* line);
 
 // Visits every line of the list and of the bodies below it in file order,

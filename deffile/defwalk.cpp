@@ -1,21 +1,14 @@
 // The walk over a tree: each step carries out the directives it passes
-// through the script language and yields the next line they let through.
+// through the script language and yields the next line they let through,
+// within the walk's budget, polling as it goes.
 #include "deffile/deftree.h"
+
+#include <memory>
 
 #include "deffile/texthelp.h"
 #include "script/script.h"
 
 namespace {
-
-std::size_t walkBudget = kNoWalkBudget;
-
-// Takes one directive from the budget; false when none is left.
-bool SpendWalkBudget() {
-  if (walkBudget == kNoWalkBudget) return true;
-  if (walkBudget == 0) return false;
-  --walkBudget;
-  return true;
-}
 
 // Where a skipped branch goes on: the first line of its body that is an
 // "#elsif", "#else" or "#endif".
@@ -94,24 +87,67 @@ DefLine* CarryOut(DefLine* line) {
   }
 }
 
+// The program's walk, made on first use; ResetDefWalk replaces it.
+std::unique_ptr<DefWalk>& Instance() {
+  static std::unique_ptr<DefWalk> walk = std::make_unique<DefWalk>();
+  return walk;
+}
+
+// Leaves the root leading nowhere when a walk from it ends, also when a
+// poll or a directive ends it with an exception.
+class RootWalk {
+ public:
+  RootWalk(DefLine& root, DefLine* first) : root_(root) { root_.next = first; }
+  RootWalk(const RootWalk&) = delete;
+  RootWalk& operator=(const RootWalk&) = delete;
+  ~RootWalk() { root_.next = nullptr; }
+
+ private:
+  DefLine& root_;
+};
+
 }  // namespace
 
-DefLine* NextLine(DefLine* line) {
+DefLine* DefWalk::NextLine(DefLine* line) {
   if (!line) return nullptr;
   DefLine* current = line->next;
   while (current && IsDirective(current->lineClass)) {
     if (!SpendWalkBudget()) return nullptr;
     current = CarryOut(current);
+    CountForPoll();
   }
   return current;
 }
 
-void SetWalkBudget(std::size_t directives) { walkBudget = directives; }
-
-void RunBody(DefLine* line) {
+void DefWalk::RunBody(DefLine* line) {
   if (!line) return;
-  RootLine.next = line->children.first;
-  for (DefLine* step = NextLine(&RootLine); step; step = NextLine(step)) {
+  RootWalk walk(root_, line->children.first);
+  for (DefLine* step = NextLine(&root_); step; step = NextLine(step)) {
   }
-  RootLine.next = nullptr;
 }
+
+void DefWalk::SetPoll(WalkPoll poll) {
+  poll_ = poll;
+  sincePoll_ = 0;
+}
+
+bool DefWalk::SpendWalkBudget() {
+  if (budget_ == kNoWalkBudget) return true;
+  if (budget_ == 0) return false;
+  --budget_;
+  return true;
+}
+
+void DefWalk::CountForPoll() {
+  if (!poll_ || ++sincePoll_ < kWalkPollInterval) return;
+  sincePoll_ = 0;
+  poll_();
+}
+
+DefWalk& GlobalDefWalk() { return *Instance(); }
+
+void ResetDefWalk() { Instance() = std::make_unique<DefWalk>(); }
+
+DefLine* NextLine(DefLine* line) { return GlobalDefWalk().NextLine(line); }
+
+void RunBody(DefLine* line) { GlobalDefWalk().RunBody(line); }

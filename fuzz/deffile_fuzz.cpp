@@ -107,7 +107,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   RegisterAllFormats(kinds);
   DefTree tree;
   LoadDefFile(tree, kinds, in);
-  SetWalkBudget(kWalkBudget);
+  GlobalDefWalk().SetBudget(kWalkBudget);
   WalkBodies(tree);
   QueryAndChange(tree);
 

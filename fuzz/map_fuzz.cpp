@@ -120,7 +120,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   WriteInputFiles(input);
 
   ResetScriptEngine();
-  SetWalkBudget(kWalkBudget);
+  GlobalDefWalk().SetBudget(kWalkBudget);
   ClearControllers();
   RegisterController(PlayerControl, "Player");
   ResetClipRect();

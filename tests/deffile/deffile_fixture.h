@@ -20,7 +20,7 @@ class DefFileTest : public ::testing::Test {
     AppendText(kinds_, "Width");
     AppendText(kinds_, "Name");
   }
-  ~DefFileTest() override { SetWalkBudget(kNoWalkBudget); }
+  ~DefFileTest() override { ResetDefWalk(); }
 
   void Load(const std::string& fixture) { LoadDefFile(tree_, kinds_, TEST_FIXTURES "/" + fixture); }
   void LoadText(std::string_view text) { LoadDefText(tree_, kinds_, text); }

@@ -137,6 +137,20 @@ TEST_F(QueryTest, InsertSettingKeepsTheBodyClosed) {
   EXPECT_EQ(InsertSetting(nullptr, "Sub", "1", ""), nullptr);
 }
 
+TEST_F(QueryTest, TextsGivenByCodeAreCutWhereTheyAreStored) {
+  std::string key(100, 'k');
+  std::string value(200, 'v');
+  std::string comment(200, 'c');
+  DefLine* line = InsertSetting(Top(1), key, value, comment);
+  EXPECT_EQ(line->key, key.substr(0, kDefKeyLength));
+  EXPECT_EQ(line->value, value.substr(0, kDefTextLength));
+  EXPECT_EQ(line->comment, comment.substr(0, kDefTextLength));
+  DefLine* open = AddBlock(tree_, key + " " + value, key, 0);
+  EXPECT_EQ(open->key, key.substr(0, kDefKeyLength));
+  EXPECT_EQ(open->value, value.substr(0, kDefTextLength));
+  EXPECT_EQ(open->children.first->key, key.substr(0, kDefKeyLength));
+}
+
 TEST_F(QueryTest, AddBlockAppendsAnEmptyLineAndAClosedBlock) {
   DefTree tree;
   DefLine* open = AddBlock(tree, "#sub  new one", "#end", 2);

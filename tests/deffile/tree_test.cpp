@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -140,6 +141,23 @@ TEST_F(TreeTest, BuiltLineIsSplitLikeAFileLine) {
   EXPECT_EQ(slot->comment, " from a script");
 }
 
+TEST_F(TreeTest, BuiltLineIsCutWhereAFileLineIs) {
+  // As long as a script text can be; the key of the first is past its limit.
+  const std::string texts[] = {std::string(70, 'k') + " " + std::string(57, 'v'),
+                               "Key " + std::string(124, 'v'), "Key value //" + std::string(116, 'c'),
+                               std::string(128, 'w')};
+  for (const std::string& text : texts) {
+    LoadText(text + "\n");
+    std::string asRead = Describe(*Top(0)) + " //" + Top(0)->comment.str();
+    GlobalScriptEngine().FindVariable("t") = MakeText(text);
+    LoadText("#block\n _build t\n#end\n");
+    RunBody(Top(0));
+    DefLine* slot = Top(0)->children.first->children.first;
+    EXPECT_EQ(Describe(*slot) + " //" + slot->comment.str(), asRead) << text;
+  }
+  EXPECT_EQ(Top(0)->children.first->children.first->key.size(), kDefKeyLength);
+}
+
 TEST_F(TreeTest, DirectiveFirstInABodyRunsOnlyThroughRunBody) {
   Load("walk_first.def");
   DefLine* block = Top(0);
@@ -168,15 +186,77 @@ TEST_F(TreeTest, StrayClosersAndMiddlesLeaveOrEndTheWalk) {
 
 TEST_F(TreeTest, WalkBudgetEndsAFilesEndlessLoop) {
   LoadText("#block\n First\n #while 1\n  Again\n #endwhile\n#end\n");
-  SetWalkBudget(10);
+  GlobalDefWalk().SetBudget(10);
   Lines seen = WalkAfter(Top(0)->children.first);
   EXPECT_EQ(seen, Lines(5, "Again"));  // each pass carries out "#while" and "#endwhile"
   DefCursor cursor;
   EXPECT_EQ(FindLine(cursor, Top(0)->children, "Never", false), nullptr);
-  SetWalkBudget(kNoWalkBudget);
+  GlobalDefWalk().SetBudget(kNoWalkBudget);
   DefLine* step = Top(0)->children.first;
   for (int pass = 0; pass < 1000; ++pass) step = NextLine(step);
   EXPECT_EQ(step->key, "Again");
+}
+
+std::size_t pollCalls = 0;
+void CountPoll() { ++pollCalls; }
+void ThrowingPoll() {
+  ++pollCalls;
+  throw std::runtime_error("quit");
+}
+
+// The start, 682 passes of three directives and the failing test: two
+// poll intervals exactly.
+constexpr char kCountedLoop[] =
+    "#block\n First\n _expr i = 0\n #while i < 682\n  _expr i = i + 1\n  Item\n #endwhile\n"
+    " After\n#end\n";
+constexpr std::size_t kCountedDirectives = 2048;
+constexpr std::size_t kCountedLines = 684;
+
+TEST_F(TreeTest, PollIsCalledEveryIntervalAndNeitherItNorTheBudgetChangesTheWalk) {
+  LoadText(kCountedLoop);
+  Lines plain = WalkAfter(Top(0)->children.first, 1000);
+  ASSERT_EQ(plain.size(), kCountedLines);
+  for (std::size_t budget : {kCountedDirectives, kCountedDirectives - 1}) {
+    pollCalls = 0;
+    GlobalDefWalk().SetPoll(CountPoll);
+    GlobalDefWalk().SetBudget(budget);
+    Lines polled = WalkAfter(Top(0)->children.first, 1000);
+    EXPECT_EQ(pollCalls, budget / kWalkPollInterval) << budget;
+    // One directive short, the last test of the loop is not carried out.
+    Lines expected = budget == kCountedDirectives ? plain : Lines(plain.begin(), plain.end() - 2);
+    EXPECT_EQ(polled, expected) << budget;
+  }
+}
+
+TEST_F(TreeTest, PollThatThrowsEndsRunBodyAndLeavesTheRootLeadingNowhere) {
+  LoadText("#block\n #while 1\n #endwhile\n#end\n");
+  pollCalls = 0;
+  GlobalDefWalk().SetPoll(ThrowingPoll);
+  EXPECT_THROW(RunBody(Top(0)), std::runtime_error);
+  EXPECT_EQ(pollCalls, 1u);
+  EXPECT_EQ(GlobalDefWalk().Root().next, nullptr);
+  GlobalDefWalk().SetPoll(nullptr);
+  GlobalDefWalk().SetBudget(10);
+  RunBody(Top(0));
+  EXPECT_EQ(pollCalls, 1u);
+}
+
+TEST_F(TreeTest, EachWalkHasItsOwnBudgetAndPoll) {
+  LoadText(kCountedLoop);
+  DefWalk own;
+  own.SetBudget(0);
+  own.SetPoll(CountPoll);
+  pollCalls = 0;
+  EXPECT_EQ(own.NextLine(Top(0)->children.first), nullptr);
+  EXPECT_EQ(WalkAfter(Top(0)->children.first, 1000).size(), kCountedLines);
+  EXPECT_EQ(pollCalls, 0u);
+
+  GlobalDefWalk().SetBudget(0);
+  GlobalDefWalk().SetPoll(CountPoll);
+  ResetDefWalk();
+  EXPECT_EQ(WalkAfter(Top(0)->children.first, 1000).size(), kCountedLines);
+  EXPECT_EQ(pollCalls, 0u);
+  EXPECT_EQ(own.NextLine(Top(0)->children.first), nullptr);
 }
 
 TEST_F(TreeTest, DirectivesAtTheTopLevelHaveNoBody) {
@@ -200,8 +280,9 @@ TEST_F(TreeTest, DeepNestingLoadsWalksWritesAndReleases) {
   for (int i = 0; i < kDepth; ++i) text += "#if 1\n#sub\n";
   text += "Deepest\n";
   LoadText(text);
-  EXPECT_EQ(WalkAfter(&RootLine), Lines{});  // RootLine leads nowhere between walks
+  EXPECT_EQ(GlobalDefWalk().Root().next, nullptr);  // the root leads nowhere between walks
   RunBody(Top(0));
+  EXPECT_EQ(GlobalDefWalk().Root().next, nullptr);
   DefCursor cursor;
   EXPECT_EQ(FindLine(cursor, Top(0)->children, "#if", false), Top(0)->children.first);
   std::string written;
