@@ -29,6 +29,7 @@ std::int32_t CameraX = 0;
 std::int32_t CameraY = 0;
 std::uint16_t TickPhase = 0;
 DefTree TalkTree;
+Presentation TalkPresentation = kConsolePresentation;
 FramedWindow MessageWindow;
 
 namespace {
@@ -47,7 +48,7 @@ void StepWorld() { WorldStep(GameMap); }
 // let go and drops the ticks counted meanwhile, so that the world does not
 // jump ahead by the conversation's length.
 void TalkOnSpace() {
-  RunConversation(TalkTree);
+  RunConversation(TalkTree, TalkPresentation);
   WaitUntilReleased(kKeySpace);
   TickCount = 0;
 }
@@ -91,7 +92,7 @@ void RestoreBeforeScriptStop() { Restore(Machine); }
 void InitModules() {
   SetScriptStopHook(RestoreBeforeScriptStop);
   InitSkinModule();
-  UseConsolePresentation();
+  TalkPresentation = kConsolePresentation;
 }
 
 void PlaceMessageWindow() {
@@ -110,7 +111,7 @@ void StartUp(MachineState& machine) {
   InstallKeyboard();
   machine.keyboard = true;
   LoadWorld();
-  UseWindowedPresentation();
+  TalkPresentation = kWindowPresentation;
   LoadTalkFile(TalkTree, kTalkFile);
   PlaceMessageWindow();
   CameraX = 0;

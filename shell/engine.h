@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "deffile/deftree.h"
+#include "talk/conversation.h"
 #include "ui/window.h"
 
 // Map pixel shown at the view's top-left corner.
@@ -18,6 +19,9 @@ extern std::uint16_t TickPhase;
 // The global conversation, read from WHAT.TLK at start-up and run whenever
 // Space is pressed.
 extern DefTree TalkTree;
+// How the engine's conversations reach the player: the console until
+// start-up switches it to the window.
+extern Presentation TalkPresentation;
 // A framed window at x 6, y 160, 308 by 32, placed at start-up.
 extern FramedWindow MessageWindow;
 

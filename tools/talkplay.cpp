@@ -23,8 +23,7 @@ int main(int argc, char** argv) {
   try {
     DefTree tree;
     LoadTalkFile(tree, argv[1]);
-    UseConsolePresentation();
-    RunConversation(tree);
+    RunConversation(tree, kConsolePresentation);
   } catch (const FatalError& e) {
     std::fprintf(stderr, "talkplay: %s\n", e.what());
     return 1;

@@ -35,6 +35,33 @@ TEST(TalkPlay, TheEndOfInputEndsTheConversation) {
   EXPECT_EQ(run.output, kGuardMenu);
 }
 
+// Conversations that would go on for ever, or further than the keys reach,
+// end where no key can come any more: a node leads to no other node then.
+// The run is bounded in time and output, so that a failure cannot run away.
+TEST(TalkPlay, AtTheEndOfInputTheConversationGoesToNoFurtherNode) {
+  struct Case {
+    const char* file;
+    const char* input;  // what feeds standard input
+    std::string output;
+  } cases[] = {
+      {"again.tlk", "</dev/null", "again\n"},
+      {"again.tlk", "<&-", "again\n"},  // no standard input at all
+      {"again.tlk", "printf '' |", "again\n"},
+      {"silent.tlk", "</dev/null", ""},
+      {"roadblock.tlk", "printf 1 |",
+       "Greetings, traveller.\nThe road north is closed.\n1.Why\n2.Thanks\nWolves. \n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.file) + " " + c.input);
+    std::string input = c.input;
+    std::string program = "timeout 10 '" BUILD_ROOT "/tools/talkplay' '" TEST_FIXTURES "/" +
+                          std::string(c.file) + "'";
+    std::string command = input.back() == '|' ? input + " " + program : program + " " + input;
+    CommandRun run = RunCommand("(" + command + "; echo \"status $?\") 2>&1 | head -c 4096");
+    EXPECT_EQ(run.output, c.output + "status 0\n");
+  }
+}
+
 TEST(TalkPlay, AMenuWithoutItemsEndsAtOnceWithoutWaitingForAKey) {
   CommandRun run = TalkPlay("empty_menu.tlk", "1");
   EXPECT_EQ(run.status, 0);
