@@ -35,29 +35,34 @@ TEST(TalkPlay, TheEndOfInputEndsTheConversation) {
   EXPECT_EQ(run.output, kGuardMenu);
 }
 
+// Runs talkplay on a fixture for at most 10 s and 4096 bytes of output, its
+// standard input fed by a shell pipe ("printf 1 |") or a redirection
+// ("</dev/null"); "status N" follows what it wrote.
+CommandRun BoundedTalkPlay(const std::string& file, const std::string& feed,
+                           const std::string& redirect) {
+  return RunCommand("(" + feed + " timeout 10 '" BUILD_ROOT "/tools/talkplay' '" TEST_FIXTURES "/" +
+                    file + "' " + redirect + "; echo \"status $?\") 2>&1 | head -c 4096");
+}
+
 // Conversations that would go on for ever, or further than the keys reach,
 // end where no key can come any more: a node leads to no other node then.
-// The run is bounded in time and output, so that a failure cannot run away.
 TEST(TalkPlay, AtTheEndOfInputTheConversationGoesToNoFurtherNode) {
   struct Case {
     const char* file;
-    const char* input;  // what feeds standard input
+    const char* feed;
+    const char* redirect;
     std::string output;
   } cases[] = {
-      {"again.tlk", "</dev/null", "again\n"},
-      {"again.tlk", "<&-", "again\n"},  // no standard input at all
-      {"again.tlk", "printf '' |", "again\n"},
-      {"silent.tlk", "</dev/null", ""},
-      {"roadblock.tlk", "printf 1 |",
+      {"again.tlk", "", "</dev/null", "again\n"},
+      {"again.tlk", "", "<&-", "again\n"},  // no standard input at all
+      {"again.tlk", "printf '' |", "", "again\n"},
+      {"silent.tlk", "", "</dev/null", ""},
+      {"roadblock.tlk", "printf 1 |", "",
        "Greetings, traveller.\nThe road north is closed.\n1.Why\n2.Thanks\nWolves. \n"},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.file) + " " + c.input);
-    std::string input = c.input;
-    std::string program = "timeout 10 '" BUILD_ROOT "/tools/talkplay' '" TEST_FIXTURES "/" +
-                          std::string(c.file) + "'";
-    std::string command = input.back() == '|' ? input + " " + program : program + " " + input;
-    CommandRun run = RunCommand("(" + command + "; echo \"status $?\") 2>&1 | head -c 4096");
+    SCOPED_TRACE(std::string(c.file) + ": " + c.feed + c.redirect);
+    CommandRun run = BoundedTalkPlay(c.file, c.feed, c.redirect);
     EXPECT_EQ(run.output, c.output + "status 0\n");
   }
 }
