@@ -79,6 +79,8 @@ void Conversation::RunNode(std::string_view name) {
     }
   }
   bool read = presentation_.showText(text);
+  // With no one left to read on, no other node follows; a menu still comes,
+  // since it asks for itself and ends the conversation when nothing is chosen.
   if (!read && step_ == CallNode) step_ = EndConversation;
 }
 

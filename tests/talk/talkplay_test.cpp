@@ -59,6 +59,11 @@ TEST(TalkPlay, AtTheEndOfInputTheConversationGoesToNoFurtherNode) {
       {"silent.tlk", "", "</dev/null", ""},
       {"roadblock.tlk", "printf 1 |", "",
        "Greetings, traveller.\nThe road north is closed.\n1.Why\n2.Thanks\nWolves. \n"},
+      // A file is never waited for: the key after "Why" is read to see
+      // that the input goes on, and then still chooses.
+      {"roadblock.tlk", "", "<'" TEST_FIXTURES "/why_thanks.keys'",
+       "Greetings, traveller.\nThe road north is closed.\n1.Why\n2.Thanks\nWolves. \n"
+       "Greetings, traveller.\nThe road north is closed.\n1.Why\n2.Thanks\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.file) + ": " + c.feed + c.redirect);
