@@ -175,8 +175,8 @@ LineKind ClassifyLine(std::string_view key, const TextList& kinds) {
   LineKind kind{PlainLine, &kNoSpec};
   if (ClassifyDirective(key, kind)) return kind;
   if (key.empty()) return {EmptyLine, &kNoSpec};
-  for (const TextEntry* entry = kinds.first; entry; entry = entry->next) {
-    if (ClassifyByKind(key, entry->text, kind.lineClass)) return {kind.lineClass, &entry->text};
+  for (const Str255& spec : kinds) {
+    if (ClassifyByKind(key, spec, kind.lineClass)) return {kind.lineClass, &spec};
   }
   return kind;
 }

@@ -19,6 +19,5 @@ const DefFormat* FindFormat(std::string_view name) {
 }
 
 void RegisterBlockKinds(TextList& list, std::span<const std::string_view> kinds) {
-  ReleaseTextList(list);
-  for (std::string_view kind : kinds) AppendText(list, kind);
+  list.assign(kinds.begin(), kinds.end());
 }

@@ -40,5 +40,5 @@ struct DefFormat {
 // The format of that name, or none.
 const DefFormat* FindFormat(std::string_view name);
 
-// Releases what the list held, then appends the kind texts in order.
+// Replaces what the list held with the kind texts, in order.
 void RegisterBlockKinds(TextList& list, std::span<const std::string_view> kinds);

@@ -37,7 +37,7 @@ void RegisterAllFormats(TextList& kinds) {
   for (auto list : {std::span<const std::string_view>(kMapBlockKinds),
                     std::span<const std::string_view>(kTalkBlockKinds),
                     std::span<const std::string_view>(kSkinBlockKinds)}) {
-    for (std::string_view kind : list) AppendText(kinds, kind);
+    kinds.insert(kinds.end(), list.begin(), list.end());
   }
 }
 

@@ -103,8 +103,8 @@ void DrawChecked(AnyWindow& window, Choices& c) {
 void FillTexts(TextList& list, Choices& c) {
   std::int32_t count = c.Between(0, 40);
   for (std::int32_t i = 0; i < count; ++i) {
-    AppendText(list, std::string(static_cast<std::size_t>(c.Between(0, 60)),
-                                 static_cast<char>(c.Between(1, 255))));
+    list.emplace_back(std::string(static_cast<std::size_t>(c.Between(0, 60)),
+                                  static_cast<char>(c.Between(1, 255))));
   }
 }
 

@@ -65,5 +65,9 @@ void ConsoleWrite(std::string_view text);
 // Reads one key without echo: from a terminal one keystroke at a time,
 // otherwise the next byte of standard input. Returns -1 at the end of input.
 int ConsoleReadKey();
+// True when standard input has ended, so that no key can come any more; a
+// terminal never ends. Does not wait: input that may still come counts as
+// not ended. A byte read to find out is the next ConsoleReadKey's.
+bool ConsoleInputEnded();
 
 }  // namespace platform

@@ -27,6 +27,7 @@
 
 std::int32_t CameraX = 0;
 std::int32_t CameraY = 0;
+Presentation TalkPresentation = kConsolePresentation;
 
 namespace {
 
@@ -39,7 +40,7 @@ constexpr const char* kTalkFile = "WHAT.TLK";
 // let go and drops the ticks counted meanwhile, so that the world does not
 // jump ahead by the conversation's length.
 void TalkOnSpace(Game& game) {
-  RunConversation(game.TalkTree);
+  RunConversation(game.TalkTree, TalkPresentation);
   WaitUntilReleased(kKeySpace);
   TickCount = 0;
 }
@@ -83,7 +84,7 @@ void RestoreBeforeScriptStop() { Restore(Machine); }
 void InitModules() {
   SetScriptStopHook(RestoreBeforeScriptStop);
   InitSkinModule();
-  UseConsolePresentation();
+  TalkPresentation = kConsolePresentation;
 }
 
 void PlaceMessageWindow(FramedWindow& window) {
@@ -102,7 +103,7 @@ void StartUp(MachineState& machine, Game& game) {
   InstallKeyboard();
   machine.keyboard = true;
   LoadWorld(game.Maps);
-  UseWindowedPresentation();
+  TalkPresentation = kWindowPresentation;
   LoadTalkFile(game.TalkTree, kTalkFile);
   PlaceMessageWindow(game.MessageWindow);
   CameraX = 0;

@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "deffile/deftree.h"
+#include "talk/conversation.h"
 #include "ui/window.h"
 #include "world/mapset.h"
 
@@ -23,6 +24,10 @@ struct Game {
   // increment.
   std::uint16_t TickPhase = 0;
 };
+
+// How the engine's conversations reach the player: the console until
+// start-up switches it to the window.
+extern Presentation TalkPresentation;
 
 // What the frame loop does on a tick: one world step, and the reaction to
 // Space. Either may be empty.

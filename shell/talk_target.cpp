@@ -11,6 +11,7 @@
 #include "deffile/texthelp.h"
 #include "input/keyboard.h"
 #include "input/timer.h"
+#include "shell/engine.h"
 #include "talk/conversation.h"
 #include "talk/talkfile.h"
 #include "world/actor.h"
@@ -77,7 +78,7 @@ void ProbeTalkTarget(const Actor& player) {
   DefTree tree;
   LoadTalkFile(tree, script.str());
   WaitUntilReleased(kKeyCtrl);
-  RunConversation(tree);
+  RunConversation(tree, TalkPresentation);
   ReleaseDefList(tree);
   WaitUntilReleased(kKeyCtrl);
   TickCount = 0;

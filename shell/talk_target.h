@@ -16,7 +16,7 @@ void WriteDebugLog(std::string_view line);
 
 // Looks for an actor on the tile the player faces; when there is one, logs
 // it, and when its Script names an existing file, runs that file as a
-// conversation once Ctrl is released. Waits for Ctrl to be released again
+// conversation through TalkPresentation once Ctrl is released. Waits for Ctrl to be released again
 // afterwards and discards the ticks counted meanwhile. Called by
 // PlayerControl while Ctrl is held.
 void ProbeTalkTarget(const Actor& player);

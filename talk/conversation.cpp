@@ -8,12 +8,6 @@
 #include "deffile/defquery.h"
 #include "platform/platform.h"
 
-TalkStep talkStep = EndConversation;
-Str255 talkTarget;
-
-void (*ShowText)(const TextList& lines) = ShowTextOnConsole;
-std::uint8_t (*ChooseMenu)(const TextList& items) = ChooseOnConsole;
-
 namespace {
 
 constexpr std::uint8_t kConsoleTextColour = 1;    // blue
@@ -38,12 +32,6 @@ Str255 FirstToken(std::string_view text) {
   return NextToken(rest);
 }
 
-// Sets the next step to a jump to the first token of the text.
-void JumpTo(TalkStep step, std::string_view text) {
-  talkStep = step;
-  talkTarget = FirstToken(text);
-}
-
 // The menu item line with that number from 1 in the walk of the menu.
 DefLine* NthMenuItem(DefLine* menu, std::uint8_t number) {
   int count = 0;
@@ -53,7 +41,79 @@ DefLine* NthMenuItem(DefLine* menu, std::uint8_t number) {
   return nullptr;
 }
 
-void FollowMenuItem(const DefLine& item) {
+}  // namespace
+
+Conversation::Conversation(DefTree& tree, const Presentation& presentation)
+    : tree_(tree), presentation_(presentation) {}
+
+void Conversation::Run() {
+  RunNode("main");
+  while (step_ != EndConversation) {
+    // The target is copied: the run that follows sets it anew.
+    Str255 target = target_;
+    if (step_ == CallNode) {
+      RunNode(target.view());
+    } else if (step_ == CallMenu) {
+      RunMenu(target.view());
+    } else {
+      step_ = EndConversation;
+    }
+  }
+}
+
+void Conversation::RunNode(std::string_view name) {
+  TextList text;
+  DefLine* node = FindBlock(tree_, "#node", name);
+  step_ = EndConversation;
+  for (DefLine* line = FirstBodyLine(node); line; line = NextLine(line)) {
+    if (line->key == "\\") {
+      text.emplace_back(line->value.view());
+    } else if (line->key == "callnode") {
+      JumpTo(CallNode, line->value.view());
+      break;
+    } else if (line->key == "callmenu") {
+      JumpTo(CallMenu, line->value.view());
+      break;
+    } else if (line->key == "endconv") {
+      break;
+    }
+  }
+  bool read = presentation_.showText(text);
+  // With no one left to read on, no other node follows; a menu still comes,
+  // since it asks for itself and ends the conversation when nothing is chosen.
+  if (!read && step_ == CallNode) step_ = EndConversation;
+}
+
+void Conversation::RunMenu(std::string_view name) {
+  TextList labels;
+  DefLine* menu = FindBlock(tree_, "#menu", name);
+  step_ = EndConversation;
+  for (DefLine* line = FirstBodyLine(menu); line; line = NextLine(line)) {
+    if (line->key != "menuitem") continue;
+    Str255 label = FirstToken(line->value.view());
+    // A quoted label keeps only its opening quote, which is not shown.
+    labels.emplace_back(label.view().substr(!label.empty() && label[0] == '"' ? 1 : 0));
+  }
+  std::uint8_t choice = presentation_.chooseMenu(labels);
+  if (choice == 0) return;
+  if (DefLine* item = NthMenuItem(menu, choice)) FollowMenuItem(*item);
+}
+
+void Conversation::RunMenuAction(Str255 action) {
+  Str255 command = NextToken(action);
+  if (command == "callnode") {
+    JumpTo(CallNode, action.view());
+  } else if (command == "callmenu") {
+    JumpTo(CallMenu, action.view());
+  }
+}
+
+void Conversation::JumpTo(TalkStep step, std::string_view text) {
+  step_ = step;
+  target_ = FirstToken(text);
+}
+
+void Conversation::FollowMenuItem(const DefLine& item) {
   Str255 action(item.value.view());
   NextToken(action);  // the label
   StripIndent(action, kDefTabWidth);
@@ -65,83 +125,27 @@ void FollowMenuItem(const DefLine& item) {
   }
 }
 
-}  // namespace
-
-void RunConversation(DefTree& tree) {
-  RunNode(tree, "main");
-  while (talkStep != EndConversation) {
-    // The target is copied: the run that follows sets it anew.
-    Str255 target = talkTarget;
-    if (talkStep == CallNode) {
-      RunNode(tree, target.view());
-    } else if (talkStep == CallMenu) {
-      RunMenu(tree, target.view());
-    } else {
-      talkStep = EndConversation;
-    }
-  }
+void RunConversation(DefTree& tree, const Presentation& presentation) {
+  Conversation(tree, presentation).Run();
 }
 
-void RunNode(DefTree& tree, std::string_view name) {
-  TextList text;
-  DefLine* node = FindBlock(tree, "#node", name);
-  talkStep = EndConversation;
-  for (DefLine* line = FirstBodyLine(node); line; line = NextLine(line)) {
-    if (line->key == "\\") {
-      AppendText(text, line->value.view());
-    } else if (line->key == "callnode") {
-      JumpTo(CallNode, line->value.view());
-      break;
-    } else if (line->key == "callmenu") {
-      JumpTo(CallMenu, line->value.view());
-      break;
-    } else if (line->key == "endconv") {
-      break;
-    }
-  }
-  ShowText(text);
-}
-
-void RunMenu(DefTree& tree, std::string_view name) {
-  TextList labels;
-  DefLine* menu = FindBlock(tree, "#menu", name);
-  talkStep = EndConversation;
-  for (DefLine* line = FirstBodyLine(menu); line; line = NextLine(line)) {
-    if (line->key != "menuitem") continue;
-    Str255 label = FirstToken(line->value.view());
-    // A quoted label keeps only its opening quote, which is not shown.
-    AppendText(labels, label.view().substr(!label.empty() && label[0] == '"' ? 1 : 0));
-  }
-  std::uint8_t choice = ChooseMenu(labels);
-  if (choice == 0) return;
-  if (DefLine* item = NthMenuItem(menu, choice)) FollowMenuItem(*item);
-}
-
-void RunMenuAction(Str255 action) {
-  Str255 command = NextToken(action);
-  if (command == "callnode") {
-    JumpTo(CallNode, action.view());
-  } else if (command == "callmenu") {
-    JumpTo(CallMenu, action.view());
-  }
-}
-
-void ShowTextOnConsole(const TextList& lines) {
+bool ShowTextOnConsole(const TextList& lines) {
   platform::ConsoleSetColour(kConsoleTextColour);
-  for (const TextEntry* entry = lines.first; entry; entry = entry->next) {
-    platform::ConsoleWrite(entry->text.view());
+  for (const Str255& line : lines) {
+    platform::ConsoleWrite(line.view());
     platform::ConsoleWrite("\n");
   }
+  return !platform::ConsoleInputEnded();
 }
 
 std::uint8_t ChooseOnConsole(const TextList& items) {
   int count = 0;
-  for (const TextEntry* entry = items.first; entry; entry = entry->next) {
+  for (const Str255& item : items) {
     ++count;
     platform::ConsoleSetColour(kConsoleNumberColour);
     platform::ConsoleWrite(std::to_string(count) + ".");
     platform::ConsoleSetColour(kConsoleLabelColour);
-    platform::ConsoleWrite(entry->text.view());
+    platform::ConsoleWrite(item.view());
     platform::ConsoleWrite("\n");
   }
   if (count == 0) return 0;
@@ -150,9 +154,4 @@ std::uint8_t ChooseOnConsole(const TextList& items) {
   if (key >= 0) key = std::toupper(key);
   while (key >= 0 && (key < '1' || key > '0' + count)) key = platform::ConsoleReadKey();
   return key < 0 ? 0 : static_cast<std::uint8_t>(key - '0');
-}
-
-void UseConsolePresentation() {
-  ShowText = ShowTextOnConsole;
-  ChooseMenu = ChooseOnConsole;
 }

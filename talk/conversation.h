@@ -1,6 +1,6 @@
 // The conversation runner: plays a loaded talk file from its node "main",
-// showing each node's text and offering menus through two exchangeable
-// presentation hooks, until a node or a choice ends the conversation.
+// showing each node's text and offering menus through an exchangeable
+// presentation, until a node or a choice ends the conversation.
 #pragma once
 
 #include <cstdint>
@@ -12,39 +12,68 @@
 
 // What comes after the node or menu now being run.
 enum TalkStep : std::int32_t {
-  CallNode = 0,         // go on at the node named by talkTarget
-  CallMenu = 1,         // offer the menu named by talkTarget
+  CallNode = 0,         // go on at the node named by the target
+  CallMenu = 1,         // offer the menu named by the target
   EndConversation = 2,  // stop
 };
 
-// The runner's state; only one conversation runs at a time. Both keep their
-// last values after a conversation.
-extern TalkStep talkStep;
-extern Str255 talkTarget;
+// How a conversation reaches the player: two procedures, exchangeable as a
+// pair (the console below, the window in talk/window_presentation.h).
+struct Presentation {
+  // Shows the lines of a node; returns when the player has read them. False
+  // when no one is left to read on (the console's input has ended): the
+  // conversation then goes on to no other node, though a menu it jumps to
+  // is still offered.
+  bool (*showText)(const TextList& lines);
+  // Offers the labels; returns the number of the chosen one from 1, 0 for none.
+  std::uint8_t (*chooseMenu)(const TextList& items);
+};
 
-// Shows the lines of a node; returns when the player has read them.
-extern void (*ShowText)(const TextList& lines);
-// Offers the labels; returns the number of the chosen one from 1, 0 for none.
-extern std::uint8_t (*ChooseMenu)(const TextList& items);
+// One conversation over a loaded talk tree: the step and target that lead
+// from one node or menu to the next. The tree must outlive it.
+class Conversation {
+ public:
+  Conversation(DefTree& tree, const Presentation& presentation);
 
-// Runs a whole conversation over a loaded talk tree, from the node "main".
-// Blocks until it ends.
-void RunConversation(DefTree& tree);
-// Runs one node: gathers its text lines up to its first jump, shows them,
-// and sets talkStep and talkTarget from the jump.
-void RunNode(DefTree& tree, std::string_view name);
-// Runs one menu: offers its items, then sets talkStep and talkTarget from
-// the action of the chosen one.
-void RunMenu(DefTree& tree, std::string_view name);
-// Carries out an item's action written after "#": "callnode NAME" or
-// "callmenu NAME"; any other word leaves talkStep as it is.
-void RunMenuAction(Str255 action);
+  // Runs from the node "main" until a node or a choice ends it. Blocks.
+  void Run();
+  // Runs one node: gathers its text lines up to its first jump, shows them,
+  // and sets the step and target from the jump.
+  void RunNode(std::string_view name);
+  // Runs one menu: offers its items, then sets the step and target from the
+  // action of the chosen one.
+  void RunMenu(std::string_view name);
+  // Carries out an item's action written after "#": "callnode NAME" or
+  // "callmenu NAME"; any other word leaves the step as it is.
+  void RunMenuAction(Str255 action);
 
-// The console presentation, the runner's default: text in blue, menus as
-// numbered lines, chosen by a digit key.
-void ShowTextOnConsole(const TextList& lines);
+  // What comes next; kept after the conversation has ended.
+  TalkStep step() const { return step_; }
+  // The node or menu that comes next, for CallNode and CallMenu.
+  const Str255& target() const { return target_; }
+
+ private:
+  // Sets the next step to a jump to the first token of the text.
+  void JumpTo(TalkStep step, std::string_view text);
+  // Carries out the action of a chosen menu item line.
+  void FollowMenuItem(const DefLine& item);
+
+  DefTree& tree_;
+  Presentation presentation_;
+  TalkStep step_ = EndConversation;
+  Str255 target_;
+};
+
+// Runs a whole conversation over a loaded talk tree, from the node "main",
+// through the presentation. Blocks until it ends.
+void RunConversation(DefTree& tree, const Presentation& presentation);
+
+// The console presentation: text in blue, menus as numbered lines, chosen
+// by a digit key. Returns false when the console's input has ended.
+bool ShowTextOnConsole(const TextList& lines);
 // Reads keys until one chooses an item. With no items, or at the end of
 // input, nothing can be chosen and the result is 0 at once.
 std::uint8_t ChooseOnConsole(const TextList& items);
-// Makes the console presentation the one in force.
-void UseConsolePresentation();
+// The console presentation as a pair; talkplay's, and the engine's until
+// the window is ready.
+inline constexpr Presentation kConsolePresentation{ShowTextOnConsole, ChooseOnConsole};

@@ -9,5 +9,4 @@ void LoadTalkFile(DefTree& tree, const std::string& name) {
   TextList kinds;
   RegisterTalkKeywords(kinds);
   LoadDefFile(tree, kinds, name);
-  ReleaseTextList(kinds);
 }

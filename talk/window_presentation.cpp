@@ -5,7 +5,6 @@
 
 #include "input/keyboard.h"
 #include "platform/platform.h"
-#include "talk/conversation.h"
 #include "ui/window.h"
 #include "video/screen.h"
 
@@ -33,13 +32,14 @@ void PresentOver(AnyWindow& window, const Frame& scene) {
 
 }  // namespace
 
-void ShowTextInWindow(const TextList& lines) {
+bool ShowTextInWindow(const TextList& lines) {
   const Frame scene = ScreenBuffer;
   PagerWindow pager(kPagerX, kPagerY, kPagerW, kPagerH, lines);
   while (pager.NextPage()) {
     while (!ConfirmHeld()) PresentOver(pager, scene);
     WaitUntilConfirmReleased();
   }
+  return true;
 }
 
 std::uint8_t ChooseInWindow(const TextList& items) {
@@ -60,9 +60,4 @@ std::uint8_t ChooseInWindow(const TextList& items) {
   }
   WaitUntilConfirmReleased();
   return static_cast<std::uint8_t>(menu.selected + 1);
-}
-
-void UseWindowedPresentation() {
-  ShowText = ShowTextInWindow;
-  ChooseMenu = ChooseInWindow;
 }

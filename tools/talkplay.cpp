@@ -1,6 +1,8 @@
 // talkplay: runs a conversation file in the terminal, as the engine would
 // run it, with the console presentation: text in colour, menus chosen with
-// a digit key. With standard input not a terminal the keys are read from it.
+// a digit key. With standard input not a terminal the keys are read from it;
+// once it has ended, the conversation goes on to no further node, so that
+// one that would run for ever ends there.
 //
 //   talkplay FILE.TLK
 #include <cstdio>
@@ -23,8 +25,7 @@ int main(int argc, char** argv) {
   try {
     DefTree tree;
     LoadTalkFile(tree, argv[1]);
-    UseConsolePresentation();
-    RunConversation(tree);
+    RunConversation(tree, kConsolePresentation);
   } catch (const FatalError& e) {
     std::fprintf(stderr, "talkplay: %s\n", e.what());
     return 1;

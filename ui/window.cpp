@@ -82,7 +82,7 @@ std::int32_t TextWindow::Columns() const {
 
 PagerWindow::PagerWindow(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h,
                          const TextList& source)
-    : source(&source), cursor(source.first) {
+    : source(&source) {
   this->x = x;
   this->y = y;
   this->w = w;
@@ -90,18 +90,18 @@ PagerWindow::PagerWindow(std::int32_t x, std::int32_t y, std::int32_t w, std::in
 }
 
 bool PagerWindow::NextPage() {
-  bool more = cursor != nullptr;
+  bool more = cursor < source->size();
   for (std::int32_t i = 0; i < Rows(); ++i) {
-    if (cursor == nullptr) break;
-    AddLine(cursor->text);
-    cursor = cursor->next;
+    if (cursor == source->size()) break;
+    AddLine((*source)[cursor]);
+    ++cursor;
   }
   return more;
 }
 
 void PagerWindow::Draw() {
   TextWindow::Draw();
-  if (cursor != nullptr && MarkersLit(frameCounter)) {
+  if (cursor < source->size() && MarkersLit(frameCounter)) {
     DrawMarker(std::int64_t{screenX} + w - kTextCell, std::int64_t{screenY} + h - kTextCell,
                kCharMoreBelow);
   }
@@ -115,9 +115,9 @@ MenuWindow::MenuWindow(std::int32_t x, std::int32_t y, std::int32_t w, std::int3
   this->w = w;
   this->h = h;
   textX = kTextCell;  // the first cell column holds the cursor
-  for (const TextEntry* item = items.first; item != nullptr; item = item->next) {
+  for (const Str255& item : items) {
     itemCount = static_cast<std::uint16_t>(itemCount + 1);
-    std::int32_t length = std::min<std::int32_t>(item->text.size(), kMaxMenuLabel);
+    std::int32_t length = std::min<std::int32_t>(item.size(), kMaxMenuLabel);
     std::int32_t wanted = kTextCell * length + 2 * kTextCell;
     if (autosize && wanted > this->w) this->w = wanted;
   }
@@ -126,12 +126,11 @@ MenuWindow::MenuWindow(std::int32_t x, std::int32_t y, std::int32_t w, std::int3
 }
 
 void MenuWindow::Refill() {
-  const TextEntry* item = items->first;
-  for (std::int32_t i = 0; i < topItem && item != nullptr; ++i) item = item->next;
+  std::size_t item = topItem;
   for (std::int32_t row = 0; row < Rows(); ++row) {
-    if (item != nullptr) {
-      AddLine(item->text);
-      item = item->next;
+    if (item < items->size()) {
+      AddLine((*items)[item]);
+      ++item;
     } else {
       AddLine("");
     }

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -84,7 +85,7 @@ class TextWindow : public FramedWindow {
 class PagerWindow : public TextWindow {
  public:
   const TextList* source;    // the lines paged through
-  const TextEntry* cursor;   // first entry not yet shown; none at the end
+  std::size_t cursor = 0;    // first line not yet shown; the list's size at the end
 
   // A pager at the position and size over the list; shows nothing until the
   // first NextPage.

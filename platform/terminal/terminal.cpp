@@ -1,10 +1,12 @@
 // The text console over standard input and output: colours as terminal
 // escape sequences, keys read one at a time with echo and line editing off.
+#include <poll.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <csignal>
 #include <cstdio>
+#include <utility>
 
 #include "platform/platform.h"
 
@@ -16,6 +18,7 @@ constexpr int kTerminalColour[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
 termios savedMode;
 volatile std::sig_atomic_t rawMode = 0;
+int readAhead = -1;  // the byte ConsoleInputEnded read; -1 for none
 
 void RestoreMode() {
   if (rawMode) tcsetattr(STDIN_FILENO, TCSANOW, &savedMode);
@@ -49,6 +52,7 @@ void ConsoleWrite(std::string_view text) {
 }
 
 int ConsoleReadKey() {
+  if (readAhead >= 0) return std::exchange(readAhead, -1);
   if (!isatty(STDIN_FILENO)) return ReadByte();
   if (tcgetattr(STDIN_FILENO, &savedMode) != 0) return ReadByte();
   termios raw = savedMode;
@@ -62,6 +66,14 @@ int ConsoleReadKey() {
   int key = ReadByte();
   RestoreMode();
   return key;
+}
+
+bool ConsoleInputEnded() {
+  if (readAhead >= 0 || isatty(STDIN_FILENO)) return false;
+  pollfd input{STDIN_FILENO, POLLIN, 0};
+  if (poll(&input, 1, 0) <= 0) return false;  // nothing yet, but more may come
+  readAhead = ReadByte();
+  return readAhead < 0;
 }
 
 }  // namespace platform

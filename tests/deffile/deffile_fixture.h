@@ -15,10 +15,10 @@ class DefFileTest : public ::testing::Test {
  protected:
   DefFileTest() {
     ResetScriptEngine();
-    AppendText(kinds_, "#block/#end");
-    AppendText(kinds_, "#sub/#end");
-    AppendText(kinds_, "Width");
-    AppendText(kinds_, "Name");
+    kinds_.emplace_back("#block/#end");
+    kinds_.emplace_back("#sub/#end");
+    kinds_.emplace_back("Width");
+    kinds_.emplace_back("Name");
   }
   ~DefFileTest() override { ResetDefWalk(); }
 

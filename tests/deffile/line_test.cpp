@@ -4,6 +4,7 @@
 #include <string>
 
 #include "deffile/defline.h"
+#include "deffile/formats.h"
 
 namespace {
 
@@ -101,11 +102,9 @@ TEST(IsOneOf, ComparesWholeTokensExactly) {
 }
 
 TEST(ClassifyLine, DirectivesFirstThenKindsInListOrder) {
-  TextList kinds;
-  AppendText(kinds, "#map/#end");
-  AppendText(kinds, "Width");
-  AppendText(kinds, "#if/#else/#fi");  // cannot take the directives over
-  AppendText(kinds, "#menu/#sep/#end");
+  const TextList kinds{"#map/#end", "Width",
+                       "#if/#else/#fi",  // cannot take the directives over
+                       "#menu/#sep/#end"};
   struct Case {
     const char* key;
     LineClass lineClass;
@@ -136,21 +135,21 @@ TEST(ClassifyLine, DirectivesFirstThenKindsInListOrder) {
   }
 }
 
-TEST(TextList, AppendsFindsAndReleases) {
+TEST(TextList, KeepsOrderEmptyTextsAndCutsAt255Bytes) {
   TextList list;
-  EXPECT_EQ(FindText(list, "a"), nullptr);
-  TextEntry* a = AppendText(list, "a");
-  TextEntry* b = AppendText(list, std::string(300, 'b'));
-  AppendText(list, "a");
-  EXPECT_EQ(list.first, a);
-  EXPECT_EQ(a->next, b);
-  EXPECT_EQ(b->text.size(), 255u);
-  EXPECT_EQ(FindText(list, "a"), a);
-  EXPECT_EQ(FindText(list, "A"), nullptr);
-  ReleaseTextList(list);
-  EXPECT_EQ(list.first, nullptr);
-  EXPECT_EQ(list.last, nullptr);
-  AppendText(list, "left for the destructor");
+  list.emplace_back("a");
+  list.emplace_back(std::string(300, 'b'));
+  list.emplace_back("");
+  list.emplace_back("a");
+  ASSERT_EQ(list.size(), 4u);
+  EXPECT_EQ(list[0], "a");
+  EXPECT_EQ(list[1].str(), std::string(255, 'b'));
+  EXPECT_TRUE(list[2].empty());
+  EXPECT_EQ(list[3], "a");
+  RegisterBlockKinds(list, kTalkBlockKinds);
+  ASSERT_EQ(list.size(), 7u) << "registering replaces what the list held";
+  EXPECT_EQ(list.front(), "#node/#end");
+  EXPECT_EQ(list.back(), "menuitem");
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include "input/keyboard.h"
 #include "input/timer.h"
+#include "shell/engine.h"
 #include "shell/talk_target.h"
 #include "talk/conversation.h"
 #include "tests/world/world_fixture.h"
@@ -17,8 +18,9 @@ namespace {
 
 std::vector<std::string> shown;  // every text line the conversation showed
 
-void RecordText(const TextList& lines) {
-  for (const TextEntry* e = lines.first; e; e = e->next) shown.push_back(e->text.str());
+bool RecordText(const TextList& lines) {
+  for (const Str255& line : lines) shown.push_back(line.str());
+  return true;
 }
 
 std::string ReadLog() {
@@ -32,12 +34,12 @@ class TalkTarget : public WorldFolder {
     WorldFolder::SetUp();
     KeyState.fill(0);
     shown.clear();
-    ShowText = RecordText;
+    TalkPresentation = {RecordText, ChooseOnConsole};
     CreateDebugLog();
   }
   void TearDown() override {
     CloseDebugLog();
-    UseConsolePresentation();
+    TalkPresentation = kConsolePresentation;
     WorldFolder::TearDown();
   }
   // A map with the player first and the given actor blocks after it.

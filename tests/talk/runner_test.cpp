@@ -16,21 +16,17 @@ namespace {
 
 std::vector<std::string> transcript;  // "text: ..." and "menu: a|b|c" entries
 std::deque<std::uint8_t> answers;     // choices to give, in order
+bool readerLeft = true;               // what showing a text answers
 
-std::vector<std::string> Texts(const TextList& list) {
-  std::vector<std::string> texts;
-  for (const TextEntry* e = list.first; e; e = e->next) texts.push_back(e->text.str());
-  return texts;
-}
-
-void RecordText(const TextList& lines) {
-  for (const std::string& t : Texts(lines)) transcript.push_back("text: " + t);
-  if (!lines.first) transcript.push_back("(no text)");
+bool RecordText(const TextList& lines) {
+  for (const Str255& line : lines) transcript.push_back("text: " + line.str());
+  if (lines.empty()) transcript.push_back("(no text)");
+  return readerLeft;
 }
 
 std::uint8_t RecordMenu(const TextList& items) {
   std::string offer = "menu:";
-  for (const std::string& t : Texts(items)) offer += " [" + t + "]";
+  for (const Str255& item : items) offer += " [" + item.str() + "]";
   transcript.push_back(offer);
   if (answers.empty()) return 0;
   std::uint8_t choice = answers.front();
@@ -44,10 +40,8 @@ class Runner : public testing::Test {
     ResetScriptEngine();
     transcript.clear();
     answers.clear();
-    ShowText = RecordText;
-    ChooseMenu = RecordMenu;
+    readerLeft = true;
   }
-  void TearDown() override { UseConsolePresentation(); }
 
   // Loads the text as a talk file and runs it with the given menu answers.
   std::vector<std::string> Play(std::string_view file, std::deque<std::uint8_t> choices = {}) {
@@ -55,10 +49,14 @@ class Runner : public testing::Test {
     RegisterTalkKeywords(kinds);
     LoadDefText(tree_, kinds, file);
     answers = std::move(choices);
-    RunConversation(tree_);
+    Conversation conversation(tree_, kRecorder);
+    conversation.Run();
+    step_ = conversation.step();
     return transcript;
   }
+  static constexpr Presentation kRecorder{RecordText, RecordMenu};
   DefTree tree_;
+  TalkStep step_ = CallNode;  // where the last conversation ended
 };
 
 using Lines = std::vector<std::string>;
@@ -82,7 +80,7 @@ TEST_F(Runner, NodesJumpAndMenusFollowTheChosenItem) {
             (Lines{"text: Greetings, traveller.", "text: The road north is closed.",
                    "menu: [Why] [Thanks]", "text: Wolves. ", "text: Greetings, traveller.",
                    "text: The road north is closed.", "menu: [Why] [Thanks]"}));
-  EXPECT_EQ(talkStep, EndConversation);
+  EXPECT_EQ(step_, EndConversation);
 }
 
 TEST_F(Runner, EachKindOfMenuAction) {
@@ -116,6 +114,39 @@ TEST_F(Runner, EachKindOfMenuAction) {
     expected.insert(expected.end(), c.after.begin(), c.after.end());
     EXPECT_EQ(Play(file, {c.choice, 1}), expected) << "choice " << int(c.choice);
   }
+}
+
+// With no one left to read, a node leads to no other node; a menu it jumps
+// to is still offered, and its answer is followed.
+TEST_F(Runner, WithNoReaderLeftNoFurtherNodeIsShown) {
+  readerLeft = false;
+  EXPECT_EQ(Play("#node main\n\\again\ncallnode main\n#end\n"), (Lines{"text: again"}));
+  EXPECT_EQ(step_, EndConversation);
+  transcript.clear();
+  EXPECT_EQ(Play("#node main\n\\ask\ncallmenu m\n#end\n#menu m\nmenuitem Again main\n#end\n", {1}),
+            (Lines{"text: ask", "menu: [Again]", "text: ask", "menu: [Again]"}));
+  EXPECT_EQ(step_, EndConversation);
+}
+
+// The runner's state belongs to each conversation: a second one starts
+// afresh while the first keeps where it stopped.
+TEST_F(Runner, EachConversationKeepsItsOwnStepAndTarget) {
+  TextList kinds;
+  RegisterTalkKeywords(kinds);
+  LoadDefText(tree_, kinds, "#node main\ncallmenu ask\n#end\n#node other\ncallnode elsewhere\n#end\n");
+  Conversation first(tree_, kRecorder);
+  Conversation second(tree_, kRecorder);
+  first.RunNode("main");
+  second.RunNode("other");
+  EXPECT_EQ(first.step(), CallMenu);
+  EXPECT_EQ(first.target(), "ask");
+  EXPECT_EQ(second.step(), CallNode);
+  EXPECT_EQ(second.target(), "elsewhere");
+  first.RunMenuAction("callnode  next  more");
+  EXPECT_EQ(first.step(), CallNode);
+  EXPECT_EQ(first.target(), "next");
+  first.RunMenuAction("endconv");
+  EXPECT_EQ(first.step(), CallNode) << "another word changes nothing";
 }
 
 TEST_F(Runner, MissingNodesAndMenusEndTheConversation) {
@@ -176,7 +207,7 @@ TEST_F(Runner, BuildLinesMakeTextAndJumps) {
 
 TEST_F(Runner, LoadTalkFileReadsAFile) {
   LoadTalkFile(tree_, TEST_FIXTURES "/guard.tlk");
-  RunConversation(tree_);
+  RunConversation(tree_, kRecorder);
   EXPECT_EQ(transcript, (Lines{"text: Halt! Who goes there?", "menu: [A friend] [Nobody]"}));
 }
 

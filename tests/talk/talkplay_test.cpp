@@ -35,6 +35,43 @@ TEST(TalkPlay, TheEndOfInputEndsTheConversation) {
   EXPECT_EQ(run.output, kGuardMenu);
 }
 
+// Runs talkplay on a fixture for at most 10 s and 4096 bytes of output, its
+// standard input fed by a shell pipe ("printf 1 |") or a redirection
+// ("</dev/null"); "status N" follows what it wrote.
+CommandRun BoundedTalkPlay(const std::string& file, const std::string& feed,
+                           const std::string& redirect) {
+  return RunCommand("(" + feed + " timeout 10 '" BUILD_ROOT "/tools/talkplay' '" TEST_FIXTURES "/" +
+                    file + "' " + redirect + "; echo \"status $?\") 2>&1 | head -c 4096");
+}
+
+// Conversations that would go on for ever, or further than the keys reach,
+// end where no key can come any more: a node leads to no other node then.
+TEST(TalkPlay, AtTheEndOfInputTheConversationGoesToNoFurtherNode) {
+  struct Case {
+    const char* file;
+    const char* feed;
+    const char* redirect;
+    std::string output;
+  } cases[] = {
+      {"again.tlk", "", "</dev/null", "again\n"},
+      {"again.tlk", "", "<&-", "again\n"},  // no standard input at all
+      {"again.tlk", "printf '' |", "", "again\n"},
+      {"silent.tlk", "", "</dev/null", ""},
+      {"roadblock.tlk", "printf 1 |", "",
+       "Greetings, traveller.\nThe road north is closed.\n1.Why\n2.Thanks\nWolves. \n"},
+      // A file is never waited for: the key after "Why" is read to see
+      // that the input goes on, and then still chooses.
+      {"roadblock.tlk", "", "<'" TEST_FIXTURES "/why_thanks.keys'",
+       "Greetings, traveller.\nThe road north is closed.\n1.Why\n2.Thanks\nWolves. \n"
+       "Greetings, traveller.\nThe road north is closed.\n1.Why\n2.Thanks\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.file) + ": " + c.feed + c.redirect);
+    CommandRun run = BoundedTalkPlay(c.file, c.feed, c.redirect);
+    EXPECT_EQ(run.output, c.output + "status 0\n");
+  }
+}
+
 TEST(TalkPlay, AMenuWithoutItemsEndsAtOnceWithoutWaitingForAKey) {
   CommandRun run = TalkPlay("empty_menu.tlk", "1");
   EXPECT_EQ(run.status, 0);

@@ -45,8 +45,7 @@ class WindowPresentation : public testing::Test {
 };
 
 TEST_F(WindowPresentation, SixLinesTakeTwoPagesAndTwoPresses) {
-  TextList lines;
-  for (const char* t : {"a", "bb", "ccc", "dddd", "eeeee", "ffffff"}) AppendText(lines, t);
+  const TextList lines{"a", "bb", "ccc", "dddd", "eeeee", "ffffff"};
   Press(100, 150, kKeyEnter);
   Press(300, 350, kKeyCtrl);
   platform::headless::ScheduleSnapshot(90);
@@ -65,8 +64,7 @@ TEST_F(WindowPresentation, SixLinesTakeTwoPagesAndTwoPresses) {
 
 TEST_F(WindowPresentation, TheSceneUnderTheWindowIsKept) {
   ScreenBuffer.fill(9);
-  TextList lines;
-  AppendText(lines, "x");
+  const TextList lines{"x"};
   Press(50, 80, kKeyEnter);
   ShowTextInWindow(lines);
   Frame scene;
@@ -82,8 +80,7 @@ TEST_F(WindowPresentation, AnEmptyListShowsNothing) {
 }
 
 TEST_F(WindowPresentation, EachPressOfDownMovesTheCursorOneItem) {
-  TextList items;
-  for (const char* t : {"one", "two", "three"}) AppendText(items, t);
+  const TextList items{"one", "two", "three"};
   Press(50, 80, kKeyUp);      // at the first item: nothing
   Press(100, 400, kKeyDown);  // held long: one item
   Press(500, 540, kKeyDown);  // again: one more
@@ -93,8 +90,7 @@ TEST_F(WindowPresentation, EachPressOfDownMovesTheCursorOneItem) {
 }
 
 TEST_F(WindowPresentation, ConfirmingAtOnceChoosesTheFirstItem) {
-  TextList items;
-  AppendText(items, "only");
+  const TextList items{"only"};
   Press(30, 60, kKeyCtrl);
   EXPECT_EQ(ChooseInWindow(items), 1);
 }

@@ -72,8 +72,7 @@ void WritePicture(const std::string& name, int w, int h, F f) {
 
 // A list of texts, for pagers and menus.
 inline void FillList(TextList& list, const std::vector<std::string>& texts) {
-  ReleaseTextList(list);
-  for (const std::string& text : texts) AppendText(list, text);
+  list.assign(texts.begin(), texts.end());
 }
 
 // Every test starts from a cleared frame, the full clip rectangle and an
