@@ -26,6 +26,13 @@
 #include "script/parser.h"
 #include "script/scanner.h"
 
+// The scanner returns its own token codes to this parser: each named token
+// must have the same code in both, which the compiler checks here.
+static_assert(TOKEN_NUMBER == NUMBER && TOKEN_NAME == NAME && TOKEN_STRING == STRING);
+static_assert(TOKEN_LOGAND == LOGAND && TOKEN_LOGOR == LOGOR && TOKEN_LOGXOR == LOGXOR);
+static_assert(TOKEN_EQ == EQ && TOKEN_NE == NE && TOKEN_GE == GE && TOKEN_LE == LE);
+static_assert(TOKEN_GT == GT && TOKEN_LT == LT && TOKEN_BADNUMBER == BADNUMBER);
+
 namespace {
 
 // Hands the parser the scanner's next token and, for the three tokens that
