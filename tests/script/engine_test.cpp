@@ -3,12 +3,14 @@
 // through empty statements, and the program-wide entry points.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "script/engine.h"
 #include "script/parser.h"
 #include "script/script.h"
+#include "script/variables.h"
 
 namespace {
 
@@ -242,6 +244,54 @@ TEST(ScriptEngine, LongNamesFindTheVariableTheyCreated) {
   EXPECT_EQ(engine.EvaluateText(std::string(64, 'v') + "other").str(), "5.00")
       << "the first 64 bytes name the variable";
   EXPECT_EQ(engine.EvaluateText(std::string(63, 'v')).str(), "0.00");
+}
+
+TEST(ScriptEngine, ManyVariablesKeepTheirOwnValues) {
+  constexpr int kCount = 3000;
+  ScriptEngine engine;
+  for (int i = 0; i < kCount; ++i) {
+    engine.EvaluateText("v" + std::to_string(i) + " = " + std::to_string(i));
+  }
+  for (int i = 0; i < kCount; i += 7) {
+    EXPECT_EQ(engine.EvaluateText("v" + std::to_string(i)).str(), std::to_string(i) + ".00");
+  }
+  EXPECT_FALSE(engine.HasVariable("v" + std::to_string(kCount)));
+}
+
+// Writes 1, 2 and 3 into the three places.
+void SetThree(ScriptValue& result, ScriptValue& a, ScriptValue& b, ScriptValue& c, std::int16_t) {
+  a = MakeNumber(1);
+  b = MakeNumber(2);
+  c = MakeNumber(3);
+  result = MakeText("");
+}
+
+// Each call creates its three reference arguments one after the other while
+// the table grows; the first stays the variable it was when the last is made.
+TEST(ScriptEngine, VariablesCreatedInOneCallAllReceiveTheirValues) {
+  ScriptEngine engine;
+  engine.RegisterFunction("SetThree", SetThree);
+  for (int i = 0; i < 1000; ++i) {
+    const std::string n = std::to_string(i);
+    engine.EvaluateText("SetThree(a" + n + ", b" + n + ", c" + n + ")");
+    ASSERT_EQ(engine.EvaluateText("a" + n + " * 100 + b" + n + " * 10 + c" + n).str(), "123.00")
+        << "call " << i;
+  }
+  EXPECT_EQ(engine.EvaluateText("SetThree(s, s, t)").str(), "");
+  EXPECT_EQ(engine.EvaluateText("s * 10 + t").str(), "23.00") << "one name is one variable";
+}
+
+TEST(VariableTable, ValuesStayWhereTheyWereCreated) {
+  VariableTable table;
+  ScriptValue& first = table.Find("first");
+  first = MakeNumber(7);
+  for (int i = 0; i < 100000; ++i) table.Find("n" + std::to_string(i));
+  EXPECT_EQ(&table.Find("first"), &first);
+  EXPECT_EQ(table.Find("first").number, 7);
+  EXPECT_EQ(&table.Find(std::string(64, 'k') + "a"), &table.Find(std::string(64, 'k') + "b"));
+  EXPECT_NE(&table.Find(std::string(63, 'k') + "a"), &table.Find(std::string(63, 'k') + "b"));
+  EXPECT_FALSE(table.Has("absent"));
+  EXPECT_FALSE(table.Has("absent")) << "Has creates nothing";
 }
 
 TEST(ScriptEngine, CallsOfUnknownFunctionsGiveTheEmptyText) {
