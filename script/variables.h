@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <deque>
 #include <string_view>
-#include <unordered_map>
+#include <vector>
 
 #include "common/shortstring.h"
 #include "script/value.h"
@@ -16,7 +16,8 @@ using ScriptName = ShortString<kScriptNameLength>;
 
 class VariableTable {
  public:
-  VariableTable() = default;
+  // An empty table.
+  VariableTable();
   // The index refers into the entries, so a table is never copied.
   VariableTable(const VariableTable&) = delete;
   VariableTable& operator=(const VariableTable&) = delete;
@@ -35,10 +36,19 @@ class VariableTable {
     ScriptName name;
     ScriptValue value;
   };
+  struct Slot {
+    std::size_t hash = 0;
+    Variable* entry = nullptr;  // null while the slot is free
+  };
 
   // The part of a name that is stored and compared.
   static std::string_view Key(std::string_view name) { return name.substr(0, kScriptNameLength); }
+  static std::size_t Hash(std::string_view key);
+  // The slot that holds key, or the free slot where key belongs.
+  std::size_t SlotOf(std::string_view key, std::size_t hash) const;
+  // Doubles the slots and places every entry again.
+  void Grow();
 
   std::deque<Variable> entries_;  // in creation order; never removed or moved
-  std::unordered_map<std::string_view, ScriptValue*> index_;  // keys view the entries' names
+  std::vector<Slot> slots_;       // open addressing; a power of two, at most half in use
 };
