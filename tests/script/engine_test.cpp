@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "script/engine.h"
@@ -246,16 +247,27 @@ TEST(ScriptEngine, LongNamesFindTheVariableTheyCreated) {
   EXPECT_EQ(engine.EvaluateText(std::string(63, 'v')).str(), "0.00");
 }
 
+// The pattern with every "#" replaced by the number n.
+std::string Numbered(std::string_view pattern, int n) {
+  std::string text;
+  for (char c : pattern) {
+    if (c == '#') {
+      text += std::to_string(n);
+    } else {
+      text += c;
+    }
+  }
+  return text;
+}
+
 TEST(ScriptEngine, ManyVariablesKeepTheirOwnValues) {
   constexpr int kCount = 3000;
   ScriptEngine engine;
-  for (int i = 0; i < kCount; ++i) {
-    engine.EvaluateText("v" + std::to_string(i) + " = " + std::to_string(i));
-  }
+  for (int i = 0; i < kCount; ++i) engine.EvaluateText(Numbered("v# = #", i));
   for (int i = 0; i < kCount; i += 7) {
-    EXPECT_EQ(engine.EvaluateText("v" + std::to_string(i)).str(), std::to_string(i) + ".00");
+    EXPECT_EQ(engine.EvaluateText(Numbered("v#", i)).str(), Numbered("#.00", i));
   }
-  EXPECT_FALSE(engine.HasVariable("v" + std::to_string(kCount)));
+  EXPECT_FALSE(engine.HasVariable(Numbered("v#", kCount)));
 }
 
 // Writes 1, 2 and 3 into the three places.
@@ -272,9 +284,8 @@ TEST(ScriptEngine, VariablesCreatedInOneCallAllReceiveTheirValues) {
   ScriptEngine engine;
   engine.RegisterFunction("SetThree", SetThree);
   for (int i = 0; i < 1000; ++i) {
-    const std::string n = std::to_string(i);
-    engine.EvaluateText("SetThree(a" + n + ", b" + n + ", c" + n + ")");
-    ASSERT_EQ(engine.EvaluateText("a" + n + " * 100 + b" + n + " * 10 + c" + n).str(), "123.00")
+    engine.EvaluateText(Numbered("SetThree(a#, b#, c#)", i));
+    ASSERT_EQ(engine.EvaluateText(Numbered("a# * 100 + b# * 10 + c#", i)).str(), "123.00")
         << "call " << i;
   }
   EXPECT_EQ(engine.EvaluateText("SetThree(s, s, t)").str(), "");
