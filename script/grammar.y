@@ -71,6 +71,8 @@ ScriptValue* Ref(ScriptEngine& engine, const ScriptValue* name) {
 #define YYMAXDEPTH 1024
 }
 
+/* The codes that the scanner returns (script/scanner.h); the static_asserts
+   above check that both agree. */
 %token NUMBER 257 NAME 258 STRING 259
 %token LOGAND 260 LOGOR 261 LOGXOR 262
 %token EQ 263 NE 264 GE 265 LE 266 GT 267 LT 268

@@ -43,6 +43,7 @@ class VariableTable {
 
   // The part of a name that is stored and compared.
   static std::string_view Key(std::string_view name) { return name.substr(0, kScriptNameLength); }
+  // The hash that picks the first slot to probe for key.
   static std::size_t Hash(std::string_view key);
   // The slot that holds key, or the free slot where key belongs.
   std::size_t SlotOf(std::string_view key, std::size_t hash) const;
