@@ -59,22 +59,9 @@ ScriptValue ScriptEngine::Call(std::string_view name, std::initializer_list<Scri
   return result;
 }
 
-std::size_t ScriptEngine::Lookup(std::string_view name) const {
-  ScriptName stored(name);
-  for (std::size_t i = 0; i < variables_.size(); ++i) {
-    if (variables_[i].name == stored) return i;
-  }
-  return kNoVariable;
-}
+ScriptValue& ScriptEngine::FindVariable(std::string_view name) { return variables_.Find(name); }
 
-ScriptValue& ScriptEngine::FindVariable(std::string_view name) {
-  std::size_t i = Lookup(name);
-  if (i != kNoVariable) return variables_[i].value;
-  variables_.push_back({ScriptName(name), MakeNumber(0)});
-  return variables_.back().value;
-}
-
-bool ScriptEngine::HasVariable(std::string_view name) const { return Lookup(name) != kNoVariable; }
+bool ScriptEngine::HasVariable(std::string_view name) const { return variables_.Has(name); }
 
 namespace {
 

@@ -12,10 +12,7 @@
 #include "common/shortstring.h"
 #include "script/scanner.h"
 #include "script/value.h"
-
-// Variable and function names keep at most this many bytes.
-constexpr std::size_t kScriptNameLength = 64;
-using ScriptName = ShortString<kScriptNameLength>;
+#include "script/variables.h"
 
 // A callable function: fills result (kind and the matching field) from the
 // three argument places, of which the call wrote argCount (0 to 3); the
@@ -65,23 +62,15 @@ class ScriptEngine {
   ScriptValue* NewParseValue();
 
  private:
-  struct Variable {
-    ScriptName name;
-    ScriptValue value;
-  };
   struct Function {
     ScriptName name;
     ScriptRoutine routine;
   };
 
   void Run(const Str255& text);
-  // The index of the variable, compared on its stored 64 bytes, or
-  // kNoVariable.
-  std::size_t Lookup(std::string_view name) const;
-  static constexpr std::size_t kNoVariable = static_cast<std::size_t>(-1);
 
   ScriptScanner scanner_;
-  std::deque<Variable> variables_;  // in creation order; never removed
+  VariableTable variables_;
   std::vector<Function> functions_;  // in registration order
   ScriptValue lastResult_;
   std::deque<ScriptValue> parseValues_;  // reused by every statement

@@ -26,6 +26,13 @@
 #include "script/parser.h"
 #include "script/scanner.h"
 
+// The scanner returns its own token codes to this parser: each named token
+// must have the same code in both, which the compiler checks here.
+static_assert(TOKEN_NUMBER == NUMBER && TOKEN_NAME == NAME && TOKEN_STRING == STRING);
+static_assert(TOKEN_LOGAND == LOGAND && TOKEN_LOGOR == LOGOR && TOKEN_LOGXOR == LOGXOR);
+static_assert(TOKEN_EQ == EQ && TOKEN_NE == NE && TOKEN_GE == GE && TOKEN_LE == LE);
+static_assert(TOKEN_GT == GT && TOKEN_LT == LT && TOKEN_BADNUMBER == BADNUMBER);
+
 namespace {
 
 // Hands the parser the scanner's next token and, for the three tokens that
@@ -64,6 +71,8 @@ ScriptValue* Ref(ScriptEngine& engine, const ScriptValue* name) {
 #define YYMAXDEPTH 1024
 }
 
+/* The codes that the scanner returns (script/scanner.h); the static_asserts
+   above check that both agree. */
 %token NUMBER 257 NAME 258 STRING 259
 %token LOGAND 260 LOGOR 261 LOGXOR 262
 %token EQ 263 NE 264 GE 265 LE 266 GT 267 LT 268

@@ -10,7 +10,9 @@
 #include "script/value.h"
 
 // Token codes: 0 is the end of input, 1 to 255 the token of that single
-// byte, and the named tokens below (269 to 271 are never produced).
+// byte, and the named tokens below (269 to 271 are never produced). The
+// grammar declares the same codes for its tokens and checks at compile
+// time that each of these matches.
 enum ScriptToken : std::int16_t {
   NUMBER = 257,     // a number literal
   NAME = 258,       // a name

@@ -3,12 +3,15 @@
 // through empty statements, and the program-wide entry points.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "script/engine.h"
 #include "script/parser.h"
 #include "script/script.h"
+#include "script/variables.h"
 
 namespace {
 
@@ -242,6 +245,64 @@ TEST(ScriptEngine, LongNamesFindTheVariableTheyCreated) {
   EXPECT_EQ(engine.EvaluateText(std::string(64, 'v') + "other").str(), "5.00")
       << "the first 64 bytes name the variable";
   EXPECT_EQ(engine.EvaluateText(std::string(63, 'v')).str(), "0.00");
+}
+
+// The pattern with every "#" replaced by the number n.
+std::string Numbered(std::string_view pattern, int n) {
+  std::string text;
+  for (char c : pattern) {
+    if (c == '#') {
+      text += std::to_string(n);
+    } else {
+      text += c;
+    }
+  }
+  return text;
+}
+
+TEST(ScriptEngine, ManyVariablesKeepTheirOwnValues) {
+  constexpr int kCount = 3000;
+  ScriptEngine engine;
+  for (int i = 0; i < kCount; ++i) engine.EvaluateText(Numbered("v# = #", i));
+  for (int i = 0; i < kCount; i += 7) {
+    EXPECT_EQ(engine.EvaluateText(Numbered("v#", i)).str(), Numbered("#.00", i));
+  }
+  EXPECT_FALSE(engine.HasVariable(Numbered("v#", kCount)));
+}
+
+// Writes 1, 2 and 3 into the three places.
+void SetThree(ScriptValue& result, ScriptValue& a, ScriptValue& b, ScriptValue& c, std::int16_t) {
+  a = MakeNumber(1);
+  b = MakeNumber(2);
+  c = MakeNumber(3);
+  result = MakeText("");
+}
+
+// Each call creates its three reference arguments one after the other while
+// the table grows; the first stays the variable it was when the last is made.
+TEST(ScriptEngine, VariablesCreatedInOneCallAllReceiveTheirValues) {
+  ScriptEngine engine;
+  engine.RegisterFunction("SetThree", SetThree);
+  for (int i = 0; i < 1000; ++i) {
+    engine.EvaluateText(Numbered("SetThree(a#, b#, c#)", i));
+    ASSERT_EQ(engine.EvaluateText(Numbered("a# * 100 + b# * 10 + c#", i)).str(), "123.00")
+        << "call " << i;
+  }
+  EXPECT_EQ(engine.EvaluateText("SetThree(s, s, t)").str(), "");
+  EXPECT_EQ(engine.EvaluateText("s * 10 + t").str(), "23.00") << "one name is one variable";
+}
+
+TEST(VariableTable, ValuesStayWhereTheyWereCreated) {
+  VariableTable table;
+  ScriptValue& first = table.Find("first");
+  first = MakeNumber(7);
+  for (int i = 0; i < 100000; ++i) table.Find("n" + std::to_string(i));
+  EXPECT_EQ(&table.Find("first"), &first);
+  EXPECT_EQ(table.Find("first").number, 7);
+  EXPECT_EQ(&table.Find(std::string(64, 'k') + "a"), &table.Find(std::string(64, 'k') + "b"));
+  EXPECT_NE(&table.Find(std::string(63, 'k') + "a"), &table.Find(std::string(63, 'k') + "b"));
+  EXPECT_FALSE(table.Has("absent"));
+  EXPECT_FALSE(table.Has("absent")) << "Has creates nothing";
 }
 
 TEST(ScriptEngine, CallsOfUnknownFunctionsGiveTheEmptyText) {
