@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "common/fileio.h"
 #include "common/shortstring.h"
 #include "deffile/defline.h"
 #include "deffile/textlist.h"
@@ -56,9 +57,16 @@ struct DefTree : DefList {
 // Where RunBody starts its walks; belongs to no list.
 extern DefLine RootLine;
 
+// The most of a definition file that is read: far more lines than any
+// game's file holds, each of at most 255 bytes and its end.
+constexpr std::size_t kMaxDefFileLines = 65536;
+constexpr ReadLimit kDefFileLimit{kMaxDefFileLines * 256, "a definition file"};
+
 // Releases what the tree held, then reads the file into it, nesting blocks
 // by the kinds registered in the list (which the tree does not keep). A file
-// that cannot be read is a fatal I/O error and leaves the tree empty.
+// that cannot be read, or is larger than kDefFileLimit or kMaxDefFileLines,
+// is a fatal error naming it and leaves the tree empty; so is memory that
+// cannot be had for its tree.
 void LoadDefFile(DefTree& tree, const TextList& kinds, const std::string& name);
 
 // Loads text already in memory exactly as LoadDefFile loads a file: lines

@@ -3,10 +3,10 @@
 #include <cstdio>
 #include <string>
 
-#include "common/fatal.h"
 #include "common/fileio.h"
 #include "tools/fonttool_font.h"
 #include "tools/pngio.h"
+#include "tools/toolmain.h"
 
 namespace {
 
@@ -72,12 +72,9 @@ int main(int argc, char** argv) {
     std::fputs(kUsage, stderr);
     return 2;
   }
-  try {
+  return RunTool("fonttool", argv[2], 1, [&] {
     if (command == "build") Build(argv[2], argv[3]);
     else Sheet(argv[2], argv[3]);
     return 0;
-  } catch (const FatalError& e) {
-    std::fprintf(stderr, "fonttool: %s\n", e.what());
-    return 1;
-  }
+  });
 }
