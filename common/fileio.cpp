@@ -165,9 +165,14 @@ void WriteFileSafely(const std::string& name, const std::vector<std::uint8_t>& b
   else ReplaceFile(FollowLinks(name), name, bytes);
 }
 
+// The flush tells the cause when output was still waiting. A write that
+// failed earlier dropped what it held, and its errno value is long
+// overwritten (by a terminal check, say): a write of nothing asks again,
+// which a device such as /dev/full answers; a full disk does not.
 void FinishStandardOutput() {
   errno = 0;
-  if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
-    ThrowIoError("write", "the standard output", LastError());
-  }
+  if (std::fflush(stdout) != 0) ThrowIoError("write", "the standard output", LastError());
+  if (!std::ferror(stdout)) return;
+  if (write(fileno(stdout), "", 0) < 0) ThrowIoError("write", "the standard output", errno);
+  throw FatalError("cannot write the standard output: a write to it failed");
 }

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <new>
+#include <string>
 
 #include "common/fatal.h"
 #include "input/keyboard.h"
@@ -37,6 +38,7 @@ constexpr std::uint16_t kTickRate = 100;  // timer ticks per second
 constexpr int kTicksPerWorldStep = 4;     // 25 world steps per second
 constexpr const char* kMapFile = "MAP1.DEF";
 constexpr const char* kTalkFile = "WHAT.TLK";
+constexpr const char* kFontFile = "FONT.BIN";
 
 // The one map of the game, loaded at start-up and kept for the whole run.
 TileMap GameMap;
@@ -88,9 +90,20 @@ void Restore(MachineState& machine) {
 // is put back first.
 void RestoreBeforeScriptStop() { Restore(Machine); }
 
+// Runs a load of start-up; memory that cannot be had for it is reported
+// with the file it reads (the map's own files: with the map).
+template <typename Load>
+void Loading(const char* file, Load load) {
+  try {
+    load();
+  } catch (const std::bad_alloc&) {
+    ThrowOutOfMemory(std::string("loading ") + file);
+  }
+}
+
 void InitModules() {
   SetScriptStopHook(RestoreBeforeScriptStop);
-  InitSkinModule();
+  Loading(kSkinFileName, InitSkinModule);
   UseConsolePresentation();
 }
 
@@ -106,12 +119,12 @@ void StartUp(MachineState& machine) {
   InitModules();
   SetGraphicsMode();
   machine.display = true;
-  LoadFont("FONT.BIN");
+  Loading(kFontFile, [] { LoadFont(kFontFile); });
   InstallKeyboard();
   machine.keyboard = true;
-  LoadWorld();
+  Loading(kMapFile, LoadWorld);
   UseWindowedPresentation();
-  LoadTalkFile(TalkTree, kTalkFile);
+  Loading(kTalkFile, [] { LoadTalkFile(TalkTree, kTalkFile); });
   PlaceMessageWindow();
   CameraX = 0;
   CameraY = 0;
