@@ -64,9 +64,11 @@ void Sheet(const std::string& in, const std::string& out) {
 int main(int argc, char** argv) {
   std::string command = argc > 1 ? argv[1] : "";
   if (argc == 2 && (command == "--help" || command == "-h")) {
-    std::fputs(kUsage, stdout);
-    std::fputs(kHelp, stdout);
-    return 0;
+    return RunTool("fonttool", command, 1, [] {
+      std::fputs(kUsage, stdout);
+      std::fputs(kHelp, stdout);
+      return 0;
+    });
   }
   if (argc != 4 || (command != "build" && command != "sheet")) {
     std::fputs(kUsage, stderr);

@@ -220,8 +220,10 @@ int Run(const Arguments& args) {
 int main(int argc, char** argv) {
   Arguments args;
   if (argc == 2 && (std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h")) {
-    std::fputs(kUsage, stdout);
-    return 0;
+    return RunTool("maptool", argv[1], kFailed, [] {
+      std::fputs(kUsage, stdout);
+      return 0;
+    });
   }
   int status = kBadUsage;
   if (ParseArguments(argc, argv, args)) {

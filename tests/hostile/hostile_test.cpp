@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
@@ -30,6 +31,7 @@ struct Case {
   std::string report;        // the one line on standard error
   std::string output{};      // standard output's target; a file of the folder when empty
   std::string input = "/dev/null";  // standard input, from the case's folder
+  bool gameData = false;            // the game's data files copied into the folder first
 };
 
 std::vector<std::string> Arguments(const Case& c) {
@@ -43,6 +45,11 @@ std::vector<std::string> Arguments(const Case& c) {
 
 ChildRun RunCase(const Case& c, const TempFolder& folder) {
   for (const auto& [name, contents] : c.files) WriteFile(folder / name, contents);
+  if (c.gameData) {
+    for (const auto& file : std::filesystem::directory_iterator(kData)) {
+      std::filesystem::copy(file.path(), folder / file.path().filename().string());
+    }
+  }
   ChildSetup setup;
   setup.folder = folder.str();
   setup.output = c.output;
@@ -58,6 +65,9 @@ void CheckCase(const Case& c) {
   EXPECT_EQ(run.signal, 0);
   EXPECT_EQ(run.status, c.status);
   EXPECT_EQ(run.errors, c.report + "\n");
+  if (c.output.empty()) {
+    EXPECT_EQ(run.output, "");  // no result of a failed run
+  }
   EXPECT_LT(run.peakMemoryMb, kMemoryBoundMb);
 }
 
@@ -147,6 +157,12 @@ TEST(HostileOutput, AStandardOutputThatCannotBeWrittenFailsTheTool) {
        "deflint: " + full, "/dev/full"},
       {"maptool_full", {"maptool", "text", "DATA/MAP1.MAP", "--def", "DATA/MAP1.DEF"}, {}, 1,
        "maptool: " + full, "/dev/full"},
+      {"maptool_help_full", {"maptool", "--help"}, {}, 1, "maptool: " + full, "/dev/full"},
+      {"fonttool_help_full", {"fonttool", "--help"}, {}, 1, "fonttool: " + full, "/dev/full"},
+      {"replay_hash_full", {"engine-replay", "--until", "500", "--hash"}, {}, 1,
+       "engine-replay: " + full, "/dev/full", "/dev/null", true},
+      {"replay_failed_no_hash", {"engine-replay", "--until", "500", "--hash"}, {}, 1,
+       "engine: cannot open FONT.BIN: No such file or directory"},
   };
   for (const Case& c : cases) CheckCase(c);
 }
@@ -161,6 +177,8 @@ TEST(HostileOutput, PngWritersReportTheFullDevice) {
        "fonttool: cannot write /dev/full: No space left on device"},
       {"build_full", {"fonttool", "build", "DATA/FONT.BIN", "/dev/full"}, {}, 1,
        "fonttool: cannot write /dev/full: No space left on device"},
+      {"snap_full", {"engine-replay", "--until", "500", "--snap", "100=/dev/full"}, {}, 1,
+       "engine-replay: cannot write /dev/full: No space left on device", "", "/dev/null", true},
   };
   for (const Case& c : cases) CheckCase(c);
 }
