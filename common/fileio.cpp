@@ -61,7 +61,12 @@ std::string FollowLinks(const std::string& name) {
     if (static_cast<std::size_t>(length) == sizeof target) ThrowIoError("replace", name, ENAMETOOLONG);
     std::string next(target, static_cast<std::size_t>(length));
     std::size_t slash = path.rfind('/');
-    path = next[0] == '/' || slash == std::string::npos ? next : path.substr(0, slash + 1) + next;
+    if (next[0] == '/' || slash == std::string::npos) {
+      path = next;
+    } else {
+      path.resize(slash + 1);
+      path += next;
+    }
   }
   ThrowIoError("replace", name, ELOOP);
 }

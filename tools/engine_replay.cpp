@@ -100,7 +100,6 @@ Options ParseArguments(int argc, char** argv) {
 void WriteSnapshots(const std::vector<std::string>& files) {
   std::vector<platform::headless::Picture> pictures = platform::headless::Snapshots();
   for (std::size_t i = 0; i < files.size(); ++i) {
-    if (i >= pictures.size()) throw FatalError("no snapshot for " + files[i] + ": the run ended first");
     const auto& p = pictures[i];
     std::vector<std::uint8_t> pixels(p.pixels.begin(), p.pixels.end());
     WriteIndexedPng(files[i], platform::kScreenWidth, platform::kScreenHeight, pixels,

@@ -29,6 +29,7 @@ bool Redirect(int fd, const std::string& name, int flags) {
     ready = setrlimit(RLIMIT_AS, &limit) == 0;
   }
   std::vector<char*> args;
+  args.reserve(argv.size() + 1);
   for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
   args.push_back(nullptr);
   if (ready) execv(args[0], args.data());
