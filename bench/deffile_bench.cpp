@@ -108,7 +108,7 @@ std::vector<DefSource> GameSources() {
     for (std::string_view name : {"map", "talk", "skin"}) {
       const DefFormat* format = FindFormat(name);
       if (extension != "." + std::string(format->extension)) continue;
-      std::vector<std::uint8_t> bytes = ReadFileBytes(entry.path().string());
+      std::vector<std::uint8_t> bytes = ReadFileBytes(entry.path().string(), kDefFileLimit);
       sources.push_back({std::string(bytes.begin(), bytes.end()), format->kinds});
     }
   }
@@ -118,7 +118,7 @@ std::vector<DefSource> GameSources() {
 std::vector<DefSource> EmptyLines() { return {{std::string(kEmptyLines, '\n'), kMapBlockKinds}}; }
 
 std::vector<DefSource> GeneratedSources() {
-  std::vector<std::uint8_t> bytes = ReadFileBytes(GeneratedFileName());
+  std::vector<std::uint8_t> bytes = ReadFileBytes(GeneratedFileName(), kDefFileLimit);
   return {{std::string(bytes.begin(), bytes.end()), kMapBlockKinds}};
 }
 

@@ -12,3 +12,8 @@ void ThrowIoError(std::string_view action, std::string_view file, int err) {
 void ThrowOutOfMemory(std::string_view what) {
   throw FatalError("out of memory: " + std::string(what));
 }
+
+std::string Excerpt(std::string_view text, std::size_t bytes) {
+  if (text.size() <= bytes) return std::string(text);
+  return std::string(text.substr(0, bytes)) + "...";
+}

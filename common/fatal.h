@@ -3,6 +3,7 @@
 // machine back and prints the message.
 #pragma once
 
+#include <cstddef>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -19,3 +20,10 @@ class FatalError : public std::runtime_error {
 
 // Throws the report "out of memory: <what>".
 [[noreturn]] void ThrowOutOfMemory(std::string_view what);
+
+// The most of an offending value from a file that a report quotes.
+constexpr std::size_t kExcerptBytes = 40;
+
+// A value as a report quotes it: whole when short, else its first `bytes`
+// bytes and "...", so that a huge value does not fill the report.
+std::string Excerpt(std::string_view text, std::size_t bytes = kExcerptBytes);

@@ -1,6 +1,7 @@
 // Loading a definition file into its tree of lines, and releasing trees.
 #include "deffile/deftree.h"
 
+#include <algorithm>
 #include <new>
 #include <vector>
 
@@ -93,6 +94,21 @@ void ReadLines(TreeReader& reader, std::string_view text) {
   }
 }
 
+// Reads the text into the tree; `what` names it in an out-of-memory report.
+void LoadInto(DefTree& tree, const TextList& kinds, std::string_view text, const std::string& what) {
+  ReleaseDefList(tree);
+  try {
+    TreeReader reader(tree, kinds);
+    ReadLines(reader, text);
+  } catch (const std::bad_alloc&) {
+    ReleaseDefList(tree);
+    ThrowOutOfMemory(what);
+  } catch (...) {
+    ReleaseDefList(tree);
+    throw;
+  }
+}
+
 }  // namespace
 
 DefTree::DefTree(DefTree&& other) noexcept : DefList(other) { InitDefList(other); }
@@ -111,23 +127,17 @@ DefTree::~DefTree() { ReleaseDefList(*this); }
 
 void LoadDefFile(DefTree& tree, const TextList& kinds, const std::string& name) {
   ReleaseDefList(tree);
-  std::vector<std::uint8_t> bytes = ReadFileBytes(name);
-  LoadDefText(tree, kinds,
-              std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+  std::vector<std::uint8_t> bytes = ReadFileBytes(name, kDefFileLimit);
+  if (static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '\n')) > kMaxDefFileLines) {
+    throw FatalError("cannot read " + name + ": more than " + std::to_string(kMaxDefFileLines) +
+                     " lines, too many for " + std::string(kDefFileLimit.kind));
+  }
+  LoadInto(tree, kinds, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
+           "reading definition file " + name);
 }
 
 void LoadDefText(DefTree& tree, const TextList& kinds, std::string_view text) {
-  ReleaseDefList(tree);
-  try {
-    TreeReader reader(tree, kinds);
-    ReadLines(reader, text);
-  } catch (const std::bad_alloc&) {
-    ReleaseDefList(tree);
-    ThrowOutOfMemory("definition file");
-  } catch (...) {
-    ReleaseDefList(tree);
-    throw;
-  }
+  LoadInto(tree, kinds, text, "definition text");
 }
 
 void InitDefList(DefList& list) {

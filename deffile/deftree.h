@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "common/fileio.h"
 #include "common/shortstring.h"
 #include "deffile/compacttext.h"
 #include "deffile/defline.h"
@@ -56,9 +57,17 @@ struct DefTree : DefList {
   ~DefTree();
 };
 
+// The most of a definition file that is read: far more than any game's file
+// holds. A loaded line costs some 80 bytes and more with its texts, so the
+// line count bounds the tree's memory where the byte count alone does not.
+constexpr std::size_t kMaxDefFileLines = std::size_t{1} << 20;
+constexpr ReadLimit kDefFileLimit{std::size_t{64} << 20, "a definition file"};
+
 // Releases what the tree held, then reads the file into it, nesting blocks
 // by the kinds registered in the list (which the tree does not keep). A file
-// that cannot be read is a fatal I/O error and leaves the tree empty.
+// that cannot be read, or is larger than kDefFileLimit or kMaxDefFileLines,
+// is a fatal error naming it and leaves the tree empty; so is memory that
+// cannot be had for its tree.
 void LoadDefFile(DefTree& tree, const TextList& kinds, const std::string& name);
 
 // Loads text already in memory exactly as LoadDefFile loads a file: lines

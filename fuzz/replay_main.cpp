@@ -29,6 +29,9 @@ std::vector<std::string> InputsOf(const std::filesystem::path& argument) {
   return inputs;
 }
 
+// Far above any seed or any input the fuzzer makes.
+constexpr ReadLimit kInputLimit{64u << 20, "a fuzz input"};
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -36,7 +39,7 @@ int main(int argc, char** argv) {
     int count = 0;
     for (int i = 1; i < argc; ++i) {
       for (const std::string& input : InputsOf(argv[i])) {
-        const std::vector<std::uint8_t> bytes = ReadFileBytes(input);
+        const std::vector<std::uint8_t> bytes = ReadFileBytes(input, kInputLimit);
         LLVMFuzzerTestOneInput(bytes.data(), bytes.size());
         ++count;
       }

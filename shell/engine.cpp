@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <new>
+#include <string>
 
 #include "common/fatal.h"
 #include "input/keyboard.h"
@@ -35,6 +36,7 @@ constexpr std::uint16_t kTickRate = 100;  // timer ticks per second
 constexpr int kTicksPerWorldStep = 4;     // 25 world steps per second
 constexpr const char* kMapFile = "MAP1.DEF";
 constexpr const char* kTalkFile = "WHAT.TLK";
+constexpr const char* kFontFile = "FONT.BIN";
 
 // Space runs the global conversation; the loop then waits for Space to be
 // let go and drops the ticks counted meanwhile, so that the world does not
@@ -81,9 +83,20 @@ void Restore(MachineState& machine) {
 // is put back first.
 void RestoreBeforeScriptStop() { Restore(Machine); }
 
+// Runs a load of start-up; memory that cannot be had for it is reported
+// with the file it reads (the map's own files: with the map).
+template <typename Load>
+void Loading(const char* file, Load load) {
+  try {
+    load();
+  } catch (const std::bad_alloc&) {
+    ThrowOutOfMemory(std::string("loading ") + file);
+  }
+}
+
 void InitModules() {
   SetScriptStopHook(RestoreBeforeScriptStop);
-  InitSkinModule();
+  Loading(kSkinFileName, InitSkinModule);
   TalkPresentation = kConsolePresentation;
 }
 
@@ -99,12 +112,12 @@ void StartUp(MachineState& machine, Game& game) {
   InitModules();
   SetGraphicsMode();
   machine.display = true;
-  LoadFont("FONT.BIN");
+  Loading(kFontFile, [] { LoadFont(kFontFile); });
   InstallKeyboard();
   machine.keyboard = true;
-  LoadWorld(game.Maps);
+  Loading(kMapFile, [&game] { LoadWorld(game.Maps); });
   TalkPresentation = kWindowPresentation;
-  LoadTalkFile(game.TalkTree, kTalkFile);
+  Loading(kTalkFile, [&game] { LoadTalkFile(game.TalkTree, kTalkFile); });
   PlaceMessageWindow(game.MessageWindow);
   CameraX = 0;
   CameraY = 0;

@@ -4,9 +4,9 @@
 #include <cstring>
 #include <string>
 
-#include "common/fatal.h"
 #include "deffile/defquery.h"
 #include "deffile/formats.h"
+#include "tools/toolmain.h"
 
 namespace {
 
@@ -29,15 +29,12 @@ int main(int argc, char** argv) {
     at = 3;
   }
   if (argc != at + 1) return Usage();
-  try {
+  return RunTool("defdump", argv[at], kFailed, [&] {
     TextList kinds;
     if (format) RegisterBlockKinds(kinds, format->kinds);
     DefTree tree;
     LoadDefFile(tree, kinds, argv[at]);
     DumpDefList(tree, 0);
-  } catch (const FatalError& error) {
-    std::fprintf(stderr, "defdump: %s\n", error.what());
-    return kFailed;
-  }
-  return 0;
+    return 0;
+  });
 }

@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "common/fatal.h"
 #include "deffile/deftree.h"
 #include "deffile/formats.h"
 #include "deffile/texthelp.h"
+#include "tools/toolmain.h"
 
 namespace {
 
@@ -199,14 +199,11 @@ int main(int argc, char** argv) {
   } else if (argc != 2) {
     return Usage();
   }
-  try {
+  return RunTool("deflint", file, kUsage, [&] {
     TextList kinds;
     if (format) RegisterBlockKinds(kinds, format->kinds);
     DefTree tree;
     LoadDefFile(tree, kinds, file);
     return Linter(file, kinds, format).Check(tree) > 0 ? kFoundFaults : 0;
-  } catch (const FatalError& error) {
-    std::fprintf(stderr, "deflint: %s\n", error.what());
-    return kUsage;
-  }
+  });
 }

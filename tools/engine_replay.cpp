@@ -7,17 +7,22 @@
 // milliseconds, set-1 scan code in decimal); "#" starts a comment.
 #include <cinttypes>
 #include <cstdio>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "common/fatal.h"
+#include "common/fileio.h"
+#include "common/textlines.h"
 #include "platform/headless/headless.h"
 #include "shell/engine.h"
 #include "tools/pngio.h"
+#include "tools/toolmain.h"
 
 namespace {
+
+// A keys file of a long session holds a few thousand lines.
+constexpr ReadLimit kKeysFileLimit{16u << 20, "a keys file"};
 
 struct Options {
   std::string keys;
@@ -39,19 +44,19 @@ std::int64_t ParseMs(const std::string& text) {
     ms = std::stoll(text, &used);
   } catch (const std::exception&) {
   }
-  if (used != text.size() || ms < 0) Usage("not a time in milliseconds: " + text);
+  if (used != text.size() || ms < 0) Usage("not a time in milliseconds: " + Excerpt(text));
   return ms;
 }
 
 // Schedules the key events of a keys file; a line that does not read is an
 // error naming the line.
 void LoadKeys(const std::string& name) {
-  std::ifstream in(name);
-  if (!in) ThrowIoError("open", name, errno);
-  std::string line;
-  for (int number = 1; std::getline(in, line); ++number) {
-    line = line.substr(0, line.find('#'));
-    std::istringstream words(line);
+  std::vector<std::uint8_t> bytes = ReadFileBytes(name, kKeysFileLimit);
+  std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  int number = 0;
+  for (std::string_view whole : SplitLines(text)) {
+    ++number;
+    std::istringstream words(std::string(whole.substr(0, whole.find('#'))));
     std::string ms, action;
     int code = -1;
     if (!(words >> ms)) continue;
@@ -102,26 +107,23 @@ void WriteSnapshots(const std::vector<std::string>& files) {
   }
 }
 
+// Runs the engine and writes what the options ask for; a run that failed
+// (the engine has reported why) has no hash.
+int Replay(const Options& options) {
+  if (!options.keys.empty()) LoadKeys(options.keys);
+  int status = RunEngine();
+  WriteSnapshots(options.snapFiles);
+  if (options.hash && status == 0) {
+    std::printf("%016" PRIx64 "\n", platform::headless::HashPicture(platform::headless::Screen()));
+  }
+  return status;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   platform::headless::Reset();
   Options options = ParseArguments(argc, argv);
-  try {
-    if (!options.keys.empty()) LoadKeys(options.keys);
-  } catch (const FatalError& e) {
-    std::fprintf(stderr, "engine-replay: %s\n", e.what());
-    return 1;
-  }
-  int status = RunEngine();
-  try {
-    WriteSnapshots(options.snapFiles);
-  } catch (const FatalError& e) {
-    std::fprintf(stderr, "engine-replay: %s\n", e.what());
-    return 1;
-  }
-  if (options.hash) {
-    std::printf("%016" PRIx64 "\n", platform::headless::HashPicture(platform::headless::Screen()));
-  }
-  return status;
+  return RunTool("engine-replay", options.keys.empty() ? "the run" : options.keys, 1,
+                 [&] { return Replay(options); });
 }

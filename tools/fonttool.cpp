@@ -3,10 +3,10 @@
 #include <cstdio>
 #include <string>
 
-#include "common/fatal.h"
 #include "common/fileio.h"
 #include "tools/fonttool_font.h"
 #include "tools/pngio.h"
+#include "tools/toolmain.h"
 
 namespace {
 
@@ -64,20 +64,19 @@ void Sheet(const std::string& in, const std::string& out) {
 int main(int argc, char** argv) {
   std::string command = argc > 1 ? argv[1] : "";
   if (argc == 2 && (command == "--help" || command == "-h")) {
-    std::fputs(kUsage, stdout);
-    std::fputs(kHelp, stdout);
-    return 0;
+    return RunTool("fonttool", command, 1, [] {
+      std::fputs(kUsage, stdout);
+      std::fputs(kHelp, stdout);
+      return 0;
+    });
   }
   if (argc != 4 || (command != "build" && command != "sheet")) {
     std::fputs(kUsage, stderr);
     return 2;
   }
-  try {
+  return RunTool("fonttool", argv[2], 1, [&] {
     if (command == "build") Build(argv[2], argv[3]);
     else Sheet(argv[2], argv[3]);
     return 0;
-  } catch (const FatalError& e) {
-    std::fprintf(stderr, "fonttool: %s\n", e.what());
-    return 1;
-  }
+  });
 }

@@ -34,7 +34,7 @@ constexpr std::uint8_t kPsf2Separator = 0xFF;
 constexpr std::uint8_t kPsf2SequenceStart = 0xFE;
 
 constexpr std::uint8_t kGzipMagic[2] = {0x1F, 0x8B};
-constexpr std::size_t kMaxUnpackedBytes = 16u << 20;  // far above any 8x8 font
+constexpr std::size_t kMaxUnpackedBytes = kFontFileLimit.bytes;
 constexpr std::uint8_t kPngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
 
 constexpr std::uint8_t kFontFileHeader[4] = {0x36, 0x04, 0x00, kGlyphSide};
@@ -344,7 +344,7 @@ Glyphs ReadSheet(const PngPicture& sheet, const std::string& name) {
 }
 
 ReadResult ReadFont(const std::string& name) {
-  Bytes file = ReadFileBytes(name);
+  Bytes file = ReadFileBytes(name, kFontFileLimit);
   if (StartsWith(file, kPngSignature, sizeof kPngSignature)) {
     return {ReadSheet(ReadPng(name), name), {}};
   }

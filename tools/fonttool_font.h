@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "common/fileio.h"
 #include "tools/pngio.h"
 
 namespace fonttool {
@@ -19,6 +20,9 @@ constexpr int kGlyphSide = 8;      // glyphs are 8 by 8 pixels, one byte a row
 constexpr int kSheetGlyphsPerRow = 16;
 constexpr int kSheetSide = kSheetGlyphsPerRow * kGlyphSide;  // 128 pixels
 constexpr std::size_t kFontFileBytes = 4 + kGlyphCount * kGlyphSide;  // 2,052
+// The most of a font file that is read, and the most a gzip'd one unpacks
+// to: far above any font of 8x8 glyphs.
+constexpr ReadLimit kFontFileLimit{16u << 20, "a font"};
 
 // One glyph: 8 rows top to bottom, bit 7 of each the leftmost pixel.
 using Glyph = std::array<std::uint8_t, kGlyphSide>;

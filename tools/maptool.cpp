@@ -12,12 +12,14 @@
 #include "deffile/texthelp.h"
 #include "tools/maptool_source.h"
 #include "tools/maptool_tiled.h"
+#include "tools/toolmain.h"
 #include "world/tilemap.h"
 
 namespace {
 
 constexpr int kFailed = 1;
 constexpr int kBadUsage = 2;
+constexpr ReadLimit kCellFileLimit{kMaxMapCells, "a cell file the engine can load"};
 
 constexpr const char* kUsage =
     "usage: maptool build SOURCE.txt OUT.MAP\n"
@@ -73,8 +75,8 @@ bool ParseArguments(int argc, char** argv, Arguments& args) {
   return true;
 }
 
-std::string ReadText(const std::string& name) {
-  std::vector<std::uint8_t> bytes = ReadFileBytes(name);
+std::string ReadText(const std::string& name, const ReadLimit& limit) {
+  std::vector<std::uint8_t> bytes = ReadFileBytes(name, limit);
   return std::string(bytes.begin(), bytes.end());
 }
 
@@ -93,7 +95,7 @@ int Build(const Arguments& args) {
     return kBadUsage;
   }
   const std::string& name = args.plain[0];
-  MapSource source = ParseMapSource(ReadText(name), name);
+  MapSource source = ParseMapSource(ReadText(name, kMapSourceLimit), name);
   NoteEngineLimits(source.grid);
   WriteFileSafely(args.plain[1], source.grid.cells);
   return 0;
@@ -133,15 +135,14 @@ void ReadDefSize(const std::string& name, MapGrid& grid) {
 }
 
 void WriteStandardOutput(const std::string& text) {
-  if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() || std::fflush(stdout) != 0) {
-    throw FatalError("cannot write the standard output");
-  }
+  std::fwrite(text.data(), 1, text.size(), stdout);
+  FinishStandardOutput();
 }
 
 // Writes the grid as a map source, in the key form where the keys allow.
 std::string SourceText(const MapGrid& grid, const std::string& keysFile) {
   MapKeys keys;
-  if (!keysFile.empty()) keys = ParseMapKeys(ReadText(keysFile), keysFile);
+  if (!keysFile.empty()) keys = ParseMapKeys(ReadText(keysFile, kMapSourceLimit), keysFile);
   std::vector<int> csvLayers;
   std::string text = WriteMapSource(grid, keys, &csvLayers);
   for (int layer : csvLayers) {
@@ -162,7 +163,7 @@ int Text(const Arguments& args) {
     grid.height = SizeArgument(args.plain[2], "HEIGHT", kMaxMapSide);
     grid.layers = SizeArgument(args.plain[3], "LAYERS", kMaxSourceLayers);
   }
-  grid.cells = ReadFileBytes(name);
+  grid.cells = ReadFileBytes(name, kCellFileLimit);
   std::uint64_t needed = std::uint64_t{1} * grid.width * grid.height * grid.layers;
   if (grid.cells.size() != needed) {
     throw FatalError(name + " holds " + std::to_string(grid.cells.size()) + " bytes, a map of " +
@@ -196,7 +197,7 @@ int ImportTiled(const Arguments& args) {
     return kBadUsage;
   }
   const std::string& name = args.plain[0];
-  TiledImport import = ImportTiledMap(ReadText(name), name);
+  TiledImport import = ImportTiledMap(ReadText(name, kTiledMapLimit), name);
   NoteEngineLimits(import.grid);
   if (toMap) {
     WriteFileSafely(args.map, import.grid.cells);
@@ -219,15 +220,15 @@ int Run(const Arguments& args) {
 int main(int argc, char** argv) {
   Arguments args;
   if (argc == 2 && (std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h")) {
-    std::fputs(kUsage, stdout);
-    return 0;
+    return RunTool("maptool", argv[1], kFailed, [] {
+      std::fputs(kUsage, stdout);
+      return 0;
+    });
   }
   int status = kBadUsage;
-  try {
-    if (ParseArguments(argc, argv, args)) status = Run(args);
-  } catch (const FatalError& e) {
-    std::fprintf(stderr, "maptool: %s\n", e.what());
-    return kFailed;
+  if (ParseArguments(argc, argv, args)) {
+    status = RunTool("maptool", args.plain.empty() ? args.command : args.plain[0], kFailed,
+                     [&] { return Run(args); });
   }
   if (status == kBadUsage) std::fputs(kUsage, stderr);
   return status;

@@ -19,9 +19,13 @@
 #include <string_view>
 #include <vector>
 
+#include "common/fileio.h"
+
 constexpr int kMaxMapSide = 65535;     // cells across or down
 constexpr int kMaxSourceLayers = 255;  // layers a map source may have
 constexpr int kMaxCellValue = 255;
+// A map source of 256 x 256 cells and 4 layers in csv is about 1 MiB.
+constexpr ReadLimit kMapSourceLimit{16u << 20, "a map source"};
 
 // A map's cells with its size: layer after layer, each row by row from the
 // top, each row from the left, as in the cell file.

@@ -16,6 +16,7 @@ using Json = nlohmann::json;
 constexpr std::uint64_t kFlipBits = 0xF0000000u;
 constexpr std::uint64_t kMaxGid = 0xFFFFFFFFu;
 constexpr int kMaxGroupDepth = 64;  // group layers within group layers
+constexpr std::size_t kLibraryReportBytes = 160;  // of the JSON library's reports
 
 class TiledReader {
  public:
@@ -41,20 +42,29 @@ class TiledReader {
   std::size_t usedTileSet_ = SIZE_MAX;    // the one tile set the cells use; none yet
 };
 
+// The JSON library's report without its "[json.exception...] " tag, cut
+// short: it quotes the token it stopped at, which may be huge.
+std::string LibraryReport(const Json::exception& e) {
+  std::string_view what = e.what();
+  std::size_t tag = what.find("] ");
+  return Excerpt(tag == std::string_view::npos ? what : what.substr(tag + 2), kLibraryReportBytes);
+}
+
+// A JSON value as a report quotes it.
+std::string Shown(const Json& value) { return Excerpt(value.dump()); }
+
 TiledImport TiledReader::Read(std::string_view text) {
   Json map;
   try {
     map = Json::parse(text);
-  } catch (const Json::parse_error& e) {
-    std::string what = e.what();
-    Fail("not a JSON file: " + what.substr(what.find(']') + 2));
+  } catch (const Json::exception& e) {  // bad syntax, or a number beyond a double
+    Fail("not a JSON file: " + LibraryReport(e));
   }
   if (!map.is_object()) Fail("not a Tiled map: the file holds no JSON object");
   try {
     ReadMap(map);
   } catch (const Json::exception& e) {  // a member of another JSON type than Tiled writes
-    std::string what = e.what();
-    Fail("not a Tiled map: " + what.substr(what.find(']') + 2));
+    Fail("not a Tiled map: " + LibraryReport(e));
   }
   return std::move(import_);
 }
@@ -72,7 +82,7 @@ int TiledReader::WholeNumber(const Json& object, const char* key, int low, int h
   if (!value.is_number_unsigned() || value.get<std::uint64_t>() < static_cast<unsigned>(low) ||
       value.get<std::uint64_t>() > static_cast<unsigned>(high)) {
     Fail(owner + ": \"" + key + "\" must be a whole number " + std::to_string(low) + ".." +
-         std::to_string(high) + ", not " + value.dump());
+         std::to_string(high) + ", not " + Shown(value));
   }
   return value.get<int>();
 }
@@ -80,7 +90,7 @@ int TiledReader::WholeNumber(const Json& object, const char* key, int low, int h
 void TiledReader::ReadMap(const Json& map) {
   auto orientation = map.find("orientation");
   if (orientation != map.end() && *orientation != "orthogonal") {
-    Fail("the map is " + orientation->dump() + ", only \"orthogonal\" maps can be imported");
+    Fail("the map is " + Shown(*orientation) + ", only \"orthogonal\" maps can be imported");
   }
   auto infinite = map.find("infinite");
   if (infinite != map.end() && *infinite == true) {
@@ -127,13 +137,13 @@ void TiledReader::ReadLayers(const Json& layers, int depth) {
 void TiledReader::ReadTileLayer(const Json& layer) {
   MapGrid& grid = import_.grid;
   std::string layerName = layer.value("name", std::string());
-  std::string owner = "layer \"" + layerName + "\"";
+  std::string owner = "layer \"" + Excerpt(layerName) + "\"";
   if (import_.layerNames.size() == static_cast<std::size_t>(kMaxSourceLayers)) {
     Fail(owner + ": the map has more than " + std::to_string(kMaxSourceLayers) + " tile layers");
   }
   std::string encoding = layer.value("encoding", std::string("csv"));
   if (encoding != "csv" || !layer.value("compression", std::string()).empty()) {
-    Fail(owner + ": its data is " + encoding +
+    Fail(owner + ": its data is " + Excerpt(encoding) +
          "-encoded; choose the tile layer format \"CSV\" in Tiled's map properties");
   }
   if (layer.contains("chunks")) Fail(owner + ": the layer is stored in chunks (an infinite map)");
@@ -158,7 +168,7 @@ void TiledReader::ReadTileLayer(const Json& layer) {
 // greatest firstgid not above g, shown by cell value tile + 1.
 std::uint8_t TiledReader::CellValue(const Json& gid, const std::string& where) {
   if (!gid.is_number_unsigned() || gid.get<std::uint64_t>() > kMaxGid) {
-    Fail(where + ": " + gid.dump() + " is not a tile number");
+    Fail(where + ": " + Shown(gid) + " is not a tile number");
   }
   std::uint64_t number = gid.get<std::uint64_t>();
   if (number == 0) return 0;
@@ -167,7 +177,7 @@ std::uint8_t TiledReader::CellValue(const Json& gid, const std::string& where) {
   }
   auto above = std::upper_bound(firstGids_.begin(), firstGids_.end(), number);
   if (above == firstGids_.begin())
-    Fail(where + ": tile number " + gid.dump() + " is in no tile set");
+    Fail(where + ": tile number " + Shown(gid) + " is in no tile set");
   std::size_t tileset = static_cast<std::size_t>(above - firstGids_.begin()) - 1;
   if (usedTileSet_ != SIZE_MAX && tileset != usedTileSet_) {
     Fail(where + ": a tile of a second tile set; the engine draws a map from one tile set");

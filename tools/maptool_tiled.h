@@ -16,6 +16,9 @@
 
 #include "tools/maptool_source.h"
 
+// Tiled writes a map of 256 x 256 cells and 4 layers in a few MiB.
+constexpr ReadLimit kTiledMapLimit{32u << 20, "a Tiled map"};
+
 struct TiledImport {
   MapGrid grid;
   std::vector<std::string> layerNames;  // the name of each tile layer, in map layer order

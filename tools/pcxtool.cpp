@@ -10,6 +10,7 @@
 #include "common/fileio.h"
 #include "tools/pcxwrite.h"
 #include "tools/pngio.h"
+#include "tools/toolmain.h"
 #include "video/pcx.h"
 
 namespace {
@@ -29,6 +30,9 @@ constexpr const char* kUsage =
 
 constexpr int kPaletteBytes8 = 768;     // 256 colours of 8-bit red, green, blue
 constexpr std::uint8_t kPaletteMarker = 0x0C;
+// A palette is read from the end of a PCX file: far above the largest
+// picture grid can enlarge, run-length encoded.
+constexpr ReadLimit kPaletteFileLimit{std::size_t{1} << 30, "a PCX picture"};
 constexpr int kOpaqueAlpha = 128;       // alpha from which a PNG pixel counts as drawn
 constexpr int kDefaultScale = 3;
 constexpr int kMaxScale = 16;
@@ -73,7 +77,7 @@ bool ParseOptions(int argc, char** argv, Options& options) {
 
 // The last 768 bytes of a file as they stand: the palette of a PCX file.
 Bytes ReadPalette8(const std::string& name) {
-  Bytes file = ReadFileBytes(name);
+  Bytes file = ReadFileEnd(name, kPcxHeaderBytes + 1 + kPaletteBytes8, kPaletteFileLimit);
   if (file.size() < kPcxHeaderBytes + 1 + kPaletteBytes8) {
     throw FatalError("cannot read " + name + ": too short for a picture with a palette");
   }
@@ -99,7 +103,7 @@ IndexedPicture ReadPcxPicture(const std::string& name, const std::string& palett
 
 bool IsPng(const std::string& name) {
   static const std::uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-  Bytes file = ReadFileBytes(name);
+  Bytes file = ReadFileStart(name, sizeof kSignature);
   return file.size() >= 8 && std::memcmp(file.data(), kSignature, 8) == 0;
 }
 
@@ -294,10 +298,5 @@ int main(int argc, char** argv) {
     std::fputs(kUsage, stderr);
     return 2;
   }
-  try {
-    return Run(options);
-  } catch (const FatalError& e) {
-    std::fprintf(stderr, "pcxtool: %s\n", e.what());
-    return 1;
-  }
+  return RunTool("pcxtool", options.input, 1, [&] { return Run(options); });
 }

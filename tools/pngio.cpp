@@ -11,56 +11,92 @@
 #include <string>
 
 #include "common/fatal.h"
+#include "common/fileio.h"
 
 namespace {
 
 constexpr int kColours = 256;
+// Far above any picture of the engine; a header claiming more is refused
+// before its rows are made room for.
+constexpr std::uint64_t kMaxPngPixels = std::uint64_t{1} << 26;
 
 std::uint8_t SixToEight(std::uint8_t v) {
   v &= 63;
   return static_cast<std::uint8_t>((v << 2) | (v >> 4));
 }
 
-struct FileCloser {
-  void operator()(std::FILE* f) const { std::fclose(f); }
-};
-using File = std::unique_ptr<std::FILE, FileCloser>;
-
-// Writes the rows of a picture whose IHDR and palette are set by `header`.
-template <typename Header>
-void WritePng(const std::string& name, int height, std::size_t rowBytes,
-              const std::vector<std::uint8_t>& bytes, Header header) {
-  File f(std::fopen(name.c_str(), "wb"));
-  if (!f) ThrowIoError("create", name, errno);
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png ? png_create_info_struct(png) : nullptr;
-  if (!info || setjmp(png_jmpbuf(png))) {
-    png_destroy_write_struct(&png, &info);
-    ThrowIoError("write", name, EIO);
-  }
-  png_init_io(png, f.get());
-  header(png, info);
-  png_write_info(png, info);
-  for (int y = 0; y < height; ++y) {
-    png_write_row(png, const_cast<png_bytep>(&bytes[static_cast<std::size_t>(y) * rowBytes]));
-  }
-  png_write_end(png, nullptr);
-  png_destroy_write_struct(&png, &info);
-  if (std::fclose(f.release()) != 0) ThrowIoError("write", name, errno);
-}
-
-// The libpng error text of a failed read, kept until the read unwinds.
-struct ReadState {
+// The libpng error text of a failed read or write, kept until it unwinds.
+struct ErrorText {
   char message[128] = "not a readable PNG file";
 };
 
-void OnReadError(png_structp png, png_const_charp text) {
-  auto* state = static_cast<ReadState*>(png_get_error_ptr(png));
-  std::snprintf(state->message, sizeof state->message, "%s", text);
+void OnPngError(png_structp png, png_const_charp text) {
+  auto* error = static_cast<ErrorText*>(png_get_error_ptr(png));
+  std::snprintf(error->message, sizeof error->message, "%s", text);
   png_longjmp(png, 1);
 }
 
-void OnReadWarning(png_structp, png_const_charp) {}
+void OnPngWarning(png_structp, png_const_charp) {}
+
+// Appends what libpng writes to the file's bytes in memory.
+void OnWriteData(png_structp png, png_bytep data, png_size_t size) {
+  auto* file = static_cast<std::vector<std::uint8_t>*>(png_get_io_ptr(png));
+  bool stored = true;
+  try {
+    file->insert(file->end(), data, data + size);
+  } catch (const std::bad_alloc&) {
+    stored = false;
+  }
+  if (!stored) png_error(png, "out of memory");
+}
+
+void OnWriteFlush(png_structp) {}
+
+// Encodes the rows of a picture whose IHDR and palette are set by `header`
+// into `file`; false with error.message set when libpng fails. As in
+// ReadInto, nothing with a destructor lives in this frame.
+template <typename Header>
+bool EncodePng(std::vector<std::uint8_t>& file, ErrorText& error, int height, std::size_t rowBytes,
+               const std::uint8_t* pixels, const Header& header) {
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &error, OnPngError, OnPngWarning);
+  png_infop info = png ? png_create_info_struct(png) : nullptr;
+  if (!info || setjmp(png_jmpbuf(png))) {
+    png_destroy_write_struct(&png, &info);
+    return false;
+  }
+  png_set_write_fn(png, &file, OnWriteData, OnWriteFlush);
+  header(png, info);
+  png_write_info(png, info);
+  for (int y = 0; y < height; ++y) {
+    png_write_row(png, const_cast<png_bytep>(pixels + static_cast<std::size_t>(y) * rowBytes));
+  }
+  png_write_end(png, nullptr);
+  png_destroy_write_struct(&png, &info);
+  return true;
+}
+
+// Encodes the picture in memory and writes it as WriteFileSafely does. An
+// empty picture, or pixels that do not fill it, are refused before writing.
+template <typename Header>
+void WritePng(const std::string& name, int width, int height, std::size_t channels,
+              const std::vector<std::uint8_t>& pixels, const Header& header) {
+  if (width < 1 || height < 1) {
+    throw FatalError("cannot write " + name + ": a picture of " + std::to_string(width) + "x" +
+                     std::to_string(height) + " pixels is empty, and a PNG holds at least one");
+  }
+  std::size_t rowBytes = static_cast<std::size_t>(width) * channels;
+  if (pixels.size() != rowBytes * static_cast<std::size_t>(height)) {
+    throw FatalError("cannot write " + name + ": " + std::to_string(pixels.size()) +
+                     " bytes of pixels given for " + std::to_string(width) + "x" +
+                     std::to_string(height));
+  }
+  std::vector<std::uint8_t> file;
+  ErrorText error{"out of memory"};
+  if (!EncodePng(file, error, height, rowBytes, pixels.data(), header)) {
+    throw FatalError("cannot write " + name + ": " + error.message);
+  }
+  WriteFileSafely(name, file);
+}
 
 // Asks libpng for one byte per palette index, or for 8-bit RGBA.
 void ChooseOutput(png_structp png, png_infop info, PngPicture& picture) {
@@ -107,14 +143,14 @@ bool MakeRows(PngPicture& picture, std::size_t rowBytes, std::vector<png_bytep>&
   return true;
 }
 
-enum class ReadResult { kRead, kNotPng, kNoMemory };
+enum class ReadResult { kRead, kNotPng, kTooLarge, kNoMemory };
 
 // Reads the picture; kNotPng with state.message set when libpng fails.
 // Everything with a destructor lives outside this frame, so that libpng's
 // long jump back into it skips none.
 ReadResult ReadInto(std::FILE* f, PngPicture& picture, std::vector<png_bytep>& rows,
-                    ReadState& state) {
-  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &state, OnReadError, OnReadWarning);
+                    ErrorText& state) {
+  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &state, OnPngError, OnPngWarning);
   png_infop info = png ? png_create_info_struct(png) : nullptr;
   if (!info || setjmp(png_jmpbuf(png))) {
     png_destroy_read_struct(&png, &info, nullptr);
@@ -125,6 +161,10 @@ ReadResult ReadInto(std::FILE* f, PngPicture& picture, std::vector<png_bytep>& r
   ChooseOutput(png, info, picture);
   picture.width = static_cast<int>(png_get_image_width(png, info));
   picture.height = static_cast<int>(png_get_image_height(png, info));
+  if (std::uint64_t{png_get_image_width(png, info)} * png_get_image_height(png, info) > kMaxPngPixels) {
+    png_destroy_read_struct(&png, &info, nullptr);
+    return ReadResult::kTooLarge;
+  }
   if (!MakeRows(picture, png_get_rowbytes(png, info), rows)) {
     png_destroy_read_struct(&png, &info, nullptr);
     return ReadResult::kNoMemory;
@@ -140,7 +180,7 @@ ReadResult ReadInto(std::FILE* f, PngPicture& picture, std::vector<png_bytep>& r
 
 void WriteIndexedPng8(const std::string& name, int width, int height,
                       const std::vector<std::uint8_t>& pixels, const std::uint8_t palette8[768]) {
-  WritePng(name, height, static_cast<std::size_t>(width), pixels, [&](png_structp png, png_infop info) {
+  WritePng(name, width, height, 1, pixels, [&](png_structp png, png_infop info) {
     png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_color colours[kColours];
@@ -162,7 +202,7 @@ void WriteRgbPng(const std::string& name, int width, int height,
                  const std::vector<std::uint8_t>& rgb, bool withAlpha) {
   std::size_t channels = withAlpha ? 4 : 3;
   int type = withAlpha ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB;
-  WritePng(name, height, static_cast<std::size_t>(width) * channels, rgb,
+  WritePng(name, width, height, channels, rgb,
            [&](png_structp png, png_infop info) {
              png_set_IHDR(png, info, width, height, 8, type, PNG_INTERLACE_NONE,
                           PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
@@ -174,9 +214,14 @@ PngPicture ReadPng(const std::string& name) {
   if (!f) ThrowIoError("open", name, errno);
   PngPicture picture;
   std::vector<png_bytep> rows;
-  ReadState state;
+  ErrorText state;
   ReadResult result = ReadInto(f.get(), picture, rows, state);
   if (result == ReadResult::kNoMemory) ThrowOutOfMemory("PNG picture " + name);
+  if (result == ReadResult::kTooLarge) {
+    throw FatalError("cannot read " + name + ": its " + std::to_string(picture.width) + "x" +
+                     std::to_string(picture.height) + " pixels are more than the " +
+                     std::to_string(kMaxPngPixels) + " a picture may have");
+  }
   if (result == ReadResult::kNotPng) throw FatalError("cannot read " + name + ": " + state.message);
   return picture;
 }

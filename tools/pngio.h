@@ -8,7 +8,8 @@
 
 // Writes an 8-bit indexed PNG of width x height palette indices, with the
 // 256-colour palette given as 6-bit red, green, blue values (0..63), which
-// are widened to 8 bits. Failure is a fatal I/O error.
+// are widened to 8 bits. The file is replaced as WriteFileSafely does; an
+// empty picture is refused before writing. Failure is a FatalError.
 void WriteIndexedPng(const std::string& name, int width, int height,
                      const std::vector<std::uint8_t>& pixels, const std::uint8_t palette6[768]);
 
@@ -17,7 +18,7 @@ void WriteIndexedPng8(const std::string& name, int width, int height,
                       const std::vector<std::uint8_t>& pixels, const std::uint8_t palette8[768]);
 
 // Writes a true-colour PNG from 3 bytes (red, green, blue) per pixel, or
-// from 4 (alpha after them) when `withAlpha`. Failure is a fatal I/O error.
+// from 4 (alpha after them) when `withAlpha`. Written as WriteIndexedPng is.
 void WriteRgbPng(const std::string& name, int width, int height,
                  const std::vector<std::uint8_t>& rgb, bool withAlpha = false);
 
@@ -36,6 +37,7 @@ struct PngPicture {
 };
 
 // Reads any PNG: palette pictures keep their indices, all others become
-// 8-bit RGBA. A file that cannot be opened or is not a sound PNG is a
-// FatalError naming it; memory that cannot be had, an out-of-memory one.
+// 8-bit RGBA. A file that cannot be opened, is not a sound PNG or claims
+// more than 64 Mi pixels is a FatalError naming it; memory that cannot be
+// had, an out-of-memory one.
 PngPicture ReadPng(const std::string& name);

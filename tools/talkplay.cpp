@@ -7,11 +7,11 @@
 //   talkplay FILE.TLK
 #include <cstdio>
 
-#include "common/fatal.h"
 #include "deffile/deftree.h"
 #include "platform/platform.h"
 #include "talk/conversation.h"
 #include "talk/talkfile.h"
+#include "tools/toolmain.h"
 
 namespace {
 constexpr std::uint8_t kPlainColour = 7;  // the terminal's colour is left like this
@@ -22,14 +22,11 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: talkplay FILE.TLK\n");
     return 2;
   }
-  try {
+  return RunTool("talkplay", argv[1], 1, [&] {
     DefTree tree;
     LoadTalkFile(tree, argv[1]);
     RunConversation(tree, kConsolePresentation);
-  } catch (const FatalError& e) {
-    std::fprintf(stderr, "talkplay: %s\n", e.what());
-    return 1;
-  }
-  platform::ConsoleSetColour(kPlainColour);
-  return 0;
+    platform::ConsoleSetColour(kPlainColour);
+    return 0;
+  });
 }

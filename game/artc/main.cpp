@@ -47,8 +47,11 @@ bool ReadOptions(int argc, char** argv, Options& options) {
   return true;
 }
 
+// Art sources and palettes are text of a few kilobytes.
+constexpr ReadLimit kSourceLimit{16u << 20, "an art source"};
+
 std::string ReadText(const std::string& file) {
-  std::vector<std::uint8_t> bytes = ReadFileBytes(file);
+  std::vector<std::uint8_t> bytes = ReadFileBytes(file, kSourceLimit);
   return std::string(bytes.begin(), bytes.end());
 }
 

@@ -25,7 +25,7 @@ class QueryTest : public DefFileTest {
 };
 
 std::string ReadText(const std::string& name) {
-  std::vector<std::uint8_t> bytes = ReadFileBytes(name);
+  std::vector<std::uint8_t> bytes = ReadFileBytes(name, kDefFileLimit);
   return std::string(bytes.begin(), bytes.end());
 }
 

@@ -348,17 +348,17 @@ TEST_F(FontFiles, SheetRoundTripKeepsAFontByteForByte) {
     EXPECT_EQ(sheet.pixels[(8 + 2) * 128 + 8 + k], (glyphs[17][2] >> (7 - k)) & 1) << k;
   }
   ASSERT_EQ(Run("build " + Path("sheet.png") + " " + Path("AGAIN.BIN")), 0) << errors;
-  EXPECT_EQ(ReadFileBytes(Path("AGAIN.BIN")), font);
+  EXPECT_EQ(ReadFileBytes(Path("AGAIN.BIN"), fonttool::kFontFileLimit), font);
   EXPECT_EQ(errors, "");
 }
 
 TEST_F(FontFiles, TheGamesOwnFontRoundTripsThroughASheet) {
   std::string game = std::string(BUILD_ROOT) + "/game/data/FONT.BIN";
-  Bytes font = ReadFileBytes(game);
+  Bytes font = ReadFileBytes(game, fonttool::kFontFileLimit);
   ASSERT_EQ(font.size(), 2052u);
   ASSERT_EQ(Run("sheet " + game + " " + Path("game.png")), 0) << errors;
   ASSERT_EQ(Run("build " + Path("game.png") + " " + Path("GAME.BIN")), 0) << errors;
-  EXPECT_EQ(ReadFileBytes(Path("GAME.BIN")), font);
+  EXPECT_EQ(ReadFileBytes(Path("GAME.BIN"), fonttool::kFontFileLimit), font);
 }
 
 TEST_F(FontFiles, BuildReadsPlainAndGzippedFontsAndEngineFiles) {
@@ -373,8 +373,8 @@ TEST_F(FontFiles, BuildReadsPlainAndGzippedFontsAndEngineFiles) {
   EXPECT_EQ(errors, "fonttool: warning: " + Path("font.psf.gz") +
                         " lacks 1 of code page 437's characters, whose glyphs stay empty: 0x41 U+0041\n");
   ASSERT_EQ(Run("build " + Path("font.psf") + " " + Path("FROMPSF.BIN")), 0) << errors;
-  Bytes built = ReadFileBytes(Path("FROMPSF.BIN"));
-  EXPECT_EQ(ReadFileBytes(Path("FROMGZ.BIN")), built);
+  Bytes built = ReadFileBytes(Path("FROMPSF.BIN"), fonttool::kFontFileLimit);
+  EXPECT_EQ(ReadFileBytes(Path("FROMGZ.BIN"), fonttool::kFontFileLimit), built);
   EXPECT_EQ(built, fonttool::FontFileBytes(fonttool::ReadPsf(psf, "font.psf").glyphs));
 
   // An engine font file with a header of its own keeps its glyphs.
@@ -382,7 +382,7 @@ TEST_F(FontFiles, BuildReadsPlainAndGzippedFontsAndEngineFiles) {
   other[0] = 'F', other[1] = 'N', other[2] = 'T', other[3] = '!';
   WriteFileSafely(Path("OTHER.BIN"), other);
   ASSERT_EQ(Run("build " + Path("OTHER.BIN") + " " + Path("NORMAL.BIN")), 0) << errors;
-  EXPECT_EQ(ReadFileBytes(Path("NORMAL.BIN")), fonttool::FontFileBytes(InOrder(9)));
+  EXPECT_EQ(ReadFileBytes(Path("NORMAL.BIN"), fonttool::kFontFileLimit), fonttool::FontFileBytes(InOrder(9)));
 }
 
 TEST_F(FontFiles, ErrorsEndWithAMessageAndAStatus) {

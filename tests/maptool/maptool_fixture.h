@@ -11,7 +11,7 @@ inline std::string FixturePath(const std::string& name) {
 }
 
 inline std::string FixtureText(const std::string& name) {
-  std::vector<std::uint8_t> bytes = ReadFileBytes(FixturePath(name));
+  std::vector<std::uint8_t> bytes = ReadFileBytes(FixturePath(name), {64u << 20, "a test fixture"});
   return std::string(bytes.begin(), bytes.end());
 }
 

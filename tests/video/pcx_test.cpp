@@ -368,7 +368,7 @@ TEST(PcxDecodeErrors, FolderIsAnOpenErrorNamingIt) {
   }
   EXPECT_FALSE(image);
   try {
-    ReadFileBytes(folder);
+    ReadFileBytes(folder, {1, "a picture"});
     ADD_FAILURE() << "no error for ReadFileBytes";
   } catch (const FatalError& e) {
     EXPECT_EQ(e.what(), report);

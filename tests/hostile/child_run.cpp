@@ -1,0 +1,75 @@
+// Forking, limiting and waiting for a child program.
+#include "tests/hostile/child_run.h"
+
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+// Opens the file as the descriptor `fd` of the child; false on failure.
+bool Redirect(int fd, const std::string& name, int flags) {
+  int opened = open(name.c_str(), flags, 0644);
+  return opened >= 0 && dup2(opened, fd) >= 0 && close(opened) == 0;
+}
+
+// In the child: the folder, the streams, the limit, then the program.
+[[noreturn]] void StartChild(const std::vector<std::string>& argv, const ChildSetup& setup) {
+  std::string output = setup.output.empty() ? setup.folder + "/stdout.txt" : setup.output;
+  bool ready = chdir(setup.folder.c_str()) == 0 && Redirect(0, setup.input, O_RDONLY) &&
+               Redirect(1, output, O_WRONLY | O_CREAT | O_TRUNC) &&
+               Redirect(2, setup.folder + "/stderr.txt", O_WRONLY | O_CREAT | O_TRUNC);
+  if (ready && setup.memoryLimitMb > 0) {
+    rlimit limit{};
+    limit.rlim_cur = limit.rlim_max = static_cast<rlim_t>(setup.memoryLimitMb) << 20;
+    ready = setrlimit(RLIMIT_AS, &limit) == 0;
+  }
+  std::vector<char*> args;
+  args.reserve(argv.size() + 1);
+  for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
+  args.push_back(nullptr);
+  if (ready) execv(args[0], args.data());
+  _exit(127);
+}
+
+}  // namespace
+
+TempFolder::TempFolder(const std::string& name)
+    : path_(std::filesystem::temp_directory_path() /
+            ("hostile_" + std::to_string(getpid()) + "_" + name)) {
+  std::filesystem::remove_all(path_);
+  std::filesystem::create_directories(path_);
+}
+
+TempFolder::~TempFolder() { std::filesystem::remove_all(path_); }
+
+void WriteFile(const std::string& name, const std::string& contents) {
+  std::ofstream(name, std::ios::binary) << contents;
+}
+
+std::string FileText(const std::string& name) {
+  std::ifstream in(name, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+ChildRun RunChild(const std::vector<std::string>& argv, const ChildSetup& setup) {
+  ChildRun run;
+  pid_t pid = fork();
+  if (pid == 0) StartChild(argv, setup);
+  if (pid < 0) return run;
+  int status = 0;
+  rusage usage{};
+  if (wait4(pid, &status, 0, &usage) != pid) return run;
+  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  run.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+  run.peakMemoryMb = usage.ru_maxrss / 1024;  // given in KiB
+  if (setup.output.empty()) run.output = FileText(setup.folder + "/stdout.txt");
+  run.errors = FileText(setup.folder + "/stderr.txt");
+  return run;
+}

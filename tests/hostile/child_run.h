@@ -1,0 +1,62 @@
+// Running a built program as a child process with its standard streams in
+// files and a memory limit, for the tests of hostile inputs.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+// Whether this build runs under AddressSanitizer, which reserves far more
+// address space than any limit on it would allow.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kAddressSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kAddressSanitizer = true;
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+
+// A folder of its own for a test, removed afterwards.
+class TempFolder {
+ public:
+  explicit TempFolder(const std::string& name);
+  ~TempFolder();
+  TempFolder(const TempFolder&) = delete;
+  TempFolder& operator=(const TempFolder&) = delete;
+  // The path of a file in the folder.
+  std::string operator/(const std::string& name) const { return (path_ / name).string(); }
+  std::string str() const { return path_.string(); }
+
+ private:
+  std::filesystem::path path_;
+};
+
+// How a child is run.
+struct ChildSetup {
+  std::string folder;         // its working directory
+  std::string input = "/dev/null";  // standard input
+  std::string output;         // standard output; a file in the folder when empty
+  long memoryLimitMb = 0;     // a limit on its address space; none when 0
+};
+
+// How a child ended.
+struct ChildRun {
+  int status = -1;        // exit status; -1 when a signal ended it
+  int signal = 0;         // the signal that ended it, or 0
+  std::string output;     // standard output, when it went to the folder
+  std::string errors;     // standard error
+  long peakMemoryMb = 0;  // its largest resident size
+};
+
+// Runs the program (argv[0], a path) with the arguments and waits for it.
+ChildRun RunChild(const std::vector<std::string>& argv, const ChildSetup& setup);
+
+// The whole of a file as text; empty when it cannot be read.
+std::string FileText(const std::string& name);
+
+// Makes the file with the contents.
+void WriteFile(const std::string& name, const std::string& contents);
