@@ -71,15 +71,17 @@ std::vector<std::uint8_t> GamepadKeys::Button(SDL_JoystickID id, Uint8 button, b
 }
 
 // The stick pushes one arrow of each pair at most; a move across the
-// middle releases one and presses the other.
+// middle releases one, then presses the other.
 std::vector<std::uint8_t> GamepadKeys::Axis(SDL_JoystickID id, Uint8 axis, Sint16 value) {
   std::vector<std::uint8_t> bytes;
   Pad& pad = PadOf(id);
   bool across = axis == SDL_CONTROLLER_AXIS_LEFTX;
   if (!across && axis != SDL_CONTROLLER_AXIS_LEFTY) return bytes;
   Input low = across ? kStickLeft : kStickUp, high = across ? kStickRight : kStickDown;
-  Set(pad, low, value <= -kStickPush, bytes);
-  Set(pad, high, value >= kStickPush, bytes);
+  bool toLow = value <= -kStickPush, toHigh = value >= kStickPush;
+  if (!toLow) Set(pad, low, false, bytes);  // releases first: never both at once
+  if (!toHigh) Set(pad, high, false, bytes);
+  if (toLow || toHigh) Set(pad, toLow ? low : high, true, bytes);
   return bytes;
 }
 
