@@ -93,7 +93,12 @@ bool WindowKey(const SDL_KeyboardEvent& key) {
   SDL_Scancode sc = key.keysym.scancode;
   bool fullscreen = sc == SDL_SCANCODE_F11 || (sc == SDL_SCANCODE_RETURN && (key.keysym.mod & KMOD_ALT));
   if (!fullscreen && sc != SDL_SCANCODE_F12) return false;
-  if (key.type == SDL_KEYDOWN && !key.repeat) fullscreen ? ToggleFullscreen() : ToggleSquarePixels();
+  if (key.type != SDL_KEYDOWN || key.repeat) return true;
+  if (fullscreen) {
+    ToggleFullscreen();
+  } else {
+    ToggleSquarePixels();
+  }
   return true;
 }
 
