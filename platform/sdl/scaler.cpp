@@ -9,7 +9,7 @@
 namespace platform {
 namespace {
 
-constexpr int kWeightOne = 256;  // a weight of one whole pixel
+constexpr int kWeightOne = 256;  // a weight of one whole pixel (a Tap's scale)
 constexpr int kAspectWide = 4, kAspectHigh = 3;
 
 // The two pixels mixed, b weighing weight out of kWeightOne, each 8-bit

@@ -42,7 +42,7 @@ class SharpScaler {
 
  private:
   // One picture column or row: the frame column or row it shows and the
-  // weight, out of kWeightOne, of the next one blended in (0 for none).
+  // weight, out of 256, of the next one blended in (0 for none).
   struct Tap {
     int source = 0;
     int weight = 0;

@@ -47,19 +47,22 @@ class WindowBackend : public testing::Test {
     ASSERT_GE(index, 0) << SDL_GetError();
     pad_ = SDL_JoystickOpen(index);
     ASSERT_NE(pad_, nullptr) << SDL_GetError();
-    Pump(10);
+    Pump();
   }
-  // Pumps the backend's events a few times.
-  static void Pump(int times) {
-    for (int i = 0; i < times; ++i) platform::PumpEvents();
+  // Pumps the backend's events for a while (the pump need not look at
+  // SDL's queue on every call).
+  static void Pump() {
+    Uint32 start = SDL_GetTicks();
+    while (SDL_GetTicks() - start < kPumpMs) platform::PumpEvents();
   }
+  static constexpr Uint32 kPumpMs = 40;
   // The bytes a button press and release of the pad delivers.
   std::vector<std::uint8_t> Press(int button) {
     received.clear();
     SDL_JoystickSetVirtualButton(pad_, button, 1);
-    Pump(3);
+    Pump();
     SDL_JoystickSetVirtualButton(pad_, button, 0);
-    Pump(3);
+    Pump();
     return received;
   }
 
@@ -74,9 +77,9 @@ TEST_F(WindowBackend, GamepadPluggedInWhileRunningDeliversKeys) {
   EXPECT_EQ(Press(SDL_CONTROLLER_BUTTON_DPAD_RIGHT), (std::vector<std::uint8_t>{0xE0, 0x4D, 0xE0, 0xCD}));
   received.clear();
   SDL_JoystickSetVirtualAxis(pad_, SDL_CONTROLLER_AXIS_LEFTY, -32768);
-  Pump(3);
+  Pump();
   SDL_JoystickSetVirtualAxis(pad_, SDL_CONTROLLER_AXIS_LEFTY, 0);
-  Pump(3);
+  Pump();
   EXPECT_EQ(received, (std::vector<std::uint8_t>{0xE0, 0x48, 0xE0, 0xC8}));
 }
 
@@ -85,13 +88,13 @@ TEST_F(WindowBackend, StartHeldForASecondIsEscape) {
   received.clear();
   Uint32 pressed = SDL_GetTicks();
   SDL_JoystickSetVirtualButton(pad_, SDL_CONTROLLER_BUTTON_START, 1);
-  Pump(3);
+  Pump();
   EXPECT_TRUE(received.empty());
-  while (received.empty() && SDL_GetTicks() - pressed < 3 * platform::kStartHoldMs) Pump(1);
+  while (received.empty() && SDL_GetTicks() - pressed < 3 * platform::kStartHoldMs) platform::PumpEvents();
   EXPECT_GE(SDL_GetTicks() - pressed, platform::kStartHoldMs);
   EXPECT_EQ(received, std::vector<std::uint8_t>{0x01});
   SDL_JoystickSetVirtualButton(pad_, SDL_CONTROLLER_BUTTON_START, 0);
-  Pump(3);
+  Pump();
   EXPECT_EQ(received, (std::vector<std::uint8_t>{0x01, 0x81}));
 }
 
@@ -99,11 +102,11 @@ TEST_F(WindowBackend, UnpluggedGamepadLetsGoOfItsKeys) {
   PlugIn();
   received.clear();
   SDL_JoystickSetVirtualButton(pad_, SDL_CONTROLLER_BUTTON_DPAD_LEFT, 1);
-  Pump(3);
+  Pump();
   SDL_JoystickClose(pad_);
   pad_ = nullptr;
   SDL_JoystickDetachVirtual(0);
-  Pump(3);
+  Pump();
   EXPECT_EQ(received, (std::vector<std::uint8_t>{0xE0, 0x4B, 0xE0, 0xCB}));
 }
 
@@ -154,7 +157,7 @@ TEST_F(WindowBackend, PictureIs4x3OrSquarePixelsWithF12) {
   EXPECT_TRUE(showsSharp());
 
   PushKey(SDL_SCANCODE_F12);
-  Pump(3);
+  Pump();
   EXPECT_TRUE(received.empty());
   for (int y = 0; y < 720; ++y) {
     bool picture = y >= 60 && y < 660;
@@ -163,7 +166,7 @@ TEST_F(WindowBackend, PictureIs4x3OrSquarePixelsWithF12) {
   }
 
   PushKey(SDL_SCANCODE_F12);
-  Pump(3);
+  Pump();
   EXPECT_TRUE(showsSharp());
 }
 
