@@ -1,6 +1,7 @@
 // The window backend: an SDL2 window that shows the indexed frame through
-// the palette, scaled by nearest neighbour with 4:3 aspect correction; SDL
-// key events turned into keyboard-controller bytes; a tick thread.
+// the palette, scaled sharply to the 4:3 shape of the old screen (or with
+// square pixels, F12); SDL key events and gamepads turned into
+// keyboard-controller bytes; a tick thread.
 #include <SDL.h>
 
 #include <algorithm>
@@ -13,6 +14,9 @@
 
 #include "common/fatal.h"
 #include "platform/platform.h"
+#include "platform/sdl/gamepad.h"
+#include "platform/sdl/keycodes.h"
+#include "platform/sdl/scaler.h"
 
 namespace platform {
 namespace {
@@ -21,8 +25,6 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int kInitialScale = 3;
 constexpr int kAspectHeight = 240;  // the 200 rows fill a 4:3 screen
-constexpr std::uint8_t kPrefixGrey = 0xE0;
-constexpr std::uint8_t kBreakBit = 0x80;
 constexpr auto kRefreshPeriod = std::chrono::nanoseconds(1000000000 / kRefreshRate);
 constexpr auto kPumpPause = std::chrono::milliseconds(1);
 
@@ -34,12 +36,19 @@ struct Display {
   std::array<std::uint8_t, kFrameBytes> shown{};
   bool stale = true;  // the window must be repainted even if the frame is the same
   Clock::time_point lastRefresh{};
-  std::vector<int> columnMap;  // source column of each window column
-  std::vector<std::uint32_t> row;
+  bool squarePixels = false;  // 320x200 by whole steps, no aspect correction
+  SharpScaler scaler;
 };
 
 Display display;
 KeyByteHandler keyHandler = nullptr;
+
+// The game controllers plugged in, and the keys they hold.
+struct Gamepads {
+  std::vector<SDL_GameController*> open;
+  GamepadKeys keys;
+};
+Gamepads gamepads;
 
 struct Ticker {
   std::thread thread;
@@ -53,76 +62,15 @@ struct Ticker {
 };
 Ticker ticker;
 
-// Set-1 make code of an SDL scan code; bit 8 set means the 0xE0 prefix.
-int Set1Code(SDL_Scancode sc) {
-  constexpr int E0 = 0x100;
-  if (sc >= SDL_SCANCODE_A && sc <= SDL_SCANCODE_Z) {
-    static const std::uint8_t letters[26] = {0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17,
-                                             0x24, 0x25, 0x26, 0x32, 0x31, 0x18, 0x19, 0x10, 0x13,
-                                             0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C};
-    return letters[sc - SDL_SCANCODE_A];
-  }
-  if (sc >= SDL_SCANCODE_1 && sc <= SDL_SCANCODE_0) return 0x02 + (sc - SDL_SCANCODE_1);
-  if (sc >= SDL_SCANCODE_F1 && sc <= SDL_SCANCODE_F10) return 0x3B + (sc - SDL_SCANCODE_F1);
-  switch (sc) {
-    case SDL_SCANCODE_ESCAPE: return 0x01;
-    case SDL_SCANCODE_MINUS: return 0x0C;
-    case SDL_SCANCODE_EQUALS: return 0x0D;
-    case SDL_SCANCODE_BACKSPACE: return 0x0E;
-    case SDL_SCANCODE_TAB: return 0x0F;
-    case SDL_SCANCODE_LEFTBRACKET: return 0x1A;
-    case SDL_SCANCODE_RIGHTBRACKET: return 0x1B;
-    case SDL_SCANCODE_RETURN: return 0x1C;
-    case SDL_SCANCODE_LCTRL: return 0x1D;
-    case SDL_SCANCODE_SEMICOLON: return 0x27;
-    case SDL_SCANCODE_APOSTROPHE: return 0x28;
-    case SDL_SCANCODE_GRAVE: return 0x29;
-    case SDL_SCANCODE_LSHIFT: return 0x2A;
-    case SDL_SCANCODE_BACKSLASH: return 0x2B;
-    case SDL_SCANCODE_COMMA: return 0x33;
-    case SDL_SCANCODE_PERIOD: return 0x34;
-    case SDL_SCANCODE_SLASH: return 0x35;
-    case SDL_SCANCODE_RSHIFT: return 0x36;
-    case SDL_SCANCODE_KP_MULTIPLY: return 0x37;
-    case SDL_SCANCODE_LALT: return 0x38;
-    case SDL_SCANCODE_SPACE: return 0x39;
-    case SDL_SCANCODE_CAPSLOCK: return 0x3A;
-    case SDL_SCANCODE_KP_7: return 0x47;
-    case SDL_SCANCODE_KP_8: return 0x48;
-    case SDL_SCANCODE_KP_9: return 0x49;
-    case SDL_SCANCODE_KP_MINUS: return 0x4A;
-    case SDL_SCANCODE_KP_4: return 0x4B;
-    case SDL_SCANCODE_KP_5: return 0x4C;
-    case SDL_SCANCODE_KP_6: return 0x4D;
-    case SDL_SCANCODE_KP_PLUS: return 0x4E;
-    case SDL_SCANCODE_KP_1: return 0x4F;
-    case SDL_SCANCODE_KP_2: return 0x50;
-    case SDL_SCANCODE_KP_3: return 0x51;
-    case SDL_SCANCODE_KP_0: return 0x52;
-    case SDL_SCANCODE_KP_PERIOD: return 0x53;
-    case SDL_SCANCODE_KP_ENTER: return E0 | 0x1C;
-    case SDL_SCANCODE_RCTRL: return E0 | 0x1D;
-    case SDL_SCANCODE_KP_DIVIDE: return E0 | 0x35;
-    case SDL_SCANCODE_RALT: return E0 | 0x38;
-    case SDL_SCANCODE_HOME: return E0 | 0x47;
-    case SDL_SCANCODE_UP: return E0 | 0x48;
-    case SDL_SCANCODE_PAGEUP: return E0 | 0x49;
-    case SDL_SCANCODE_LEFT: return E0 | 0x4B;
-    case SDL_SCANCODE_RIGHT: return E0 | 0x4D;
-    case SDL_SCANCODE_END: return E0 | 0x4F;
-    case SDL_SCANCODE_DOWN: return E0 | 0x50;
-    case SDL_SCANCODE_PAGEDOWN: return E0 | 0x51;
-    case SDL_SCANCODE_INSERT: return E0 | 0x52;
-    case SDL_SCANCODE_DELETE: return E0 | 0x53;
-    default: return -1;
-  }
+void Deliver(const std::vector<std::uint8_t>& bytes) {
+  if (!keyHandler) return;
+  for (std::uint8_t b : bytes) keyHandler(b);
 }
 
 void SendKey(SDL_Scancode sc, bool released) {
-  int code = Set1Code(sc);
-  if (code < 0 || !keyHandler) return;
-  if (code & 0x100) keyHandler(kPrefixGrey);
-  keyHandler(static_cast<std::uint8_t>((code & 0x7F) | (released ? kBreakBit : 0)));
+  std::vector<std::uint8_t> bytes;
+  AppendKeyBytes(sc, released, bytes);
+  Deliver(bytes);
 }
 
 void ToggleFullscreen() {
@@ -131,13 +79,77 @@ void ToggleFullscreen() {
   display.stale = true;
 }
 
-// F11 and Alt+Enter toggle fullscreen; the game never sees them.
-bool IsFullscreenToggle(const SDL_KeyboardEvent& key) {
-  return key.keysym.scancode == SDL_SCANCODE_F11 ||
-         (key.keysym.scancode == SDL_SCANCODE_RETURN && (key.keysym.mod & KMOD_ALT));
+void Repaint();
+
+void ToggleSquarePixels() {
+  display.squarePixels = !display.squarePixels;
+  display.stale = true;
+  Repaint();
 }
 
-void Repaint();
+// The window's own keys, which the game never sees: F11 and Alt+Enter
+// toggle fullscreen, F12 square pixels. Returns whether the key was one.
+bool WindowKey(const SDL_KeyboardEvent& key) {
+  SDL_Scancode sc = key.keysym.scancode;
+  bool fullscreen = sc == SDL_SCANCODE_F11 || (sc == SDL_SCANCODE_RETURN && (key.keysym.mod & KMOD_ALT));
+  if (!fullscreen && sc != SDL_SCANCODE_F12) return false;
+  if (key.type != SDL_KEYDOWN || key.repeat) return true;
+  if (fullscreen) {
+    ToggleFullscreen();
+  } else {
+    ToggleSquarePixels();
+  }
+  return true;
+}
+
+// A controller plugged in (also those present at the start) is opened at
+// once; one unplugged lets go of the keys it held.
+void GamepadDevice(const SDL_ControllerDeviceEvent& device) {
+  if (device.type == SDL_CONTROLLERDEVICEADDED) {
+    if (SDL_GameController* pad = SDL_GameControllerOpen(device.which)) gamepads.open.push_back(pad);
+    return;
+  }
+  auto& open = gamepads.open;
+  auto gone = std::find_if(open.begin(), open.end(), [&](SDL_GameController* pad) {
+    return SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad)) == device.which;
+  });
+  if (gone == open.end()) return;
+  SDL_GameControllerClose(*gone);
+  open.erase(gone);
+  Deliver(gamepads.keys.Removed(device.which));
+}
+
+// Controller events as key bytes.
+void GamepadEvent(const SDL_Event& event) {
+  switch (event.type) {
+    case SDL_CONTROLLERDEVICEADDED:
+    case SDL_CONTROLLERDEVICEREMOVED:
+      GamepadDevice(event.cdevice);
+      return;
+    case SDL_CONTROLLERBUTTONDOWN:
+    case SDL_CONTROLLERBUTTONUP:
+      Deliver(gamepads.keys.Button(event.cbutton.which, event.cbutton.button,
+                                   event.type == SDL_CONTROLLERBUTTONDOWN, event.cbutton.timestamp));
+      return;
+    case SDL_CONTROLLERAXISMOTION:
+      Deliver(gamepads.keys.Axis(event.caxis.which, event.caxis.axis, event.caxis.value));
+      return;
+    default:
+      return;
+  }
+}
+
+// Gamepads are welcome but not needed: without the subsystem there are none.
+// Buttons are named by where they sit (south, east...), whatever their labels.
+void OpenGamepads() {
+  SDL_SetHint(SDL_HINT_GAMECONTROLLER_USE_BUTTON_LABELS, "0");
+  SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
+}
+
+void CloseGamepads() {
+  for (SDL_GameController* pad : gamepads.open) SDL_GameControllerClose(pad);
+  gamepads = Gamepads{};
+}
 
 void HandleEvent(const SDL_Event& event) {
   switch (event.type) {
@@ -145,10 +157,7 @@ void HandleEvent(const SDL_Event& event) {
       throw QuitRequested{};
     case SDL_KEYDOWN:
     case SDL_KEYUP:
-      if (IsFullscreenToggle(event.key)) {
-        if (event.type == SDL_KEYDOWN && !event.key.repeat) ToggleFullscreen();
-        return;
-      }
+      if (WindowKey(event.key)) return;
       SendKey(event.key.keysym.scancode, event.type == SDL_KEYUP);
       return;
     case SDL_WINDOWEVENT:
@@ -159,6 +168,7 @@ void HandleEvent(const SDL_Event& event) {
       }
       return;
     default:
+      GamepadEvent(event);
       return;
   }
 }
@@ -167,18 +177,30 @@ void Pump() {
   if (!display.window) return;
   SDL_Event event;
   while (SDL_PollEvent(&event)) HandleEvent(event);
+  Deliver(gamepads.keys.Tick(SDL_GetTicks()));
 }
 
-// The largest picture of aspect 4:3 that fits the window: a whole multiple
-// of 320x240 when one fits, else the largest that fits.
-SDL_Rect ViewRect(int w, int h) {
-  int scale = std::min(w / kScreenWidth, h / kAspectHeight);
-  int vw = scale * kScreenWidth, vh = scale * kAspectHeight;
-  if (scale == 0) {
-    vw = std::min(w, h * kScreenWidth / kAspectHeight);
-    vh = vw * kAspectHeight / kScreenWidth;
-  }
-  return SDL_Rect{(w - vw) / 2, (h - vh) / 2, std::max(vw, 1), std::max(vh, 1)};
+// The window outside the picture, black.
+void FillBorders(SDL_Surface* surface, const ViewRect& view) {
+  Uint32 black = SDL_MapRGB(surface->format, 0, 0, 0);
+  int below = view.y + view.h, right = view.x + view.w;
+  SDL_Rect borders[] = {{0, 0, surface->w, view.y},
+                        {0, below, surface->w, surface->h - below},
+                        {0, view.y, view.x, view.h},
+                        {right, view.y, surface->w - right, view.h}};
+  for (const SDL_Rect& border : borders)
+    if (border.w > 0 && border.h > 0) SDL_FillRect(surface, &border, black);
+}
+
+// Draws the shown frame into a 32-bit surface of 8-bit channels.
+void Convert(SDL_Surface* surface) {
+  ViewRect view = display.squarePixels ? SquarePixelView(surface->w, surface->h)
+                                       : AspectView(surface->w, surface->h);
+  FillBorders(surface, view);
+  if (display.scaler.Width() != view.w || display.scaler.Height() != view.h) display.scaler.Resize(view.w, view.h);
+  auto* corner = static_cast<std::uint8_t*>(surface->pixels) + view.y * surface->pitch + view.x * 4;
+  display.scaler.Draw(display.shown.data(), display.colours.data(), reinterpret_cast<std::uint32_t*>(corner),
+                      surface->pitch / 4);
 }
 
 void MapColours(const SDL_PixelFormat* format) {
@@ -190,31 +212,17 @@ void MapColours(const SDL_PixelFormat* format) {
   display.coloursFormat = format->format;
 }
 
-// Draws the shown frame into a 32-bit surface, one converted source row
-// reused for every window row that samples it.
-void Convert(SDL_Surface* surface) {
-  SDL_Rect view = ViewRect(surface->w, surface->h);
-  SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
-  display.columnMap.resize(view.w);
-  for (int x = 0; x < view.w; ++x) display.columnMap[x] = x * kScreenWidth / view.w;
-  display.row.resize(view.w);
-  int converted = -1;
-  auto* base = static_cast<std::uint8_t*>(surface->pixels);
-  for (int y = 0; y < view.h; ++y) {
-    int sy = y * kScreenHeight / view.h;
-    if (sy != converted) {
-      const std::uint8_t* src = &display.shown[sy * kScreenWidth];
-      for (int x = 0; x < view.w; ++x) display.row[x] = display.colours[src[display.columnMap[x]]];
-      converted = sy;
-    }
-    std::memcpy(base + (view.y + y) * surface->pitch + view.x * 4, display.row.data(), view.w * 4);
-  }
+// Whether the scaler can draw straight into pixels of this format: four
+// bytes, one 8-bit channel in each.
+bool EightBitChannels(const SDL_PixelFormat* format) {
+  return SDL_PIXELTYPE(format->format) == SDL_PIXELTYPE_PACKED32 &&
+         SDL_PIXELLAYOUT(format->format) == SDL_PACKEDLAYOUT_8888;
 }
 
 void Repaint() {
   SDL_Surface* surface = SDL_GetWindowSurface(display.window);
   if (!surface) return;
-  if (surface->format->BytesPerPixel == 4) {
+  if (EightBitChannels(surface->format)) {
     if (display.coloursFormat != surface->format->format || display.stale) MapColours(surface->format);
     if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
     Convert(surface);
@@ -253,6 +261,7 @@ void OpenDisplay() {
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   if (SDL_Init(SDL_INIT_VIDEO) != 0) throw FatalError(std::string("cannot open the display: ") + SDL_GetError());
   RefuseUnseenDriver();
+  OpenGamepads();
   display = Display{};
   display.window = SDL_CreateWindow("engine", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                     kInitialScale * kScreenWidth, kInitialScale * kAspectHeight,
@@ -268,6 +277,7 @@ void OpenDisplay() {
 
 void CloseDisplay() {
   if (!display.window) return;
+  CloseGamepads();
   SDL_DestroyWindow(display.window);
   display.window = nullptr;
   SDL_Quit();
