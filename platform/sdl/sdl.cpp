@@ -1,6 +1,6 @@
 // The window backend: an SDL2 window that shows the indexed frame through
 // the palette, scaled sharply to the 4:3 shape of the old screen (or with
-// square pixels, F12); SDL key events and gamepads turned into
+// square pixels, F10); SDL key events and gamepads turned into
 // keyboard-controller bytes; a tick thread.
 #include <SDL.h>
 
@@ -88,11 +88,11 @@ void ToggleSquarePixels() {
 }
 
 // The window's own keys, which the game never sees: F11 and Alt+Enter
-// toggle fullscreen, F12 square pixels. Returns whether the key was one.
+// toggle fullscreen, F10 square pixels. Returns whether the key was one.
 bool WindowKey(const SDL_KeyboardEvent& key) {
   SDL_Scancode sc = key.keysym.scancode;
   bool fullscreen = sc == SDL_SCANCODE_F11 || (sc == SDL_SCANCODE_RETURN && (key.keysym.mod & KMOD_ALT));
-  if (!fullscreen && sc != SDL_SCANCODE_F12) return false;
+  if (!fullscreen && sc != SDL_SCANCODE_F10) return false;
   if (key.type != SDL_KEYDOWN || key.repeat) return true;
   if (fullscreen) {
     ToggleFullscreen();

@@ -126,10 +126,10 @@ void PushKey(SDL_Scancode key) {
   }
 }
 
-// The window at its first size shows the frame sharply scaled to 4:3; F12
+// The window at its first size shows the frame sharply scaled to 4:3; F10
 // shows it with square pixels, letterboxed, and back; the game never sees
-// F12.
-TEST_F(WindowBackend, PictureIs4x3OrSquarePixelsWithF12) {
+// F10.
+TEST_F(WindowBackend, PictureIs4x3OrSquarePixelsWithF10) {
   std::uint8_t palette[platform::kPaletteBytes] = {0, 0, 0, 63, 32, 1};
   std::vector<std::uint8_t> frame(platform::kFrameBytes);
   for (int i = 0; i < platform::kFrameBytes; ++i) frame[i] = i / platform::kScreenWidth % 3 == 0;
@@ -156,7 +156,7 @@ TEST_F(WindowBackend, PictureIs4x3OrSquarePixelsWithF12) {
   };
   EXPECT_TRUE(showsSharp());
 
-  PushKey(SDL_SCANCODE_F12);
+  PushKey(SDL_SCANCODE_F10);
   Pump();
   EXPECT_TRUE(received.empty());
   for (int y = 0; y < 720; ++y) {
@@ -165,7 +165,7 @@ TEST_F(WindowBackend, PictureIs4x3OrSquarePixelsWithF12) {
     for (int x = 0; x < 960; ++x) ASSERT_EQ(pixel(x, y), want) << x << "," << y;
   }
 
-  PushKey(SDL_SCANCODE_F12);
+  PushKey(SDL_SCANCODE_F10);
   Pump();
   EXPECT_TRUE(showsSharp());
 }
