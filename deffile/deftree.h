@@ -90,6 +90,14 @@ constexpr std::size_t kNoWalkBudget = static_cast<std::size_t>(-1);
 // which must not hang on a file's own endless loop.
 void SetWalkBudget(std::size_t directives);
 
+// Called from inside walks, so that a program can notice a request to stop
+// while a file's own loop runs without waiting for anything.
+using WalkPoll = void (*)();
+// Every walk from now on calls the hook once per 1024 directives carried
+// out (nullptr, the default, calls nothing). The hook may throw, which ends
+// the walk.
+void SetWalkPoll(WalkPoll poll);
+
 // Carries out every directive of the line's body in order, the first one
 // included; yields nothing. Not re-entrant (it walks from RootLine).
 void RunBody(DefLine* line);

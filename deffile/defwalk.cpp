@@ -8,6 +8,9 @@
 namespace {
 
 std::size_t walkBudget = kNoWalkBudget;
+WalkPoll walkPoll = nullptr;
+constexpr unsigned kDirectivesPerPoll = 1024;
+unsigned directivesSincePoll = 0;  // wraps; a multiple of kDirectivesPerPoll calls the hook
 
 // Takes one directive from the budget; false when none is left.
 bool SpendWalkBudget() {
@@ -100,6 +103,7 @@ DefLine* NextLine(DefLine* line) {
   if (!line) return nullptr;
   DefLine* current = line->next;
   while (current && IsDirective(current->lineClass)) {
+    if (++directivesSincePoll % kDirectivesPerPoll == 0 && walkPoll) walkPoll();
     if (!SpendWalkBudget()) return nullptr;
     current = CarryOut(current);
   }
@@ -107,6 +111,8 @@ DefLine* NextLine(DefLine* line) {
 }
 
 void SetWalkBudget(std::size_t directives) { walkBudget = directives; }
+
+void SetWalkPoll(WalkPoll poll) { walkPoll = poll; }
 
 void RunBody(DefLine* line) {
   if (!line) return;

@@ -88,7 +88,16 @@ void Restore(MachineState& machine) {
 // is put back first.
 void RestoreBeforeScriptStop() { Restore(Machine); }
 
+// SIGINT, SIGTERM and the window's close end the program in order also
+// while a file's own loop runs in a walk or a conversation.
+void StayStoppable() {
+  platform::CatchStopSignals();
+  SetWalkPoll(platform::PollQuit);
+  SetTalkPoll(platform::PollQuit);
+}
+
 void InitModules() {
+  StayStoppable();
   SetScriptStopHook(RestoreBeforeScriptStop);
   InitSkinModule();
   UseConsolePresentation();

@@ -16,6 +16,8 @@ std::uint8_t (*ChooseMenu)(const TextList& items) = ChooseOnConsole;
 
 namespace {
 
+WalkPoll talkPoll = nullptr;
+
 constexpr std::uint8_t kConsoleTextColour = 1;    // blue
 constexpr std::uint8_t kConsoleNumberColour = 4;  // red
 constexpr std::uint8_t kConsoleLabelColour = 2;   // green
@@ -70,6 +72,7 @@ void FollowMenuItem(const DefLine& item) {
 void RunConversation(DefTree& tree) {
   RunNode(tree, "main");
   while (talkStep != EndConversation) {
+    if (talkPoll) talkPoll();
     // The target is copied: the run that follows sets it anew.
     Str255 target = talkTarget;
     if (talkStep == CallNode) {
@@ -81,6 +84,8 @@ void RunConversation(DefTree& tree) {
     }
   }
 }
+
+void SetTalkPoll(WalkPoll poll) { talkPoll = poll; }
 
 void RunNode(DefTree& tree, std::string_view name) {
   TextList text;

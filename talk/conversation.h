@@ -30,6 +30,11 @@ extern std::uint8_t (*ChooseMenu)(const TextList& items);
 // Runs a whole conversation over a loaded talk tree, from the node "main".
 // Blocks until it ends.
 void RunConversation(DefTree& tree);
+// The runner calls the hook on every jump it follows (nullptr,
+// the default, calls nothing), so that a program can notice a request to
+// stop while nodes jump to each other without waiting for a key. The hook
+// may throw, which ends the conversation.
+void SetTalkPoll(WalkPoll poll);
 // Runs one node: gathers its text lines up to its first jump, shows them,
 // and sets talkStep and talkTarget from the jump.
 void RunNode(DefTree& tree, std::string_view name);

@@ -13,6 +13,7 @@
 
 #include "common/fatal.h"
 #include "platform/platform.h"
+#include "platform/signal/stop_signal.h"
 
 namespace platform {
 namespace {
@@ -25,6 +26,7 @@ constexpr std::uint8_t kPrefixGrey = 0xE0;
 constexpr std::uint8_t kBreakBit = 0x80;
 constexpr auto kRefreshPeriod = std::chrono::nanoseconds(1000000000 / kRefreshRate);
 constexpr auto kPumpPause = std::chrono::milliseconds(1);
+constexpr auto kQuitPollPeriod = std::chrono::milliseconds(10);
 
 struct Display {
   SDL_Window* window = nullptr;
@@ -34,6 +36,7 @@ struct Display {
   std::array<std::uint8_t, kFrameBytes> shown{};
   bool stale = true;  // the window must be repainted even if the frame is the same
   Clock::time_point lastRefresh{};
+  Clock::time_point lastQuitPoll{};
   std::vector<int> columnMap;  // source column of each window column
   std::vector<std::uint32_t> row;
 };
@@ -164,6 +167,7 @@ void HandleEvent(const SDL_Event& event) {
 }
 
 void Pump() {
+  ThrowIfStopSignalled();
   if (!display.window) return;
   SDL_Event event;
   while (SDL_PollEvent(&event)) HandleEvent(event);
@@ -251,6 +255,8 @@ void RefuseUnseenDriver() {
 
 void OpenDisplay() {
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  // SIGINT and SIGTERM are the platform's own (CatchStopSignals).
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   if (SDL_Init(SDL_INIT_VIDEO) != 0) throw FatalError(std::string("cannot open the display: ") + SDL_GetError());
   RefuseUnseenDriver();
   display = Display{};
@@ -304,6 +310,19 @@ void SetKeyHandler(KeyByteHandler handler) { keyHandler = handler; }
 void PumpEvents() {
   Pump();
   std::this_thread::sleep_for(kPumpPause);
+}
+
+// Looks only for the close request: key and window events stay queued for
+// the next wait, so a long computation sees no key earlier than before.
+void PollQuit() {
+  ThrowIfStopSignalled();
+  if (!display.window) return;
+  auto now = Clock::now();
+  if (now - display.lastQuitPoll < kQuitPollPeriod) return;
+  display.lastQuitPoll = now;
+  SDL_PumpEvents();
+  SDL_Event event;
+  if (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_QUIT, SDL_QUIT) > 0) throw QuitRequested{};
 }
 
 void StartTicks(unsigned rate, TickHandler handler) {
