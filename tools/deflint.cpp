@@ -2,17 +2,23 @@
 // definition file that the engine passes over silently: blocks whose closer
 // never comes, stray closers and middles, numbers that read as 0 because
 // blanks before a "//" comment stay in the value, and file names that are
-// not in double quotes although they hold a dot.
+// not in double quotes although they hold a dot. It warns as well about
+// endless loops: a "#while" whose condition is always true, and nodes whose
+// jumps can only lead back to themselves without showing a line.
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "common/fatal.h"
+#include "deffile/defquery.h"
 #include "deffile/deftree.h"
 #include "deffile/formats.h"
 #include "deffile/texthelp.h"
+#include "script/scanner.h"
+#include "script/script.h"
 
 namespace {
 
@@ -51,6 +57,51 @@ Str255 FirstKeyword(std::string_view keywords) {
   return NextToken(rest);
 }
 
+// Whether the statement holds no name (no variable, no function): its value
+// is then the same on every pass.
+bool IsConstant(const Str255& statement) {
+  ScriptScanner scanner;
+  scanner.PushStatement(statement);
+  for (std::int16_t token = scanner.ScanToken(); token != 0; token = scanner.ScanToken()) {
+    if (token == NAME || token == BADNUMBER) return false;
+  }
+  return true;
+}
+
+// The lines of a list in order, without their bodies.
+template <typename Visit>
+void ForEachLine(const DefList& list, Visit visit) {
+  for (const DefLine* p = list.first; p; p = p == list.last ? nullptr : p->next) visit(*p);
+}
+
+// The jump a node makes for certain without showing a line: its
+// "callnode" line when nothing before it shows text, ends the conversation,
+// offers a menu or takes a branch; else none.
+const DefLine* SilentJump(const DefLine& node) {
+  const DefLine* jump = nullptr;
+  bool certain = true;
+  ForEachLine(node.children, [&](const DefLine& line) {
+    if (jump || !certain) return;
+    if (IsDirective(line.lineClass)) {
+      certain = line.lineClass == ExprLine;
+    } else if (line.key == "callnode") {
+      jump = &line;
+    } else {
+      certain = line.key != "\\" && line.key != "callmenu" && line.key != "endconv";
+    }
+  });
+  return certain ? jump : nullptr;
+}
+
+// The node the conversation runner goes to for the jump's target.
+const DefLine* JumpTarget(const DefTree& tree, const DefLine& jump) {
+  Str255 rest(jump.value);
+  Str255 query("#node ");
+  query += NextToken(rest).view();
+  DefCursor cursor;
+  return FindLine(cursor, tree, query.view(), false);
+}
+
 // A body as the loader read it.
 struct Body {
   const Str255* spec = nullptr;     // the kind text that ends it; none at the top level
@@ -75,6 +126,7 @@ class Linter {
       if (TakesBody(line, open_[depth])) OpenBody(line, open_[depth]);
       return true;
     });
+    CheckSilentLoops(tree);
     std::stable_sort(faults_.begin(), faults_.end(),
                      [](const Fault& a, const Fault& b) { return a.number < b.number; });
     for (const Fault& fault : faults_) {
@@ -116,6 +168,8 @@ class Linter {
 
   void CheckLine(const DefLine& line, const Body& body) {
     CheckStray(line, body);
+    if (line.lineClass == WhileLine && body.spec) CheckEndlessWhile(line);
+    if (line.key == "callnode") numbers_[&line] = number_;
     if (line.lineClass != KeywordLine && line.lineClass != PlainLine) return;
     if (!IsWordKey(line)) return;
     CheckNumber(line);
@@ -151,6 +205,45 @@ class Linter {
                         " is not in double quotes and reads as " + stem.str());
   }
 
+  // A "#while" in a body (at the top level it has none) whose condition
+  // holds on every pass runs for ever once a walk reaches it.
+  void CheckEndlessWhile(const DefLine& line) {
+    Str255 condition = Trim(line.value);
+    if (condition.empty() || !IsConstant(condition) || !EvaluateBool(condition)) return;
+    Report(number_, "\"#while " + condition.str() +
+                        "\": the condition is always true, so the loop never ends");
+  }
+
+  // Nodes that jump from one to the next without showing a line and come
+  // back to the first: the conversation runs for ever. Each such circle is
+  // reported once, at the jump of its node that comes first in the file.
+  void CheckSilentLoops(const DefTree& tree) {
+    ForEachLine(tree, [&](const DefLine& node) {
+      if (node.lineClass != BlockOpen || node.key != "#node") return;
+      std::vector<const DefLine*> jumps;
+      const DefLine* at = &node;
+      for (const DefLine* jump = SilentJump(*at); jump && jumps.size() <= numbers_.size();
+           jump = SilentJump(*at)) {
+        jumps.push_back(jump);
+        at = JumpTarget(tree, *jump);
+        if (!at || at == &node) break;
+      }
+      if (at == &node && !jumps.empty()) ReportSilentLoop(node, jumps);
+    });
+  }
+
+  void ReportSilentLoop(const DefLine& node, const std::vector<const DefLine*>& jumps) {
+    std::string path = Trim(node.value).str();
+    std::size_t first = numbers_.at(jumps.front());
+    for (const DefLine* jump : jumps) {
+      if (numbers_.at(jump) < first) return;  // reported at an earlier node of the circle
+      Str255 rest(jump->value);
+      path += " -> " + NextToken(rest).str();
+    }
+    Report(first, "\"callnode\": the jumps (" + path +
+                      ") lead only back here without showing a line, so the conversation never ends");
+  }
+
   // With a format, its file name settings; without one, every setting.
   bool IsNameSetting(const DefLine& line) const {
     if (!format_) return true;
@@ -165,6 +258,7 @@ class Linter {
   const DefFormat* format_;
   std::vector<Body> open_;
   std::size_t number_ = 0;
+  std::unordered_map<const DefLine*, std::size_t> numbers_;  // the "callnode" lines
   std::vector<Fault> faults_;
 };
 
