@@ -1,5 +1,5 @@
-// Loading a generated definition file of 100,000 lines, and 1,000 searches
-// for blocks spread over it.
+// Loading a generated definition file of 100,000 lines, 1,000 searches for
+// blocks spread over it, and walks through directives.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -83,5 +83,39 @@ void BM_FindLine(benchmark::State& state) {
       static_cast<double>(linesWalked), benchmark::Counter::kIsIterationInvariantRate);
 }
 BENCHMARK(BM_FindLine)->Unit(benchmark::kMillisecond);
+
+// The walk's cost per directive where the directive itself costs least:
+// 100,000 "#endwhile" lines in an "#if" branch, each passed over without
+// evaluating anything. Anything the walk adds per directive shows here.
+constexpr int kPassedDirectives = 100000;
+
+void BM_WalkCheapDirectives(benchmark::State& state) {
+  std::string text = "#map\n    #if 1\n";
+  for (int i = 0; i < kPassedDirectives; ++i) text += "        #endwhile\n";
+  text += "    #endif\n#end\n";
+  TextList kinds;
+  RegisterBlockKinds(kinds, kMapBlockKinds);
+  DefTree tree;
+  LoadDefText(tree, kinds, text);
+  for (auto _ : state) RunBody(tree.first);
+  state.SetItemsProcessed(state.iterations() * kPassedDirectives);
+}
+BENCHMARK(BM_WalkCheapDirectives)->Unit(benchmark::kMillisecond);
+
+// A loop of the script language as a game writes one: 10,000 passes of
+// "#while", "_expr" and "#endwhile".
+constexpr int kLoopPasses = 10000;
+
+void BM_WalkScriptLoop(benchmark::State& state) {
+  const std::string text = "#map\n    _expr n = 0\n    #while n < " + std::to_string(kLoopPasses) +
+                           "\n        _expr n = n + 1\n    #endwhile\n#end\n";
+  TextList kinds;
+  RegisterBlockKinds(kinds, kMapBlockKinds);
+  DefTree tree;
+  LoadDefText(tree, kinds, text);
+  for (auto _ : state) RunBody(tree.first);
+  state.SetItemsProcessed(state.iterations() * kLoopPasses);
+}
+BENCHMARK(BM_WalkScriptLoop)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -102,6 +102,23 @@ const DefLine* JumpTarget(const DefTree& tree, const DefLine& jump) {
   return FindLine(cursor, tree, query.view(), false);
 }
 
+// The nodes of a talk tree in file order, and the jump of each node that
+// jumps for certain without showing a line.
+struct NodeJumps {
+  std::vector<const DefLine*> nodes;
+  std::unordered_map<const DefLine*, const DefLine*> jumpOf;
+};
+
+NodeJumps CollectNodeJumps(const DefTree& tree) {
+  NodeJumps found;
+  ForEachLine(tree, [&found](const DefLine& node) {
+    if (node.lineClass != BlockOpen || node.key != "#node") return;
+    found.nodes.push_back(&node);
+    if (const DefLine* jump = SilentJump(node)) found.jumpOf[&node] = jump;
+  });
+  return found;
+}
+
 // A body as the loader read it.
 struct Body {
   const Str255* spec = nullptr;     // the kind text that ends it; none at the top level
@@ -216,32 +233,42 @@ class Linter {
 
   // Nodes that jump from one to the next without showing a line and come
   // back to the first: the conversation runs for ever. Each such circle is
-  // reported once, at the jump of its node that comes first in the file.
+  // reported once, at the jump that comes first in the file.
   void CheckSilentLoops(const DefTree& tree) {
-    ForEachLine(tree, [&](const DefLine& node) {
-      if (node.lineClass != BlockOpen || node.key != "#node") return;
-      std::vector<const DefLine*> jumps;
-      const DefLine* at = &node;
-      for (const DefLine* jump = SilentJump(*at); jump && jumps.size() <= numbers_.size();
-           jump = SilentJump(*at)) {
-        jumps.push_back(jump);
-        at = JumpTarget(tree, *jump);
-        if (!at || at == &node) break;
+    auto [nodes, jumpOf] = CollectNodeJumps(tree);
+    // Each silent node leads to one other: follow the chains once, and a
+    // chain that meets itself has closed a circle.
+    std::unordered_map<const DefLine*, int> state;  // 1 on the chain now followed, 2 done
+    for (const DefLine* start : nodes) {
+      std::vector<const DefLine*> chain;
+      for (const DefLine* at = start; at && jumpOf.count(at) && !state[at];
+           at = JumpTarget(tree, *jumpOf.at(at))) {
+        state[at] = 1;
+        chain.push_back(at);
       }
-      if (at == &node && !jumps.empty()) ReportSilentLoop(node, jumps);
-    });
+      if (!chain.empty()) {
+        const DefLine* last = JumpTarget(tree, *jumpOf.at(chain.back()));
+        auto circle = std::find(chain.begin(), chain.end(), last);
+        if (circle != chain.end()) ReportSilentLoop({circle, chain.end()}, jumpOf);
+      }
+      for (const DefLine* node : chain) state[node] = 2;
+    }
   }
 
-  void ReportSilentLoop(const DefLine& node, const std::vector<const DefLine*>& jumps) {
-    std::string path = Trim(node.value).str();
-    std::size_t first = numbers_.at(jumps.front());
-    for (const DefLine* jump : jumps) {
-      if (numbers_.at(jump) < first) return;  // reported at an earlier node of the circle
-      Str255 rest(jump->value);
-      path += " -> " + NextToken(rest).str();
-    }
-    Report(first, "\"callnode\": the jumps (" + path +
-                      ") lead only back here without showing a line, so the conversation never ends");
+  // Reports the circle at its first jump in the file, naming the nodes from
+  // there round to the same node again.
+  void ReportSilentLoop(std::vector<const DefLine*> circle,
+                        const std::unordered_map<const DefLine*, const DefLine*>& jumpOf) {
+    auto first = std::min_element(circle.begin(), circle.end(), [&](const DefLine* a, const DefLine* b) {
+      return numbers_.at(jumpOf.at(a)) < numbers_.at(jumpOf.at(b));
+    });
+    std::rotate(circle.begin(), first, circle.end());
+    std::string path;
+    for (const DefLine* node : circle) path += Trim(node->value).str() + " -> ";
+    path += Trim(circle.front()->value).str();
+    Report(numbers_.at(jumpOf.at(circle.front())),
+           "\"callnode\": the jumps (" + path +
+               ") lead only back here without showing a line, so the conversation never ends");
   }
 
   // With a format, its file name settings; without one, every setting.
