@@ -84,6 +84,17 @@ void BM_FindLine(benchmark::State& state) {
 }
 BENCHMARK(BM_FindLine)->Unit(benchmark::kMillisecond);
 
+// Loads the text as a map file and runs the body of its "#map" block once
+// per iteration; `items` counts what one run carries out.
+void WalkMapBody(benchmark::State& state, const std::string& text, int items) {
+  TextList kinds;
+  RegisterBlockKinds(kinds, kMapBlockKinds);
+  DefTree tree;
+  LoadDefText(tree, kinds, text);
+  for (auto _ : state) RunBody(tree.first);
+  state.SetItemsProcessed(state.iterations() * items);
+}
+
 // The walk's cost per directive where the directive itself costs least:
 // 100,000 "#endwhile" lines in an "#if" branch, each passed over without
 // evaluating anything. Anything the walk adds per directive shows here.
@@ -93,12 +104,7 @@ void BM_WalkCheapDirectives(benchmark::State& state) {
   std::string text = "#map\n    #if 1\n";
   for (int i = 0; i < kPassedDirectives; ++i) text += "        #endwhile\n";
   text += "    #endif\n#end\n";
-  TextList kinds;
-  RegisterBlockKinds(kinds, kMapBlockKinds);
-  DefTree tree;
-  LoadDefText(tree, kinds, text);
-  for (auto _ : state) RunBody(tree.first);
-  state.SetItemsProcessed(state.iterations() * kPassedDirectives);
+  WalkMapBody(state, text, kPassedDirectives);
 }
 BENCHMARK(BM_WalkCheapDirectives)->Unit(benchmark::kMillisecond);
 
@@ -107,14 +113,10 @@ BENCHMARK(BM_WalkCheapDirectives)->Unit(benchmark::kMillisecond);
 constexpr int kLoopPasses = 10000;
 
 void BM_WalkScriptLoop(benchmark::State& state) {
-  const std::string text = "#map\n    _expr n = 0\n    #while n < " + std::to_string(kLoopPasses) +
-                           "\n        _expr n = n + 1\n    #endwhile\n#end\n";
-  TextList kinds;
-  RegisterBlockKinds(kinds, kMapBlockKinds);
-  DefTree tree;
-  LoadDefText(tree, kinds, text);
-  for (auto _ : state) RunBody(tree.first);
-  state.SetItemsProcessed(state.iterations() * kLoopPasses);
+  WalkMapBody(state,
+              "#map\n    _expr n = 0\n    #while n < " + std::to_string(kLoopPasses) +
+                  "\n        _expr n = n + 1\n    #endwhile\n#end\n",
+              kLoopPasses);
 }
 BENCHMARK(BM_WalkScriptLoop)->Unit(benchmark::kMillisecond);
 

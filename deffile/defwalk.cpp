@@ -116,8 +116,11 @@ void SetWalkPoll(WalkPoll poll) { walkPoll = poll; }
 
 void RunBody(DefLine* line) {
   if (!line) return;
+  // RootLine leads nowhere again also when the walk poll throws.
+  struct Unhook {
+    ~Unhook() { RootLine.next = nullptr; }
+  } unhook;
   RootLine.next = line->children.first;
   for (DefLine* step = NextLine(&RootLine); step; step = NextLine(step)) {
   }
-  RootLine.next = nullptr;
 }
