@@ -10,7 +10,7 @@ namespace {
 std::size_t walkBudget = kNoWalkBudget;
 WalkPoll walkPoll = nullptr;
 constexpr unsigned kDirectivesPerPoll = 1024;
-unsigned directivesSincePoll = 0;  // wraps; a multiple of kDirectivesPerPoll calls the hook
+unsigned directivesBeforePoll = kDirectivesPerPoll;
 
 // Takes one directive from the budget; false when none is left.
 bool SpendWalkBudget() {
@@ -18,6 +18,12 @@ bool SpendWalkBudget() {
   if (walkBudget == 0) return false;
   --walkBudget;
   return true;
+}
+
+// Calls the poll hook and starts the count to the next call afresh.
+void PollWalk() {
+  directivesBeforePoll = kDirectivesPerPoll;
+  if (walkPoll) walkPoll();
 }
 
 // Where a skipped branch goes on: the first line of its body that is an
@@ -103,7 +109,7 @@ DefLine* NextLine(DefLine* line) {
   if (!line) return nullptr;
   DefLine* current = line->next;
   while (current && IsDirective(current->lineClass)) {
-    if (++directivesSincePoll % kDirectivesPerPoll == 0 && walkPoll) walkPoll();
+    if (--directivesBeforePoll == 0) PollWalk();
     if (!SpendWalkBudget()) return nullptr;
     current = CarryOut(current);
   }
