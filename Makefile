@@ -9,6 +9,8 @@
 # they find in $(SAN_BUILD)/fuzz/corpus; `make bench` builds a release build
 # and prints the benchmark table (bench/table.txt); `make lint` runs only
 # clang-tidy.
+# `make soak` replays the bundled game for 24 hours of game time (over a
+# minute of real time) and checks memory and the frame at the end.
 # The three builds are the configure presets of CMakePresets.json.
 
 BUILD ?= build
@@ -25,7 +27,7 @@ SAN_ENV = ASAN_OPTIONS=detect_leaks=1:halt_on_error=1:detect_stack_use_after_ret
 
 # The steps share the machine's cores among their own jobs, one step at a time.
 .NOTPARALLEL:
-.PHONY: setup build test unit-test san-build san-test fuzz-test fuzz lint bench play clean
+.PHONY: setup build test unit-test san-build san-test fuzz-test fuzz lint bench soak play clean
 
 setup:
 	@bash scripts/setup
@@ -59,6 +61,9 @@ bench: setup
 	@cmake --preset bench -B $(BENCH_BUILD) > /dev/null
 	@cmake --build $(BENCH_BUILD) -j $(JOBS)
 	@bash scripts/bench $(BENCH_BUILD)
+
+soak: build
+	@bash scripts/soak $(BUILD)
 
 play: build
 	cd $(BUILD)/game/data && ../../shell/engine

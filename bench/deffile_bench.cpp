@@ -1,5 +1,6 @@
 // Loading a generated definition file of 112,502 lines, 1,000 searches
-// for blocks spread over it, and the heap that loaded lines hold.
+// for blocks spread over it, the heap that loaded lines hold, and walks
+// through directives.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 #include <unistd.h>
@@ -153,5 +154,41 @@ void BM_HeapPerLine(benchmark::State& state, std::vector<DefSource> (*make)()) {
 BENCHMARK_CAPTURE(BM_HeapPerLine, game, GameSources)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_HeapPerLine, empty, EmptyLines)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_HeapPerLine, generated, GeneratedSources)->Unit(benchmark::kMillisecond);
+
+// Loads the text as a map file and runs the body of its "#map" block once
+// per iteration; `items` counts what one run carries out.
+void WalkMapBody(benchmark::State& state, const std::string& text, int items) {
+  TextList kinds;
+  RegisterBlockKinds(kinds, kMapBlockKinds);
+  DefTree tree;
+  LoadDefText(tree, kinds, text);
+  for (auto _ : state) RunBody(tree.first);
+  state.SetItemsProcessed(state.iterations() * items);
+}
+
+// The walk's cost per directive where the directive itself costs least:
+// 100,000 "#endwhile" lines in an "#if" branch, each passed over without
+// evaluating anything. Anything the walk adds per directive shows here.
+constexpr int kPassedDirectives = 100000;
+
+void BM_WalkCheapDirectives(benchmark::State& state) {
+  std::string text = "#map\n    #if 1\n";
+  for (int i = 0; i < kPassedDirectives; ++i) text += "        #endwhile\n";
+  text += "    #endif\n#end\n";
+  WalkMapBody(state, text, kPassedDirectives);
+}
+BENCHMARK(BM_WalkCheapDirectives)->Unit(benchmark::kMillisecond);
+
+// A loop of the script language as a game writes one: 10,000 passes of
+// "#while", "_expr" and "#endwhile".
+constexpr int kLoopPasses = 10000;
+
+void BM_WalkScriptLoop(benchmark::State& state) {
+  WalkMapBody(state,
+              "#map\n    _expr n = 0\n    #while n < " + std::to_string(kLoopPasses) +
+                  "\n        _expr n = n + 1\n    #endwhile\n#end\n",
+              kLoopPasses);
+}
+BENCHMARK(BM_WalkScriptLoop)->Unit(benchmark::kMillisecond);
 
 }  // namespace

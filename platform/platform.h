@@ -47,6 +47,16 @@ void SetKeyHandler(KeyByteHandler handler);
 // a moment. Every loop that waits for a key calls it on each pass.
 void PumpEvents();
 
+// Makes SIGINT and SIGTERM a request to quit: the handler only sets a flag,
+// and the next pump (WaitRefresh, PumpEvents, PollQuit) throws
+// QuitRequested. A signal ignored when the program started stays ignored.
+void CatchStopSignals();
+// For work that runs without waiting (a file's own endless loop): throws
+// QuitRequested once the user has asked the program to end. Delivers no key
+// bytes and does not move the virtual clock; cheap enough to call often, as
+// the window backend looks at its events only every few milliseconds.
+void PollQuit();
+
 // Calls the handler `rate` times a second until StopTicks; a second call
 // changes the rate and the handler.
 void StartTicks(unsigned rate, TickHandler handler);

@@ -94,7 +94,16 @@ void Loading(const char* file, Load load) {
   }
 }
 
+// SIGINT, SIGTERM and the window's close end the program in order also
+// while a file's own loop runs in a walk or a conversation.
+void StayStoppable() {
+  platform::CatchStopSignals();
+  GlobalDefWalk().SetPoll(platform::PollQuit);
+  SetTalkPoll(platform::PollQuit);
+}
+
 void InitModules() {
+  StayStoppable();
   SetScriptStopHook(RestoreBeforeScriptStop);
   Loading(kSkinFileName, InitSkinModule);
   TalkPresentation = kConsolePresentation;

@@ -67,6 +67,11 @@ class Conversation {
 // Runs a whole conversation over a loaded talk tree, from the node "main",
 // through the presentation. Blocks until it ends.
 void RunConversation(DefTree& tree, const Presentation& presentation);
+// The runner calls the hook on every jump it follows (nullptr, the default,
+// calls nothing), so that a program can notice a request to stop while nodes
+// jump to each other without waiting for a key. The hook may throw, which
+// ends the conversation.
+void SetTalkPoll(WalkPoll poll);
 
 // The console presentation: text in blue, menus as numbered lines, chosen
 // by a digit key. Returns false when the console's input has ended.

@@ -2,16 +2,23 @@
 // definition file that the engine passes over silently: blocks whose closer
 // never comes, stray closers and middles, numbers that read as 0 because
 // blanks before a "//" comment stay in the value, and file names that are
-// not in double quotes although they hold a dot.
+// not in double quotes although they hold a dot. It warns as well about
+// endless loops: a "#while" whose condition is always true, and nodes whose
+// jumps can only lead back to themselves without showing a line.
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
+#include "common/fatal.h"
+#include "deffile/defquery.h"
 #include "deffile/deftree.h"
 #include "deffile/formats.h"
 #include "deffile/texthelp.h"
+#include "script/scanner.h"
+#include "script/script.h"
 #include "tools/toolmain.h"
 
 namespace {
@@ -51,6 +58,68 @@ Str255 FirstKeyword(std::string_view keywords) {
   return NextToken(rest);
 }
 
+// Whether the statement holds no name (no variable, no function): its value
+// is then the same on every pass.
+bool IsConstant(const Str255& statement) {
+  ScriptScanner scanner;
+  scanner.PushStatement(statement);
+  for (std::int16_t token = scanner.ScanToken(); token != 0; token = scanner.ScanToken()) {
+    if (token == NAME || token == BADNUMBER) return false;
+  }
+  return true;
+}
+
+// The lines of a list in order, without their bodies.
+template <typename Visit>
+void ForEachLine(const DefList& list, Visit visit) {
+  for (const DefLine* p = list.first; p; p = p == list.last ? nullptr : p->next) visit(*p);
+}
+
+// The jump a node makes for certain without showing a line: its
+// "callnode" line when nothing before it shows text, ends the conversation,
+// offers a menu or takes a branch; else none.
+const DefLine* SilentJump(const DefLine& node) {
+  const DefLine* jump = nullptr;
+  bool certain = true;
+  ForEachLine(node.children, [&](const DefLine& line) {
+    if (jump || !certain) return;
+    if (IsDirective(line.lineClass)) {
+      certain = line.lineClass == ExprLine;
+    } else if (line.key == "callnode") {
+      jump = &line;
+    } else {
+      certain = line.key != "\\" && line.key != "callmenu" && line.key != "endconv";
+    }
+  });
+  return certain ? jump : nullptr;
+}
+
+// The node the conversation runner goes to for the jump's target.
+const DefLine* JumpTarget(const DefTree& tree, const DefLine& jump) {
+  Str255 rest(jump.value);
+  Str255 query("#node ");
+  query += NextToken(rest).view();
+  DefCursor cursor;
+  return FindLine(cursor, tree, query.view(), false);
+}
+
+// The nodes of a talk tree in file order, and the jump of each node that
+// jumps for certain without showing a line.
+struct NodeJumps {
+  std::vector<const DefLine*> nodes;
+  std::unordered_map<const DefLine*, const DefLine*> jumpOf;
+};
+
+NodeJumps CollectNodeJumps(const DefTree& tree) {
+  NodeJumps found;
+  ForEachLine(tree, [&found](const DefLine& node) {
+    if (node.lineClass != BlockOpen || node.key != "#node") return;
+    found.nodes.push_back(&node);
+    if (const DefLine* jump = SilentJump(node)) found.jumpOf[&node] = jump;
+  });
+  return found;
+}
+
 // A body as the loader read it.
 struct Body {
   const Str255* spec = nullptr;     // the kind text that ends it; none at the top level
@@ -75,6 +144,7 @@ class Linter {
       if (TakesBody(line, open_[depth])) OpenBody(line, open_[depth]);
       return true;
     });
+    CheckSilentLoops(tree);
     std::stable_sort(faults_.begin(), faults_.end(),
                      [](const Fault& a, const Fault& b) { return a.number < b.number; });
     for (const Fault& fault : faults_) {
@@ -116,6 +186,8 @@ class Linter {
 
   void CheckLine(const DefLine& line, const Body& body) {
     CheckStray(line, body);
+    if (line.lineClass == WhileLine && body.spec) CheckEndlessWhile(line);
+    if (line.key == "callnode") numbers_[&line] = number_;
     if (line.lineClass != KeywordLine && line.lineClass != PlainLine) return;
     if (!IsWordKey(line)) return;
     CheckNumber(line);
@@ -151,6 +223,55 @@ class Linter {
                         " is not in double quotes and reads as " + stem.str());
   }
 
+  // A "#while" in a body (at the top level it has none) whose condition
+  // holds on every pass runs for ever once a walk reaches it.
+  void CheckEndlessWhile(const DefLine& line) {
+    Str255 condition = Trim(line.value);
+    if (condition.empty() || !IsConstant(condition) || !EvaluateBool(condition)) return;
+    Report(number_, "\"#while " + condition.str() +
+                        "\": the condition is always true, so the loop never ends");
+  }
+
+  // Nodes that jump from one to the next without showing a line and come
+  // back to the first: the conversation runs for ever. Each such circle is
+  // reported once, at the jump that comes first in the file.
+  void CheckSilentLoops(const DefTree& tree) {
+    auto [nodes, jumpOf] = CollectNodeJumps(tree);
+    // Each silent node leads to one other: follow the chains once, and a
+    // chain that meets itself has closed a circle.
+    std::unordered_map<const DefLine*, int> state;  // 1 on the chain now followed, 2 done
+    for (const DefLine* start : nodes) {
+      std::vector<const DefLine*> chain;
+      for (const DefLine* at = start; at && jumpOf.count(at) && !state[at];
+           at = JumpTarget(tree, *jumpOf.at(at))) {
+        state[at] = 1;
+        chain.push_back(at);
+      }
+      if (!chain.empty()) {
+        const DefLine* last = JumpTarget(tree, *jumpOf.at(chain.back()));
+        auto circle = std::find(chain.begin(), chain.end(), last);
+        if (circle != chain.end()) ReportSilentLoop({circle, chain.end()}, jumpOf);
+      }
+      for (const DefLine* node : chain) state[node] = 2;
+    }
+  }
+
+  // Reports the circle at its first jump in the file, naming the nodes from
+  // there round to the same node again.
+  void ReportSilentLoop(std::vector<const DefLine*> circle,
+                        const std::unordered_map<const DefLine*, const DefLine*>& jumpOf) {
+    auto first = std::min_element(circle.begin(), circle.end(), [&](const DefLine* a, const DefLine* b) {
+      return numbers_.at(jumpOf.at(a)) < numbers_.at(jumpOf.at(b));
+    });
+    std::rotate(circle.begin(), first, circle.end());
+    std::string path;
+    for (const DefLine* node : circle) path += Trim(node->value).str() + " -> ";
+    path += Trim(circle.front()->value).str();
+    Report(numbers_.at(jumpOf.at(circle.front())),
+           "\"callnode\": the jumps (" + path +
+               ") lead only back here without showing a line, so the conversation never ends");
+  }
+
   // With a format, its file name settings; without one, every setting.
   bool IsNameSetting(const DefLine& line) const {
     if (!format_) return true;
@@ -165,6 +286,7 @@ class Linter {
   const DefFormat* format_;
   std::vector<Body> open_;
   std::size_t number_ = 0;
+  std::unordered_map<const DefLine*, std::size_t> numbers_;  // the "callnode" lines
   std::vector<Fault> faults_;
 };
 

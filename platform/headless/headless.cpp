@@ -7,6 +7,8 @@
 #include <deque>
 #include <limits>
 
+#include "platform/signal/stop_signal.h"
+
 namespace platform::headless {
 namespace {
 
@@ -149,6 +151,7 @@ void SetPalette(const std::uint8_t rgb[kPaletteBytes]) {
 }
 
 void WaitRefresh() {
+  ThrowIfStopSignalled();
   constexpr std::int64_t kRefreshes = kRefreshRate;
   std::int64_t index = state.now * kRefreshes / headless::kNsPerSecond + 1;
   std::int64_t ns = (index * headless::kNsPerSecond + kRefreshes - 1) / kRefreshes;
@@ -165,9 +168,13 @@ void Present(const std::uint8_t frame[kFrameBytes]) {
 void SetKeyHandler(KeyByteHandler handler) { state.keyHandler = handler; }
 
 void PumpEvents() {
+  ThrowIfStopSignalled();
   headless::AdvanceTo(state.now + headless::kNsPerMs);
   headless::DeliverPendingBytes();
 }
+
+// A signal is the only request that can come while the clock stands.
+void PollQuit() { ThrowIfStopSignalled(); }
 
 void StartTicks(unsigned rate, TickHandler handler) {
   state.tickHandler = handler;

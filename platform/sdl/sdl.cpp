@@ -17,6 +17,7 @@
 #include "platform/sdl/gamepad.h"
 #include "platform/sdl/keycodes.h"
 #include "platform/sdl/scaler.h"
+#include "platform/signal/stop_signal.h"
 
 namespace platform {
 namespace {
@@ -27,6 +28,7 @@ constexpr int kInitialScale = 3;
 constexpr int kAspectHeight = 240;  // the 200 rows fill a 4:3 screen
 constexpr auto kRefreshPeriod = std::chrono::nanoseconds(1000000000 / kRefreshRate);
 constexpr auto kPumpPause = std::chrono::milliseconds(1);
+constexpr auto kQuitPollPeriod = std::chrono::milliseconds(10);
 
 struct Display {
   SDL_Window* window = nullptr;
@@ -38,6 +40,7 @@ struct Display {
   Clock::time_point lastRefresh{};
   bool squarePixels = false;  // 320x200 by whole steps, no aspect correction
   SharpScaler scaler;
+  Clock::time_point lastQuitPoll{};
 };
 
 Display display;
@@ -174,6 +177,7 @@ void HandleEvent(const SDL_Event& event) {
 }
 
 void Pump() {
+  ThrowIfStopSignalled();
   if (!display.window) return;
   SDL_Event event;
   while (SDL_PollEvent(&event)) HandleEvent(event);
@@ -259,6 +263,8 @@ void RefuseUnseenDriver() {
 
 void OpenDisplay() {
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  // SIGINT and SIGTERM are the platform's own (CatchStopSignals).
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   if (SDL_Init(SDL_INIT_VIDEO) != 0) throw FatalError(std::string("cannot open the display: ") + SDL_GetError());
   RefuseUnseenDriver();
   OpenGamepads();
@@ -314,6 +320,19 @@ void SetKeyHandler(KeyByteHandler handler) { keyHandler = handler; }
 void PumpEvents() {
   Pump();
   std::this_thread::sleep_for(kPumpPause);
+}
+
+// Looks only for the close request: key and window events stay queued for
+// the next wait, so a long computation sees no key earlier than before.
+void PollQuit() {
+  ThrowIfStopSignalled();
+  if (!display.window) return;
+  auto now = Clock::now();
+  if (now - display.lastQuitPoll < kQuitPollPeriod) return;
+  display.lastQuitPoll = now;
+  SDL_PumpEvents();
+  SDL_Event event;
+  if (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_QUIT, SDL_QUIT) > 0) throw QuitRequested{};
 }
 
 void StartTicks(unsigned rate, TickHandler handler) {

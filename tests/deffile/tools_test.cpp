@@ -84,4 +84,20 @@ TEST(DefLint, CleanFileGivesNothingAndStatusZero) {
   EXPECT_EQ(RunTool("deflint", "--format x " + Fixture("lint_clean.DEF")).status, 2);
 }
 
+TEST(DefLint, WarnsOfLoopsThatNeverEnd) {
+  std::string map = Fixture("lint_loops.DEF");
+  CommandRun walk = RunTool("deflint", map);
+  EXPECT_EQ(walk.status, 1);
+  EXPECT_EQ(walk.output,
+            map + ":6: \"#while 1\": the condition is always true, so the loop never ends\n" + map +
+                ":10: \"#while (2 > 1) && 1\": the condition is always true, so the loop never ends\n");
+  std::string talk = Fixture("lint_loops.TLK");
+  CommandRun jumps = RunTool("deflint", talk);
+  EXPECT_EQ(jumps.status, 1);
+  EXPECT_EQ(jumps.output, talk + ":8: \"callnode\": the jumps (a -> b -> a) lead only back here" +
+                              " without showing a line, so the conversation never ends\n" + talk +
+                              ":15: \"callnode\": the jumps (self -> self) lead only back here" +
+                              " without showing a line, so the conversation never ends\n");
+}
+
 }  // namespace

@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # The engine in a real window under Xvfb: it opens a scaled window, a held
 # Escape ends it with status 0, SIGTERM (a close request) too, also while a
-# conversation waits for a key, and a folder without FONT.BIN, or no window
-# system at all, gives the error report and a non-zero status.
+# conversation waits for a key, SIGTERM and the window's close inside the
+# map's own endless loop within a second, and a folder without FONT.BIN, or
+# no window system at all, gives the error report and a non-zero status.
 set -u
 engine=$1
+close_window=$2
 work=$(mktemp -d)
 # The server and any engine still running end with the test.
 trap 'kill $(jobs -p) 2>/dev/null; rm -rf "$work"' EXIT
@@ -59,6 +61,34 @@ kill -TERM "$pid"
 wait "$pid"; status=$?
 [ "$status" -eq 0 ] || fail "a close request inside a conversation ended the engine with status $status"
 [ -f "$work/game/DEBUG.INF" ] || fail "no DEBUG.INF was created"
+
+# The map loops for ever while it loads, so the engine never waits; it
+# would create DEBUG.INF only after the map.
+mkdir "$work/loop"
+cp "$work/game/FONT.BIN" "$work/game/TILES1.PCX" "$work/game/WHAT.TLK" "$work/loop/"
+printf '#map\n    Width 20\n    Height 13\n    #while 1\n    #endwhile\n#end\n' >"$work/loop/MAP1.DEF"
+running() {
+  local state
+  state=$(ps -o stat= -p "$pid" 2>/dev/null)
+  [ -n "$state" ] && [ "${state#Z}" = "$state" ]
+}
+# Starts the engine in the loop, asks it to end with the command (run with
+# $pid and $window set), and expects status 0 within a second.
+ends_in_loop() {
+  start "$work/loop"
+  sleep 0.5
+  running && [ ! -e "$work/loop/DEBUG.INF" ] || fail "the engine did not stay in the map's loop"
+  eval "$1"
+  for _ in $(seq 20); do running || break; sleep 0.05; done
+  if running; then
+    kill -KILL "$pid"
+    fail "$1 did not end the engine in its loop within a second"
+  fi
+  wait "$pid"; status=$?
+  [ "$status" -eq 0 ] || fail "$1 ended the engine in its loop with status $status"
+}
+ends_in_loop 'kill -TERM "$pid"'
+ends_in_loop '"$close_window" "$window"'
 
 (cd "$work/empty" && "$engine") 2>"$work/stderr"; status=$?
 [ "$status" -ne 0 ] || fail "missing FONT.BIN gave status 0"

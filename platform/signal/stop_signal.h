@@ -1,0 +1,11 @@
+// SIGINT and SIGTERM as a request to quit, shared by both backends: the
+// handler sets a flag that the backends' pumps turn into QuitRequested.
+#pragma once
+
+namespace platform {
+
+// Throws QuitRequested when a stop signal has arrived since the last call
+// that threw; the request is taken, so shut-down can pump again.
+void ThrowIfStopSignalled();
+
+}  // namespace platform

@@ -1,0 +1,136 @@
+// engine-replay inside a file's own endless loop, which never waits and so
+// never moves the virtual clock: SIGTERM and SIGINT still end it within a
+// second of real time, through the normal shut-down (status 0, the hash).
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+constexpr const char* kPlainMap = "#map\n    Width 20\n    Height 13\n#end\n";
+constexpr const char* kPlainTalk = "#node main\n\\Hello.\n#end\n";
+
+// A world whose map, an actor's "#on_move" or the global conversation
+// loops for ever, and the keys that lead there.
+struct Loop {
+  const char* name;
+  const char* map;
+  const char* talk;
+  const char* keys;
+};
+
+constexpr const char* kNoKeys = "";
+constexpr const char* kSpace = "100 down 57\n";
+
+const Loop kLoops[] = {
+    {"while in #map", "#map\n    Width 20\n    Height 13\n    #while 1\n    #endwhile\n#end\n",
+     kPlainTalk, kNoKeys},
+    {"while in #on_move",
+     "#map\n    Width 20\n    Height 13\n    #actor\n        Class Walker\n        X 64\n"
+     "        Y 64\n        Walk E4;W4\n        #on_move\n            _expr n = 0\n"
+     "            #while 1\n                _expr n = n + 1\n            #endwhile\n"
+     "        #end\n    #end\n#end\n",
+     kPlainTalk, kNoKeys},
+    {"callnode main with no text", kPlainMap, "#node main\ncallnode main\n#end\n", kSpace},
+    {"two nodes jumping to each other", kPlainMap,
+     "#node main\ncallnode other\n#end\n#node other\ncallnode main\n#end\n", kSpace},
+};
+
+class ReplayStop : public testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() / ("replay_stop_" + std::to_string(::getpid()));
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    fs::copy_file(TEST_FIXTURES "/world/TILES1.PCX", dir_ / "TILES1.PCX");
+    Write("FONT.BIN", std::string(2052, '\0'));
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  void Write(const std::string& name, const std::string& bytes) {
+    std::ofstream(dir_ / name, std::ios::binary) << bytes;
+  }
+  std::string Read(const std::string& name) {
+    std::ostringstream text;
+    text << std::ifstream(dir_ / name).rdbuf();
+    return text.str();
+  }
+
+  // Starts the replay in the folder, standard output to out.txt; SIGINT is
+  // live in it as in a program started from a terminal.
+  pid_t Start() {
+    pid_t pid = fork();
+    if (pid == 0) {
+      std::signal(SIGINT, SIG_DFL);
+      int out = open((dir_ / "out.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      if (out < 0 || dup2(out, 1) < 0 || chdir(dir_.c_str()) != 0) _exit(127);
+      execl(BUILD_ROOT "/tools/engine-replay", "engine-replay", "--keys", "keys.txt", "--until",
+            "2000", "--hash", static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    return pid;
+  }
+
+  // Waits up to the limit for the process to end; -1 when it did not end
+  // normally in time (it is then killed).
+  static int WaitForExit(pid_t pid, Clock::duration limit) {
+    Clock::time_point end = Clock::now() + limit;
+    int status = 0;
+    while (waitpid(pid, &status, WNOHANG) == 0) {
+      if (Clock::now() > end) {
+        kill(pid, SIGKILL);
+        waitpid(pid, &status, 0);
+        return -1;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+
+  fs::path dir_;
+};
+
+TEST_F(ReplayStop, SignalsEndAnEndlessLoopInOrderWithinASecond) {
+  for (const Loop& loop : kLoops) {
+    for (int signal : {SIGTERM, SIGINT}) {
+      SCOPED_TRACE(std::string(loop.name) + (signal == SIGTERM ? ", SIGTERM" : ", SIGINT"));
+      Write("MAP1.DEF", loop.map);
+      Write("WHAT.TLK", loop.talk);
+      Write("keys.txt", loop.keys);
+      pid_t pid = Start();
+      ASSERT_GT(pid, 0);
+      // Without the loop the run would end at 2 s of virtual time, in a
+      // moment of real time.
+      std::this_thread::sleep_for(std::chrono::milliseconds(700));
+      int status = 0;
+      ASSERT_EQ(waitpid(pid, &status, WNOHANG), 0) << "the replay did not loop";
+      kill(pid, signal);
+      EXPECT_EQ(WaitForExit(pid, std::chrono::seconds(1)), 0);
+      EXPECT_EQ(Read("out.txt").size(), 17u) << Read("out.txt");  // the hash was written
+    }
+  }
+}
+
+// The same run with a conversation that waits for a key ends at 2 s.
+TEST_F(ReplayStop, WithoutALoopTheRunEndsByItself) {
+  Write("MAP1.DEF", kPlainMap);
+  Write("WHAT.TLK", kPlainTalk);
+  Write("keys.txt", kSpace);
+  pid_t pid = Start();
+  ASSERT_GT(pid, 0);
+  EXPECT_EQ(WaitForExit(pid, std::chrono::seconds(20)), 0);
+}
+
+}  // namespace
