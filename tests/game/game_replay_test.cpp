@@ -6,7 +6,6 @@
 // was shown in the build folder for comparison.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -16,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "tests/temp_folder.h"
 #include "tools/pngio.h"
 
 namespace {
@@ -28,22 +28,16 @@ constexpr int kTourEnd = 119000;   // after the last key of tour.keys
 class GameReplay : public testing::Test {
  protected:
   void SetUp() override {
-    std::string test = testing::UnitTest::GetInstance()->current_test_info()->name();
-    std::replace(test.begin(), test.end(), '/', '_');  // a parameterised test's name holds one
-    dir_ = fs::temp_directory_path() / ("game_replay_" + std::to_string(::getpid()) + "_" + test);
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
     for (const auto& file : fs::directory_iterator(BUILD_ROOT "/game/data")) {
-      fs::copy_file(file.path(), dir_ / file.path().filename());
+      fs::copy_file(file.path(), dir_.path() / file.path().filename());
     }
   }
-  void TearDown() override { fs::remove_all(dir_); }
 
   // Plays a keys file of this folder until the virtual time, writing the
   // frames shown at the given times into the named PNG files.
   void Play(const std::string& keys, int until,
             const std::vector<std::pair<int, std::string>>& snaps = {}) {
-    std::string command = "cd '" + dir_.string() + "' && '" BUILD_ROOT "/tools/engine-replay' --keys '" +
+    std::string command = "cd '" + dir_.str() + "' && '" BUILD_ROOT "/tools/engine-replay' --keys '" +
                           TEST_FIXTURES "/" + keys + "' --until " + std::to_string(until);
     for (const auto& [time, name] : snaps) command += " --snap " + std::to_string(time) + "=" + name;
     ASSERT_EQ(WEXITSTATUS(std::system(command.c_str())), 0) << command;
@@ -73,7 +67,7 @@ class GameReplay : public testing::Test {
     }
   }
 
-  fs::path dir_;
+  TempFolder dir_{"game_replay"};
 };
 
 // Moments of quest.keys and the reviewed pictures of them.

@@ -8,6 +8,7 @@
 
 #include "tests/maptool/maptool_fixture.h"
 #include "tests/run_command.h"
+#include "tests/temp_folder.h"
 #include "tools/maptool_source.h"
 #include "world/cells.h"
 
@@ -15,7 +16,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const fs::path kDir = fs::temp_directory_path() / ("maptool_test_" + std::to_string(getpid()));
 
 struct ToolRun {
   std::string output;  // standard output
@@ -25,10 +25,7 @@ struct ToolRun {
 
 class MapTool : public testing::Test {
  protected:
-  void SetUp() override { fs::create_directories(kDir); }
-  void TearDown() override { fs::remove_all(kDir); }
-
-  static std::string Path(const std::string& name) { return (kDir / name).string(); }
+  std::string Path(const std::string& name) const { return dir_ / name; }
 
   static std::string FileText(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -39,7 +36,7 @@ class MapTool : public testing::Test {
     std::ofstream(path, std::ios::binary) << text;
   }
 
-  static ToolRun Run(const std::string& arguments) {
+  ToolRun Run(const std::string& arguments) const {
     std::string command =
         std::string(BUILD_ROOT) + "/tools/maptool " + arguments + " 2>" + Path("stderr.txt");
     CommandRun done = RunCommand(command);
@@ -47,6 +44,8 @@ class MapTool : public testing::Test {
     run.errors = FileText(Path("stderr.txt"));
     return run;
   }
+
+  TempFolder dir_{"maptool_test"};
 };
 
 TEST_F(MapTool, BuildAndTextGiveTheSourceBackByteForByte) {
@@ -104,7 +103,7 @@ TEST_F(MapTool, AFaultIsReportedAndNothingIsWritten) {
   EXPECT_EQ(build.errors, "maptool: " + Path("bad.txt") +
                               ":5: unknown character 'x' at column 2 (no key line for it above)\n");
   EXPECT_EQ(FileText(Path("OLD.MAP")), "old cells");
-  EXPECT_EQ(std::distance(fs::directory_iterator(kDir), fs::directory_iterator()), 3);
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir_.path()), fs::directory_iterator()), 3);
 
   ToolRun size = Run("text " + Path("OLD.MAP") + " 3 2 1");
   EXPECT_EQ(size.status, 1);

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/temp_folder.h"
 #include "tools/pcxwrite.h"
 #include "tools/pngio.h"
 
@@ -128,21 +129,15 @@ std::uint8_t At(const PngPicture& shot, int x, int y) { return shot.pixels[y * s
 
 class ReplayWorld : public testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("replay_world_" + std::to_string(::getpid()));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-    WriteGame(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
+  void SetUp() override { WriteGame(dir_.path()); }
 
   int Run(const std::string& args) {
-    std::string command = "cd '" + dir_.string() + "' && '" BUILD_ROOT "/tools/engine-replay' " + args;
+    std::string command = "cd '" + dir_.str() + "' && '" BUILD_ROOT "/tools/engine-replay' " + args;
     return WEXITSTATUS(std::system(command.c_str()));
   }
-  PngPicture Shot(const std::string& name) { return ReadPng((dir_ / name).string()); }
+  PngPicture Shot(const std::string& name) { return ReadPng(dir_ / name); }
 
-  fs::path dir_;
+  TempFolder dir_{"replay_world"};
 };
 
 TEST_F(ReplayWorld, HoldingRightWalksThePlayerTwoCellsAndTheViewFollows) {

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/temp_folder.h"
 #include "tools/pcxwrite.h"
 #include "video/blit.h"
 #include "video/screen.h"
@@ -26,21 +27,9 @@ inline std::uint8_t SlotColour(int first, int slot) {
 class WorldFolder : public testing::Test {
  protected:
   void SetUp() override {
-    namespace fs = std::filesystem;
-    dir_ = fs::temp_directory_path() /
-           ("world_" + std::to_string(::getpid()) + "_" +
-            testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-    old_ = fs::current_path();
-    fs::current_path(dir_);
     ClearControllers();
     ResetClipRect();
     ScreenBuffer.fill(0);
-  }
-  void TearDown() override {
-    std::filesystem::current_path(old_);
-    std::filesystem::remove_all(dir_);
   }
 
   static void WriteText(const std::string& name, const std::string& text) {
@@ -75,5 +64,6 @@ class WorldFolder : public testing::Test {
   static std::uint8_t Pixel(int x, int y) { return ScreenBuffer[y * kScreenWidth + x]; }
 
   TileMap map_;
-  std::filesystem::path dir_, old_;
+  TempFolder folder_{"world"};
+  InFolder in_{folder_.path()};
 };
