@@ -88,7 +88,7 @@ void WriteText(const std::string& name, const std::string& text) {
 // div 18), a diagonal stripe pattern with a third of its pixels 0.
 void WriteSheet() {
   std::vector<std::uint8_t> pixels(kScreenWidth * kScreenHeight, 0);
-  for (int slot = 0; slot < kCutSlots; ++slot) {
+  for (int slot = 0; slot < kSheetSlots; ++slot) {
     int left = 14 + 17 * (slot % 18), top = 9 + 17 * (slot / 18);
     for (int y = 0; y < kTileSize; ++y)
       for (int x = 0; x < kTileSize; ++x) {

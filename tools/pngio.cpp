@@ -11,15 +11,11 @@
 #include <string>
 
 #include "common/fatal.h"
+#include "common/gamefiles.h"
 
 namespace {
 
 constexpr int kColours = 256;
-
-std::uint8_t SixToEight(std::uint8_t v) {
-  v &= 63;
-  return static_cast<std::uint8_t>((v << 2) | (v >> 4));
-}
 
 struct FileCloser {
   void operator()(std::FILE* f) const { std::fclose(f); }
@@ -154,7 +150,7 @@ void WriteIndexedPng8(const std::string& name, int width, int height,
 void WriteIndexedPng(const std::string& name, int width, int height,
                      const std::vector<std::uint8_t>& pixels, const std::uint8_t palette6[768]) {
   std::uint8_t palette8[768];
-  for (int i = 0; i < 768; ++i) palette8[i] = SixToEight(palette6[i]);
+  for (int i = 0; i < 768; ++i) palette8[i] = EightBitColour(palette6[i]);
   WriteIndexedPng8(name, width, height, pixels, palette8);
 }
 

@@ -55,7 +55,7 @@ class WorldFolder : public testing::Test {
   // 0 between them.
   static void WriteSheet(const std::string& name, int first = 0) {
     std::vector<std::uint8_t> pixels(kScreenWidth * kScreenHeight, 0);
-    for (int slot = 0; slot < kCutSlots; ++slot) {
+    for (int slot = 0; slot < kSheetSlots; ++slot) {
       int left = 14 + 17 * (slot % 18);
       int top = 9 + 17 * (slot / 18);
       for (int y = top; y < top + 16; ++y) {
