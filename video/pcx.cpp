@@ -30,8 +30,7 @@ std::uint16_t Word(const std::uint8_t* bytes, std::size_t at) {
 bool IsRunByte(std::uint8_t b) { return (b & kPcxRunFlag) == kPcxRunFlag; }
 
 constexpr std::size_t kReadBlock = std::size_t{64} << 10;  // file bytes read at once
-constexpr std::size_t kWord = 8;  // bytes looked at or written at once
-constexpr std::size_t kLineSlack = kWord;  // writable bytes after a line, for those writes
+constexpr std::size_t kWord = 8;  // data bytes looked at, or pixels written, at once
 constexpr std::uint64_t kEveryByte = 0x0101010101010101;  // a byte times it: that byte 8 times
 
 // How many of the eight data bytes from p are plain pixels before the
@@ -46,18 +45,6 @@ std::size_t PlainBytes(const std::uint8_t* p) {
   return static_cast<std::size_t>(before) / 8;
 }
 
-// Writes `count` copies of the value from `out`, those past `lineEnd`
-// dropped, and returns the place after them. The first eight go in one
-// write, which may reach kLineSlack bytes past the line's end.
-std::uint8_t* PutRun(std::uint8_t* out, std::uint8_t* lineEnd, std::size_t count,
-                     std::uint8_t value) {
-  std::uint64_t eight = value * kEveryByte;
-  std::memcpy(out, &eight, kWord);
-  count = std::min(count, static_cast<std::size_t>(lineEnd - out));
-  if (count > kWord) std::fill(out + kWord, out + count, value);
-  return out + count;
-}
-
 // Reads the compressed picture data one line at a time, never past their
 // end: bytes held in memory, or a file read a block at a time into one
 // buffer used over and over, so that a picture costs its own memory and
@@ -70,24 +57,30 @@ class RunReader {
   RunReader(std::FILE* file, const std::string& name)
       : next_(nullptr), end_(nullptr), file_(file), name_(&name), block_(kReadBlock) {}
 
-  // Fills the `length` bytes of a line, which has kLineSlack writable bytes
-  // after it. False if the data end first. While eight data bytes are at
-  // hand, plain bytes go eight at a time and a run is read without further
-  // checks; otherwise one byte at a time. The place in the data is kept in
-  // locals: the compiler cannot know that writing pixels leaves members be.
+  // Fills the `length` bytes of a line; the part of a run past its end is
+  // dropped. False if the data end first. While the line has room for the
+  // longest run and eight data bytes are at hand, plain bytes go eight at a
+  // time and a run's first eight pixels in one write, with no checks;
+  // otherwise a byte at a time. The place in the data is kept in locals:
+  // the compiler cannot know that writing pixels leaves the members be.
   bool FillLine(std::uint8_t* line, std::size_t length) {
     const std::uint8_t* next = next_;
     const std::uint8_t* end = end_;
     std::uint8_t* out = line;
     std::uint8_t* lineEnd = line + length;
     while (out < lineEnd) {
-      if (static_cast<std::size_t>(end - next) < kWord) {
+      if (static_cast<std::size_t>(lineEnd - out) < kPcxMaxRun ||
+          static_cast<std::size_t>(end - next) < kWord) {
         if (!SlowStep(next, end, out, lineEnd)) return false;
       } else if (IsRunByte(*next)) {
-        out = PutRun(out, lineEnd, next[0] & kPcxMaxRun, next[1]);
+        std::uint64_t eight = next[1] * kEveryByte;
+        std::size_t count = next[0] & kPcxMaxRun;
+        std::memcpy(out, &eight, kWord);
+        if (count > kWord) std::memset(out + kWord, next[1], count - kWord);
+        out += count;
         next += 2;
       } else {
-        std::size_t plain = std::min(PlainBytes(next), static_cast<std::size_t>(lineEnd - out));
+        std::size_t plain = PlainBytes(next);
         std::memcpy(out, next, kWord);
         out += plain;
         next += plain;
@@ -108,7 +101,9 @@ class RunReader {
       return true;
     }
     if (!Take(next, end, value)) return false;
-    out = PutRun(out, lineEnd, b & kPcxMaxRun, value);
+    std::size_t count = std::min<std::size_t>(b & kPcxMaxRun, lineEnd - out);
+    std::memset(out, value, count);
+    out += count;
     return true;
   }
 
@@ -141,23 +136,18 @@ class RunReader {
 }
 
 // Decodes the rows of the picture. A line as long as a row is decoded
-// straight into it where the rows after it hold its writes past the end,
-// which they overwrite when they are decoded; the last rows, and lines of
-// another length, go through a buffer, of which the row keeps the first
-// width bytes. A line shorter
-// than the width (a header that contradicts itself) leaves the rest of the
-// row colour 0.
+// straight into it; other lines go through a buffer, of which the row keeps
+// the first width bytes. A line shorter than the width (a header that
+// contradicts itself) leaves the rest of the row colour 0.
 void DecodeRows(Image& image, const PcxHeader& header, RunReader& reader, std::string_view name) {
   std::size_t length = std::size_t{header.NPlanes} * header.BytesPerLine;
   std::size_t width = image.width;
-  std::vector<std::uint8_t> line(length + kLineSlack);
+  std::vector<std::uint8_t> line(length == width ? 0 : length);
   for (std::size_t y = 0; y < image.height; ++y) {
     std::uint8_t* row = image.pixels() + y * width;
-    bool direct = length == width && (image.height - 1 - y) * width >= kLineSlack;
-    if (!reader.FillLine(direct ? row : line.data(), length)) {
-      Refuse(name, "the picture data end before the last row");
-    }
-    if (!direct) std::copy_n(line.data(), std::min(width, length), row);
+    std::uint8_t* into = length == width ? row : line.data();
+    if (!reader.FillLine(into, length)) Refuse(name, "the picture data end before the last row");
+    if (into != row) std::copy_n(line.data(), std::min(width, length), row);
   }
 }
 
