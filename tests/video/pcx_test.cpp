@@ -480,6 +480,7 @@ TEST(PcxDecodeErrors, ReplacedPictureIsReleasedAndKeptOnError) {
 #endif
 #endif
 
+#ifndef ENGINE_ASAN
 // The address space the process uses now, in bytes.
 std::size_t AddressSpaceInUse() {
   std::FILE* statm = std::fopen("/proc/self/statm", "r");
@@ -490,6 +491,7 @@ std::size_t AddressSpaceInUse() {
   }
   return pages * static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
 }
+#endif
 
 TEST(PcxDecodeErrors, PictureBeyondTheMemoryIsAnOutOfMemoryReport) {
 #ifdef ENGINE_ASAN
