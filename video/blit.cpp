@@ -164,7 +164,7 @@ std::uint16_t Extent(int a, int b) {
 // Fills the destination, already sized, from the source rectangle whose
 // top-left pixel is (left, top); pixels outside the source stay colour 0.
 void CopyFrom(const Image& source, int left, int top, Image& destination) {
-  std::memset(destination.pixels(), 0, destination.size());
+  std::fill_n(destination.pixels(), destination.size(), std::uint8_t{0});
   int firstCol = std::max(0, -left), endCol = std::min<int>(destination.width, source.width - left);
   int firstRow = std::max(0, -top), endRow = std::min<int>(destination.height, source.height - top);
   if (firstCol >= endCol) return;
