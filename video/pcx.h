@@ -84,6 +84,8 @@ void DecodePcx(std::unique_ptr<Image>& image, const std::uint8_t* data, std::siz
                std::string_view name);
 // Loads the picture of a PCX file into `image`, replacing what it held.
 // Errors as DecodePcx; a file that cannot be read is a fatal I/O error.
+// The file's size bounds the picture as in DecodePcx; its data are read a
+// block at a time, so that a picture costs its own memory and little more.
 void LoadPcx(std::unique_ptr<Image>& image, std::string_view name);
 // Releases the picture and leaves the reference empty; an empty one stays so.
 void DisposeImage(std::unique_ptr<Image>& image);
