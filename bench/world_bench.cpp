@@ -84,16 +84,17 @@ void WriteText(const std::string& name, const std::string& text) {
   std::ofstream(name, std::ios::binary) << text;
 }
 
-// A tile and sprite sheet: picture i at 14 + 17 * (i mod 18), 9 + 17 * (i
-// div 18), a diagonal stripe pattern with a third of its pixels 0.
+// A tile and sprite sheet: picture i in slot i of the sheet's grid, a
+// diagonal stripe pattern with a third of its pixels 0.
 void WriteSheet() {
   std::vector<std::uint8_t> pixels(kScreenWidth * kScreenHeight, 0);
-  for (int slot = 0; slot < kCutSlots; ++slot) {
-    int left = 14 + 17 * (slot % 18), top = 9 + 17 * (slot / 18);
+  for (int slot = 0; slot < kSheetSlots; ++slot) {
+    SheetCorner corner = SheetSlotCorner(slot);
     for (int y = 0; y < kTileSize; ++y)
       for (int x = 0; x < kTileSize; ++x) {
         bool clear = (x + y + slot) % 3 == 0;
-        pixels[(top + y) * kScreenWidth + left + x] = clear ? 0 : static_cast<std::uint8_t>(1 + slot);
+        pixels[(corner.y + y) * kScreenWidth + corner.x + x] =
+            clear ? 0 : static_cast<std::uint8_t>(1 + slot);
       }
   }
   std::array<std::uint8_t, 768> palette{};

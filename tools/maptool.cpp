@@ -7,13 +7,13 @@
 
 #include "common/fatal.h"
 #include "common/fileio.h"
+#include "common/gamefiles.h"
 #include "deffile/defquery.h"
 #include "deffile/formats.h"
 #include "deffile/texthelp.h"
 #include "tools/maptool_source.h"
 #include "tools/maptool_tiled.h"
 #include "tools/toolmain.h"
-#include "world/tilemap.h"
 
 namespace {
 

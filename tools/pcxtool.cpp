@@ -8,6 +8,7 @@
 
 #include "common/fatal.h"
 #include "common/fileio.h"
+#include "common/gamefiles.h"
 #include "tools/pcxwrite.h"
 #include "tools/pngio.h"
 #include "tools/toolmain.h"
@@ -28,18 +29,12 @@ constexpr const char* kUsage =
     "(default 3) with the squares the engine cuts it into and their tile\n"
     "numbers.\n";
 
-constexpr int kPaletteBytes8 = 768;     // 256 colours of 8-bit red, green, blue
-constexpr std::uint8_t kPaletteMarker = 0x0C;
 // A palette is read from the end of a PCX file: far above the largest
 // picture grid can enlarge, run-length encoded.
 constexpr ReadLimit kPaletteFileLimit{std::size_t{1} << 30, "a PCX picture"};
 constexpr int kOpaqueAlpha = 128;       // alpha from which a PNG pixel counts as drawn
 constexpr int kDefaultScale = 3;
 constexpr int kMaxScale = 16;
-
-// The grid the engine cuts tile sets and sprite sets along.
-constexpr int kGridLeft = 14, kGridTop = 9;
-constexpr int kFrameSide = 16, kFramesPerRow = 18, kFrameGap = 1, kFrameCount = 198;
 
 using Bytes = std::vector<std::uint8_t>;
 
@@ -77,15 +72,15 @@ bool ParseOptions(int argc, char** argv, Options& options) {
 
 // The last 768 bytes of a file as they stand: the palette of a PCX file.
 Bytes ReadPalette8(const std::string& name) {
-  Bytes file = ReadFileEnd(name, kPcxHeaderBytes + 1 + kPaletteBytes8, kPaletteFileLimit);
-  if (file.size() < kPcxHeaderBytes + 1 + kPaletteBytes8) {
+  Bytes file = ReadFileEnd(name, kPcxHeaderBytes + 1 + kPaletteBytes, kPaletteFileLimit);
+  if (file.size() < kPcxHeaderBytes + 1 + kPaletteBytes) {
     throw FatalError("cannot read " + name + ": too short for a picture with a palette");
   }
-  if (file[file.size() - kPaletteBytes8 - 1] != kPaletteMarker) {
+  if (file[file.size() - kPaletteBytes - 1] != kPcxPaletteMarker) {
     std::fprintf(stderr, "pcxtool: warning: %s has no palette marker before its last 768 bytes\n",
                  name.c_str());
   }
-  return Bytes(file.end() - kPaletteBytes8, file.end());
+  return Bytes(file.end() - kPaletteBytes, file.end());
 }
 
 // A PCX picture decoded as the engine decodes it, with the palette of its
@@ -266,12 +261,11 @@ void Grid(const Options& o) {
   for (int y = 0; y < picture.height; ++y)
     for (int x = 0; x < picture.width; ++x)
       canvas.Fill(x * s, y * s, s, s, picture.pixels[std::size_t(y) * picture.width + x]);
-  int step = kFrameSide + kFrameGap, side = kFrameSide * s, digitSize = (s + 1) / 2;
-  for (int i = 0; i < kFrameCount; ++i) {
-    int left = (kGridLeft + (i % kFramesPerRow) * step) * s;
-    int top = (kGridTop + (i / kFramesPerRow) * step) * s;
-    canvas.Outline(left, top, side, side, kOutline);
-    DrawNumber(canvas, left, top, i, digitSize);
+  int side = kTileSize * s, digitSize = (s + 1) / 2;
+  for (int i = 0; i < kSheetSlots; ++i) {
+    SheetCorner corner = SheetSlotCorner(i);
+    canvas.Outline(corner.x * s, corner.y * s, side, side, kOutline);
+    DrawNumber(canvas, corner.x * s, corner.y * s, i, digitSize);
   }
   canvas.Save(o.output);
 }

@@ -17,13 +17,6 @@ namespace {
 constexpr std::uint16_t kDefaultSide = 32;         // cells across and down without a setting
 constexpr std::string_view kDefaultPicture = "TILES1.PCX";
 
-// Where the 198 16x16 pictures lie on a tile set or sprite set picture:
-// 18 to a row, one pixel apart, from (14, 9).
-constexpr std::int16_t kSheetLeft = 14;
-constexpr std::int16_t kSheetTop = 9;
-constexpr std::uint16_t kSheetPerRow = 18;
-constexpr std::uint8_t kSheetGap = 1;
-
 // The size settings before they are stored with the cells.
 struct GridSize {
   std::uint16_t width;
@@ -95,18 +88,18 @@ void SetUpGrid(TileMap& map, const GridSize& size) {
   map.TileH = kTileSize;
 }
 
-// Cuts the 198 pictures of a tile set or sprite set into the table.
+// Cuts the pictures of a tile set or sprite set into the table along the sheet's grid.
 void CutSheet(FrameTable& table, const Str255& file) {
   std::unique_ptr<Image> sheet;
   LoadPcx(sheet, file.view());
   CutFrames(*sheet, kSheetLeft, kSheetTop, kTileSize, kTileSize, kSheetPerRow, kSheetGap,
-            kSheetGap, 0, kCutSlots, table);
+            kSheetGap, 0, kSheetSlots, table);
   DisposeImage(sheet);
 }
 
 void LoadPictures(TileMap& map) {
   CutSheet(map.TileImages, map.TileSetFileName);
-  for (int slot = 0; slot < kCutSlots; ++slot) map.Tiles[slot] = map.TileImages[slot].get();
+  for (int slot = 0; slot < kSheetSlots; ++slot) map.Tiles[slot] = map.TileImages[slot].get();
   LoadAttributes(map.Attr, ChangeExt(map.TileSetFileName, "ATR"));
   for (int bank = 0; bank < kSpriteBanks; ++bank) {
     const Str255& file = map.SpriteSetFile[bank];

@@ -7,16 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "common/gamefiles.h"
 #include "common/shortstring.h"
 #include "deffile/deftree.h"
 #include "video/pcx.h"
 #include "world/actor.h"
 #include "world/pixel.h"
 #include "world/tileanim.h"
-
-constexpr int kMaxLayers = 4;              // layers a map may have
-constexpr int kCutSlots = 198;             // slots cut from a tile or sprite picture
-constexpr std::uint64_t kMaxMapCells = std::uint64_t{1} << 26;  // largest map held in memory
 
 // The attribute word of each cell value.
 using AttrTable = std::array<std::uint16_t, kTileSlots>;

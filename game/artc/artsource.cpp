@@ -169,9 +169,8 @@ BlockPlace ArtParser::ReadHeader(const Words& header) {
     return {std::string(header[header.size() - 1]), code, 0, code * kGlyphSide, kGlyphSide, kGlyphSide};
   }
   if (named && sheet_.kind == ArtKind::kGrid && header.size() == 3) {
-    int slot = Number(header[1], 0, kGridSlots - 1, "tile number");
-    return {std::string(header[2]), std::nullopt, kGridLeft + slot % kGridColumns * kGridStep,
-            kGridTop + slot / kGridColumns * kGridStep, kGridCell, kGridCell};
+    SheetCorner corner = SheetSlotCorner(Number(header[1], 0, kSheetSlots - 1, "tile number"));
+    return {std::string(header[2]), std::nullopt, corner.x, corner.y, kTileSize, kTileSize};
   }
   if (named && sheet_.kind == ArtKind::kPicture && header.size() == 4) {
     return {std::string(header[3]), std::nullopt, Number(header[1], 0, kMaxPictureSide, "x"),

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "common/gamefiles.h"
 #include "tests/temp_folder.h"
 #include "tools/pcxwrite.h"
 #include "tools/pngio.h"
@@ -41,9 +42,11 @@ using Painter = std::function<std::uint8_t(int x, int y)>;
 void WriteSheet(const std::string& name, const std::vector<Painter>& pictures) {
   std::vector<std::uint8_t> pixels(kSheetWidth * kSheetHeight, 0);
   for (std::size_t slot = 0; slot < pictures.size(); ++slot) {
-    int left = 14 + 17 * int(slot % 18), top = 9 + 17 * int(slot / 18);
-    for (int y = 0; y < 16; ++y) {
-      for (int x = 0; x < 16; ++x) pixels[(top + y) * kSheetWidth + left + x] = pictures[slot](x, y);
+    SheetCorner corner = SheetSlotCorner(static_cast<int>(slot));
+    for (int y = 0; y < kTileSize; ++y) {
+      for (int x = 0; x < kTileSize; ++x) {
+        pixels[(corner.y + y) * kSheetWidth + corner.x + x] = pictures[slot](x, y);
+      }
     }
   }
   std::uint8_t palette[768] = {};

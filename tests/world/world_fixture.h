@@ -39,16 +39,16 @@ class WorldFolder : public testing::Test {
     std::ofstream(name, std::ios::binary)
         .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
   }
-  // A 320x200 tile sheet: the 198 16x16 pictures at 14 + 17 * (i mod 18),
-  // 9 + 17 * (i div 18), picture i filled with SlotColour(first, i); colour
-  // 0 between them.
+  // A 320x200 tile sheet: the 198 16x16 pictures on the sheet's grid,
+  // picture i filled with SlotColour(first, i); colour 0 between them.
   static void WriteSheet(const std::string& name, int first = 0) {
     std::vector<std::uint8_t> pixels(kScreenWidth * kScreenHeight, 0);
-    for (int slot = 0; slot < kCutSlots; ++slot) {
-      int left = 14 + 17 * (slot % 18);
-      int top = 9 + 17 * (slot / 18);
-      for (int y = top; y < top + 16; ++y) {
-        for (int x = left; x < left + 16; ++x) pixels[y * kScreenWidth + x] = SlotColour(first, slot);
+    for (int slot = 0; slot < kSheetSlots; ++slot) {
+      SheetCorner corner = SheetSlotCorner(slot);
+      for (int y = corner.y; y < corner.y + kTileSize; ++y) {
+        for (int x = corner.x; x < corner.x + kTileSize; ++x) {
+          pixels[y * kScreenWidth + x] = SlotColour(first, slot);
+        }
       }
     }
     std::uint8_t palette[768];
