@@ -16,6 +16,7 @@
 #include "common/fatal.h"
 #include "common/fileio.h"
 #include "platform/headless/headless.h"
+#include "tests/temp_folder.h"
 #include "tools/pcxwrite.h"
 #include "video/pcx.h"
 #include "video/screen.h"
@@ -76,19 +77,10 @@ Bytes Times(const Bytes& bytes, int n) {
   return all;
 }
 
-// A folder of this run's files, removed when the tests end.
-struct TempFolder {
-  std::filesystem::path path =
-      std::filesystem::temp_directory_path() / ("pcx_test_" + std::to_string(getpid()));
-  ~TempFolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path, ignored);
-  }
-} tempFolder;
-
+// A file in the folder of this run's files, removed when the tests end.
 std::string TempPath(const std::string& name) {
-  std::filesystem::create_directories(tempFolder.path);
-  return (tempFolder.path / name).string();
+  static const TempFolder folder("pcx_test");
+  return folder / name;
 }
 
 struct DecodeCase {

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/temp_folder.h"
 #include "tools/pcxwrite.h"
 #include "tools/pngio.h"
 #include "video/pcx.h"
@@ -19,15 +20,12 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-const std::filesystem::path kDir =
-    std::filesystem::temp_directory_path() / ("pcxtool_test_" + std::to_string(getpid()));
-
 class PcxTool : public testing::Test {
  protected:
-  static void SetUpTestSuite() { std::filesystem::create_directories(kDir); }
-  static void TearDownTestSuite() { std::filesystem::remove_all(kDir); }
-
-  static std::string Path(const std::string& name) { return (kDir / name).string(); }
+  static std::string Path(const std::string& name) {
+    static const TempFolder folder("pcxtool_test");
+    return folder / name;
+  }
 
   // Runs pcxtool with the arguments; returns its exit status, keeps stderr.
   int Run(const std::string& arguments) {
