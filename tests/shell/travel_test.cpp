@@ -126,6 +126,24 @@ TEST_F(Travel, AnExitFiresWhenThePlayerWalksOntoItFromAnySide) {
   }
 }
 
+TEST_F(Travel, AStaircaseThatLandsThePlayerOnAnExitTakesItThrough) {
+  WriteText("TILES1.ATR", "3 upstairs nohide\n");
+  std::vector<std::uint8_t> cells(20 * 13 * 2, 0);
+  cells[3 * 20 + 3] = 3;  // stairs up at column 3, row 3 of layer 0: they land on (64, 32)
+  WriteBytes("STAIRS.MAP", cells);
+  Start(16, 48,
+        "#map\n  Width 20\n  Height 13\n  Layers 2\n  MapFileName \"STAIRS.MAP\"\n"
+        "  #actor\n    Class Player\n  #end\n"
+        "  #exit\n    X 64\n    Y 32\n    Layer 1\n    Map \"MAP2.DEF\"\n    ToX 64\n  #end\n#end\n");
+  PlaceActor(player(), 16, 48, 0);
+  Hold({kKeyRight});
+  Step(24);
+  ASSERT_EQ(current().DefFileName.str(), "MAP1.DEF") << "one step short of the stairs";
+  Step(1);
+  EXPECT_EQ(current().DefFileName.str(), "MAP2.DEF");
+  EXPECT_EQ(player().X, 64);
+}
+
 TEST_F(Travel, AnExitWhereThePlayerWasPutWaitsUntilItHasWalkedOffAndOnAgain) {
   Start();
   Hold({kKeyRight});
