@@ -4,7 +4,8 @@
 // node or menu that does not exist (the conversation just ends), an actor
 // whose conversation file is missing (Ctrl then only logs it), an actor
 // placed in a wall, a gap through which one walks off a map (a map's
-// border is no wall by itself). Every map of the game is checked.
+// border is no wall by itself), an exit that lies in a wall, between cells
+// (it never fires) or leads into a wall. Every map of the game is checked.
 #include <gtest/gtest.h>
 
 #include <deque>
