@@ -221,24 +221,31 @@ TEST(GameData, EveryoneStandsInTheOpenAndNobodyWalksOffTheMap) {
 // cell's corner, and puts the player where walking goes on from a cell.
 bool OnACellsCorner(std::int32_t x, std::int32_t y) { return x % kTileSize == 0 && y % kTileSize == 0; }
 
+// Fails for each fault of one exit of the named map: its place, its map
+// file and where it puts the player.
+void ExpectSoundExit(const std::string& name, const TileMap& map, const MapExit& exit) {
+  Place from = CellOf(exit.X, exit.Y, exit.Layer);
+  std::string who = name;
+  who.append(": the exit at ").append(Shown(from));
+  EXPECT_TRUE(OnACellsCorner(exit.X, exit.Y)) << who << " is not on a cell's corner";
+  EXPECT_TRUE(IsOpen(map, from)) << who << " lies in a wall or off the map";
+  const std::string target = StripQuotes(exit.Map.view()).str();
+  ASSERT_TRUE(fs::exists(kData / target)) << who << " leads to " << target << ", not in " << kData;
+  std::unique_ptr<TileMap> there = LoadGameMap(target);
+  Place to = CellOf(exit.ToX, exit.ToY, exit.ToLayer);
+  who.append(" lands at ").append(Shown(to)).append(" of ").append(target);
+  EXPECT_TRUE(OnACellsCorner(exit.ToX, exit.ToY)) << who << ", not on a cell's corner";
+  EXPECT_TRUE(IsOpen(*there, to)) << who << ", in a wall or off the map";
+  ExpectNoWayOffTheMap(*there, to, who + ": from there one");
+}
+
 TEST(GameData, EveryExitLeadsFromAnOpenCellToAnOpenCellOfAMapOfTheGame) {
   int exits = 0;
   for (const std::string& name : MapFiles()) {
     std::unique_ptr<TileMap> map = LoadGameMap(name);
     for (const MapExit& exit : map->Exits) {
       ++exits;
-      Place from = CellOf(exit.X, exit.Y, exit.Layer);
-      const std::string who = name + ": the exit at " + Shown(from);
-      EXPECT_TRUE(OnACellsCorner(exit.X, exit.Y)) << who << " is not on a cell's corner";
-      EXPECT_TRUE(IsOpen(*map, from)) << who << " lies in a wall or off the map";
-      const std::string target = StripQuotes(exit.Map.view()).str();
-      ASSERT_TRUE(fs::exists(kData / target)) << who << " leads to " << target << ", not in " << kData;
-      std::unique_ptr<TileMap> there = LoadGameMap(target);
-      Place to = CellOf(exit.ToX, exit.ToY, exit.ToLayer);
-      const std::string landing = who + " lands at " + Shown(to) + " of " + target;
-      EXPECT_TRUE(OnACellsCorner(exit.ToX, exit.ToY)) << landing << ", not on a cell's corner";
-      EXPECT_TRUE(IsOpen(*there, to)) << landing << ", in a wall or off the map";
-      ExpectNoWayOffTheMap(*there, to, landing + ": from there one");
+      ExpectSoundExit(name, *map, exit);
     }
   }
   EXPECT_GT(exits, 0) << "no map of the game has an exit";
