@@ -2,7 +2,8 @@
 // definition file that the engine passes over silently: blocks whose closer
 // never comes, stray closers and middles, numbers that read as 0 because
 // blanks before a "//" comment stay in the value, and file names that are
-// not in double quotes although they hold a dot.
+// not in double quotes although they hold a dot; in map definitions also
+// exits that lead nowhere and two actors of one name.
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -13,6 +14,7 @@
 #include "deffile/deftree.h"
 #include "deffile/formats.h"
 #include "deffile/texthelp.h"
+#include "tools/deflint_maps.h"
 
 namespace {
 
@@ -75,6 +77,9 @@ class Linter {
       if (TakesBody(line, open_[depth])) OpenBody(line, open_[depth]);
       return true;
     });
+    if (format_ == FindFormat("map")) {
+      for (LintFault& fault : CheckMapLinks(tree, file_)) Report(fault.number, fault.message);
+    }
     std::stable_sort(faults_.begin(), faults_.end(),
                      [](const Fault& a, const Fault& b) { return a.number < b.number; });
     for (const Fault& fault : faults_) {
