@@ -22,7 +22,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kQuestEnd = 196000;  // virtual milliseconds: after the last key of quest.keys
+constexpr int kQuestEnd = 199500;  // virtual milliseconds: after the last key of quest.keys
 constexpr int kTourEnd = 119000;   // after the last key of tour.keys
 
 class GameReplay : public testing::Test {
@@ -124,7 +124,8 @@ INSTANTIATE_TEST_SUITE_P(Quest, QuestMoment, testing::ValuesIn(kMoments),
 // The whole story: every talk is logged as the player faces someone with
 // Ctrl held, the lilies seen on the stepping stones open Tobias's true
 // answer, Hilde's last words count the steps the hero walked, and Nell is
-// met in the cellar.
+// met in the cellar and again, shown there once she has left the cellar,
+// on the square.
 TEST_F(GameReplay, TheQuestEndsWithTheLanternsLit) {
   constexpr int kLanternsLit = 155600;  // Hilde's last page
   Play("quest.keys", kQuestEnd, {{kLanternsLit, "ending.png"}});
@@ -134,6 +135,7 @@ TEST_F(GameReplay, TheQuestEndsWithTheLanternsLit) {
             "Talk Target: Ghost; 24; TOBIAS.TLK; 8\r\n"
             "Talk Target: Ghost; 24; TOBIAS.TLK; 8\r\n"
             "Talk Target: Elder; 24; ELDER.TLK; 8\r\n"
+            "Talk Target: Villager; 56; NELL.TLK; 2\r\n"
             "Talk Target: Villager; 56; NELL.TLK; 2\r\n");
   ExpectShotMatches("ending.png");
 }
