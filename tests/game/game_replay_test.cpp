@@ -22,7 +22,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kQuestEnd = 160000;  // virtual milliseconds: after the last key of quest.keys
+constexpr int kQuestEnd = 199500;  // virtual milliseconds: after the last key of quest.keys
 constexpr int kTourEnd = 119000;   // after the last key of tour.keys
 
 class GameReplay : public testing::Test {
@@ -89,6 +89,18 @@ const Moment kMoments[] = {
     // Space, then the menu's first choice: the hint for where the story
     // stands, Tobias having asked about the lilies not yet seen.
     {"SpaceMenuChoiceGivesTheHintForTheStory", 63150, "hint.png"},
+    // Through the door in the inn's front wall: the cellar, a map of its
+    // own, with the hero at the foot of its steps facing up, as he walked,
+    // and Nell among the casks.
+    {"TheCellarDoorLeadsToTheCellarsMap", 176000, "cellar.png"},
+    // Nell has gone up to the festival: hidden, she is no longer drawn.
+    {"NellLeavesTheCellar", 184300, "nellgone.png"},
+    // Up the steps: the village as it was left, the hero before the
+    // cellar door, the lanterns lit by the festival and Nell and Rosa come
+    // to the square.
+    {"BackUpTheStepsTheVillageIsAsItWasLeft", 192400, "back.png"},
+    // On the square: all four lanterns burn.
+    {"TheLanternsBurnRoundTheSquare", 195500, "festival.png"},
 };
 
 void PrintTo(const Moment& moment, std::ostream* out) { *out << moment.picture; }
@@ -105,7 +117,9 @@ INSTANTIATE_TEST_SUITE_P(Quest, QuestMoment, testing::ValuesIn(kMoments),
 
 // The whole story: every talk is logged as the player faces someone with
 // Ctrl held, the lilies seen on the stepping stones open Tobias's true
-// answer, and Hilde's last words count the steps the hero walked.
+// answer, Hilde's last words count the steps the hero walked, and Nell is
+// met in the cellar and again, shown there once she has left the cellar,
+// on the square.
 TEST_F(GameReplay, TheQuestEndsWithTheLanternsLit) {
   constexpr int kLanternsLit = 155600;  // Hilde's last page
   Play("quest.keys", kQuestEnd, {{kLanternsLit, "ending.png"}});
@@ -114,7 +128,9 @@ TEST_F(GameReplay, TheQuestEndsWithTheLanternsLit) {
             "Talk Target: Innkeeper; 8; BRAM.TLK; 8\r\n"
             "Talk Target: Ghost; 24; TOBIAS.TLK; 8\r\n"
             "Talk Target: Ghost; 24; TOBIAS.TLK; 8\r\n"
-            "Talk Target: Elder; 24; ELDER.TLK; 8\r\n");
+            "Talk Target: Elder; 24; ELDER.TLK; 8\r\n"
+            "Talk Target: Villager; 56; NELL.TLK; 2\r\n"
+            "Talk Target: Villager; 56; NELL.TLK; 2\r\n");
   ExpectShotMatches("ending.png");
 }
 
