@@ -11,30 +11,38 @@
 namespace {
 
 constexpr int kFailed = 1;
-constexpr int kUsage = 2;
 
-int Usage() {
-  std::fputs("usage: defdump [--format map|talk|skin] FILE\n", stderr);
-  return kUsage;
+constexpr ToolUsage kUsage{"defdump",
+                           "usage: defdump [--format map|talk|skin] FILE\n"
+                           "lists the tree of lines of a definition file as the engine reads it;\n"
+                           "with --format, with the block kinds of that data file format.\n"};
+
+// The format of "--format NAME FILE", or null for "FILE".
+const DefFormat* ReadFormat(int argc, char** argv) {
+  if (argc == 4 && std::strcmp(argv[1], "--format") == 0) {
+    const DefFormat* format = FindFormat(argv[2]);
+    if (!format) throw UsageError(std::string("no format ") + argv[2]);
+    return format;
+  }
+  if (argc == 1) throw UsageError("");
+  if (argc != 2 || argv[1][0] == '-') throw UsageError("wrong command line");
+  return nullptr;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  const DefFormat* format = nullptr;
-  int at = 1;
-  if (argc == 4 && std::strcmp(argv[1], "--format") == 0) {
-    format = FindFormat(argv[2]);
-    if (!format) return Usage();
-    at = 3;
-  }
-  if (argc != at + 1) return Usage();
-  return RunTool("defdump", argv[at], kFailed, [&] {
-    TextList kinds;
-    if (format) RegisterBlockKinds(kinds, format->kinds);
-    DefTree tree;
-    LoadDefFile(tree, kinds, argv[at]);
-    DumpDefList(tree, 0);
-    return 0;
+  return ToolMain(kUsage, argc, argv, [&] {
+    const DefFormat* format = ReadFormat(argc, argv);
+    const char* file = argv[argc - 1];
+    return RunTool(kUsage.program, file, kFailed, [&] {
+      TextList kinds;
+      if (format) RegisterBlockKinds(kinds, format->kinds);
+      DefTree tree;
+      LoadDefFile(tree, kinds, file);
+      ExpectTextFile(file, "a definition file");
+      DumpDefList(tree, 0);
+      return 0;
+    });
   });
 }

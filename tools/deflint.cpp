@@ -17,7 +17,6 @@
 namespace {
 
 constexpr int kFoundFaults = 1;
-constexpr int kUsage = 2;
 
 bool IsCloserClass(LineClass c) { return c == BlockClose || c == EndIfLine || c == EndWhileLine; }
 bool IsMiddleClass(LineClass c) { return c == BlockMiddle || c == ElseLine; }
@@ -168,12 +167,12 @@ class Linter {
   std::vector<Fault> faults_;
 };
 
-int Usage() {
-  std::fputs("usage: deflint [--format map|talk|skin|none] FILE\n"
-             "  the format defaults to the file's extension: DEF map, TLK talk, SKN skin\n",
-             stderr);
-  return kUsage;
-}
+constexpr ToolUsage kUsage{
+    "deflint",
+    "usage: deflint [--format map|talk|skin|none] FILE\n"
+    "reports the faults of a definition file that the engine passes over, one\n"
+    "line FILE:LINE: what is wrong each; status 1 when there are any.\n"
+    "The format defaults to the file's extension: DEF map, TLK talk, SKN skin.\n"};
 
 // The format a file's extension names (any letter case), or none.
 const DefFormat* FormatOfFile(std::string_view file) {
@@ -188,22 +187,38 @@ const DefFormat* FormatOfFile(std::string_view file) {
   return nullptr;
 }
 
+// The format of "--format NAME FILE", or that of the file's extension.
+const DefFormat* ReadFormat(int argc, char** argv) {
+  if (argc == 4 && std::strcmp(argv[1], "--format") == 0) {
+    const DefFormat* format = FindFormat(argv[2]);
+    if (!format && std::strcmp(argv[2], "none") != 0) {
+      throw UsageError(std::string("no format ") + argv[2]);
+    }
+    return format;
+  }
+  if (argc == 1) throw UsageError("");
+  if (argc != 2 || argv[1][0] == '-') throw UsageError("wrong command line");
+  const DefFormat* format = FormatOfFile(argv[1]);
+  if (!format) {
+    std::fprintf(stderr, "%s: note: %s is not named .DEF, .TLK or .SKN, so it is checked as a "
+                 "definition file of no format; --format names one\n", kUsage.program, argv[1]);
+  }
+  return format;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string file = argc > 1 ? argv[argc - 1] : "";
-  const DefFormat* format = FormatOfFile(file);
-  if (argc == 4 && std::strcmp(argv[1], "--format") == 0) {
-    format = FindFormat(argv[2]);
-    if (!format && std::strcmp(argv[2], "none") != 0) return Usage();
-  } else if (argc != 2) {
-    return Usage();
-  }
-  return RunTool("deflint", file, kUsage, [&] {
-    TextList kinds;
-    if (format) RegisterBlockKinds(kinds, format->kinds);
-    DefTree tree;
-    LoadDefFile(tree, kinds, file);
-    return Linter(file, kinds, format).Check(tree) > 0 ? kFoundFaults : 0;
+  return ToolMain(kUsage, argc, argv, [&] {
+    const DefFormat* format = ReadFormat(argc, argv);
+    std::string file = argv[argc - 1];
+    return RunTool(kUsage.program, file, kUsageStatus, [&] {
+      TextList kinds;
+      if (format) RegisterBlockKinds(kinds, format->kinds);
+      DefTree tree;
+      LoadDefFile(tree, kinds, file);
+      ExpectTextFile(file, "a definition file");
+      return Linter(file, kinds, format).Check(tree) > 0 ? kFoundFaults : 0;
+    });
   });
 }
