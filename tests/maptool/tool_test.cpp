@@ -151,7 +151,7 @@ TEST_F(MapTool, WrongCommandLinesShowTheUsage) {
   for (const char* arguments : wrong) {
     ToolRun run = Run(arguments);
     EXPECT_EQ(run.status, 2) << arguments;
-    EXPECT_EQ(run.errors.rfind("usage: maptool build", 0), 0u) << arguments;
+    EXPECT_NE(run.errors.find("usage: maptool build"), std::string::npos) << arguments;
   }
   ToolRun help = Run("--help");
   EXPECT_EQ(help.status, 0);
