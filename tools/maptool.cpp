@@ -2,6 +2,7 @@
 // engine's cell file and back, and imports maps saved by the Tiled editor.
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "deffile/texthelp.h"
 #include "tools/maptool_source.h"
 #include "tools/maptool_tiled.h"
+#include "tools/pngio.h"
 #include "tools/toolmain.h"
 #include "world/tilemap.h"
 
@@ -25,7 +27,8 @@ constexpr const char* kUsageText =
     "       maptool text IN.MAP WIDTH HEIGHT LAYERS [--keys SOURCE.txt]\n"
     "       maptool text IN.MAP --def MAP1.DEF [--keys SOURCE.txt]\n"
     "       maptool import-tiled MAP.json OUT.txt [--keys SOURCE.txt]\n"
-    "       maptool import-tiled MAP.json --map OUT.MAP\n";
+    "       maptool import-tiled MAP.json --map OUT.MAP\n"
+    "       maptool export-tiled MAP1.DEF OUT.json\n";
 
 constexpr const char* kHelp =
     "build turns a map source into a cell file. text writes a cell file as a\n"
@@ -38,6 +41,10 @@ constexpr const char* kHelp =
     "format CSV, and writes it as a map source (as text does) or, with --map,\n"
     "as a cell file. Each tile layer becomes a map layer; Tiled's tile n of\n"
     "the tile set is cell value n+1, an empty cell 0.\n"
+    "export-tiled writes the map of a map definition, loaded as the engine\n"
+    "loads it, as a Tiled map, OUT.json, with its tile set packed into a plain\n"
+    "grid of 18 tiles to a row, OUT-tiles.png beside it; import-tiled of that\n"
+    "file gives the cell file back byte for byte.\n"
     "\n"
     "A map source:\n"
     "  # a comment: a line whose first character is '#', outside the rows\n"
@@ -217,10 +224,37 @@ int ImportTiled(const Arguments& args) {
   return 0;
 }
 
+// "OUT.json" -> "OUT-tiles.png", the tile set picture beside the map.
+std::filesystem::path TileSetPicture(const std::filesystem::path& json) {
+  std::filesystem::path picture = json;
+  return picture.replace_filename(json.stem().string() + "-tiles.png");
+}
+
+// Loads the map from its definition's folder, where the names it holds
+// are found, and writes it for Tiled.
+int ExportTiled(const Arguments& args) {
+  if (args.plain.size() != 2 || !args.keys.empty() || !args.def.empty() || !args.map.empty()) {
+    WrongArguments(args);
+  }
+  namespace fs = std::filesystem;
+  fs::path def = fs::absolute(args.plain[0]), json = fs::absolute(args.plain[1]);
+  fs::path picture = TileSetPicture(json);
+  fs::current_path(def.parent_path());
+  TileMap map;
+  LoadMap(map, def.filename().string());
+  Palette palette{};
+  LoadPalette(palette, map.TileSetFileName.view());
+  TiledExport out = ExportTiledMap(map, palette, picture.filename().string());
+  WriteRgbPng(picture.string(), out.imageWidth, out.imageHeight, out.rgba, true);
+  WriteFileSafely(json.string(), std::vector<std::uint8_t>(out.json.begin(), out.json.end()));
+  return 0;
+}
+
 int Run(const Arguments& args) {
   if (args.command == "build") return Build(args);
   if (args.command == "text") return Text(args);
   if (args.command == "import-tiled") return ImportTiled(args);
+  if (args.command == "export-tiled") return ExportTiled(args);
   throw UsageError("no command " + args.command);
 }
 
