@@ -262,7 +262,7 @@ TiledExport ExportTiledMap(const TileMap& map, const Palette& palette,
   for (int slot = 0; slot < kPackedSlots; ++slot) {
     if (const Image* image = SlotPicture(map, slot)) DrawSlot(out, *image, slot, palette);
   }
-  Json json = {{"type", "map"}, {"version", "1.10"}, {"orientation", "orthogonal"},
+  Json json = {{"type", "map"}, {"version", "1.8"}, {"orientation", "orthogonal"},
                {"renderorder", "right-down"}, {"infinite", false}, {"compressionlevel", -1},
                {"width", map.Width}, {"height", map.Height}, {"tilewidth", kTileSize},
                {"tileheight", kTileSize}, {"nextlayerid", map.Layers + 1}, {"nextobjectid", 1},
