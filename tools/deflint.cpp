@@ -5,13 +5,13 @@
 // not in double quotes although they hold a dot.
 #include <algorithm>
 #include <cstdio>
-#include <cstring>
 #include <string>
 #include <vector>
 
 #include "deffile/deftree.h"
 #include "deffile/formats.h"
 #include "deffile/texthelp.h"
+#include "tools/defargs.h"
 #include "tools/toolmain.h"
 
 namespace {
@@ -187,38 +187,29 @@ const DefFormat* FormatOfFile(std::string_view file) {
   return nullptr;
 }
 
-// The format of "--format NAME FILE", or that of the file's extension.
-const DefFormat* ReadFormat(int argc, char** argv) {
-  if (argc == 4 && std::strcmp(argv[1], "--format") == 0) {
-    const DefFormat* format = FindFormat(argv[2]);
-    if (!format && std::strcmp(argv[2], "none") != 0) {
-      throw UsageError(std::string("no format ") + argv[2]);
-    }
-    return format;
-  }
-  if (argc == 1) throw UsageError("");
-  if (argc != 2 || argv[1][0] == '-') throw UsageError("wrong command line");
-  const DefFormat* format = FormatOfFile(argv[1]);
-  if (!format) {
+// The arguments, the format taken from the file's extension unless named.
+DefFileArguments ReadArguments(int argc, char** argv) {
+  DefFileArguments args = ReadDefFileArguments(argc, argv, true);
+  if (args.formatGiven) return args;
+  args.format = FormatOfFile(args.file);
+  if (!args.format) {
     std::fprintf(stderr, "%s: note: %s is not named .DEF, .TLK or .SKN, so it is checked as a "
-                 "definition file of no format; --format names one\n", kUsage.program, argv[1]);
+                 "definition file of no format; --format names one\n", kUsage.program,
+                 args.file.c_str());
   }
-  return format;
+  return args;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   return ToolMain(kUsage, argc, argv, [&] {
-    const DefFormat* format = ReadFormat(argc, argv);
-    std::string file = argv[argc - 1];
-    return RunTool(kUsage.program, file, kUsageStatus, [&] {
+    DefFileArguments args = ReadArguments(argc, argv);
+    return RunTool(kUsage.program, args.file, kUsageStatus, [&] {
       TextList kinds;
-      if (format) RegisterBlockKinds(kinds, format->kinds);
       DefTree tree;
-      LoadDefFile(tree, kinds, file);
-      ExpectTextFile(file, "a definition file");
-      return Linter(file, kinds, format).Check(tree) > 0 ? kFoundFaults : 0;
+      LoadToolDefFile(tree, kinds, args);
+      return Linter(args.file, kinds, args.format).Check(tree) > 0 ? kFoundFaults : 0;
     });
   });
 }

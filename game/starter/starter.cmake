@@ -41,16 +41,10 @@ add_custom_command(
 list(APPEND STARTER_OUTPUTS ${STARTER}/MAP1.MAP)
 
 # The definition files go in as they are, and the map's source beside them,
-# to be edited and built again with maptool.
-set(STARTER_FILES MAP1.DEF TILES1.ATR SKIN.SKN WHAT.TLK FRIEND.TLK map.txt)
-foreach(file ${STARTER_FILES})
-  add_custom_command(
-    OUTPUT ${STARTER}/${file}
-    COMMAND ${CMAKE_COMMAND} -E copy ${STARTER_SOURCE}/${file} ${STARTER}/${file}
-    DEPENDS ${STARTER_SOURCE}/${file}
-    COMMENT "Copying starter file ${file}"
-    VERBATIM)
-  list(APPEND STARTER_OUTPUTS ${STARTER}/${file})
+# to be edited and built again with maptool; a change to one of them makes
+# the build copy it again.
+foreach(file MAP1.DEF TILES1.ATR SKIN.SKN WHAT.TLK FRIEND.TLK map.txt)
+  configure_file(${STARTER_SOURCE}/${file} ${STARTER}/${file} COPYONLY)
 endforeach()
 
 add_custom_target(starter_game ALL DEPENDS ${STARTER_OUTPUTS})
