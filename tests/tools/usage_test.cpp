@@ -82,7 +82,7 @@ TEST(ToolUsage, NoArgumentGivesTheUsageUnlessTheToolPlaysTheCurrentFolder) {
   }
 }
 
-TEST(ToolUsage, ReplayOfAnEmptyFolderOrNoneSaysWhyInItsOwnName) {
+TEST(ToolUsage, AnEmptyFolderOrNoneIsReportedInTheToolsOwnName) {
   const Tool& replay = kTools[1];
   TempFolder folder("replay_empty");
   ChildRun run = RunTool(replay, {"--until", "100"}, folder);
@@ -93,6 +93,10 @@ TEST(ToolUsage, ReplayOfAnEmptyFolderOrNoneSaysWhyInItsOwnName) {
   EXPECT_EQ(run.errors,
             "engine-replay: cannot enter the game folder no-such-game: No such file or directory\n");
   ExpectWrongUsage(replay, RunTool(replay, {"one-game", "two-games"}, folder), true);
+  // The engine enters its folder before it opens a window.
+  run = RunTool(kTools[0], {"no-such-game"}, folder);
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.errors, "engine: cannot enter the game folder no-such-game: No such file or directory\n");
 }
 
 TEST(ToolUsage, AFileOfAnotherKindIsNamedInOneLine) {
