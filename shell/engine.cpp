@@ -4,6 +4,7 @@
 #include "shell/engine.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <new>
 #include <string>
 
@@ -160,7 +161,9 @@ void ShutDown(MachineState& machine) {
   Restore(machine);
 }
 
-void Report(const char* text) { std::fprintf(stderr, "engine: %s\n", text); }
+void Report(const char* program, const std::string& text) {
+  std::fprintf(stderr, "%s: %s\n", program, text.c_str());
+}
 
 }  // namespace
 
@@ -182,7 +185,7 @@ void FrameLoop(Game& game, const TickActions& actions) {
   }
 }
 
-int RunEngine(Game& game) {
+int RunEngine(Game& game, const char* program) {
   Machine = MachineState();
   WorldFunctions functions(game);
   try {
@@ -196,10 +199,10 @@ int RunEngine(Game& game) {
     return 0;
   } catch (const FatalError& e) {
     Restore(Machine);
-    Report(e.what());
+    Report(program, e.what());
   } catch (const std::bad_alloc&) {
     Restore(Machine);
-    Report("out of memory");
+    Report(program, "out of memory");
   }
   return 1;
 }
@@ -207,4 +210,15 @@ int RunEngine(Game& game) {
 int RunEngine() {
   Game game;
   return RunEngine(game);
+}
+
+int RunEngine(const char* program, const std::string& folder) {
+  std::error_code error;
+  if (!folder.empty()) std::filesystem::current_path(folder, error);
+  if (error) {
+    Report(program, "cannot enter the game folder " + folder + ": " + error.message());
+    return 1;
+  }
+  Game game;
+  return RunEngine(game, program);
 }

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <string>
 
 #include "deffile/deftree.h"
 #include "shell/travel.h"
@@ -55,8 +56,12 @@ void FrameLoop(Game& game, const TickActions& actions);
 
 // The whole program, playing the game given, which has not yet started:
 // start-up, frame loop, shut-down. A fatal error ends it after the display, keyboard and timer
-// are put back, with the report on standard error. Returns the program's
-// exit status.
-int RunEngine(Game& game);
+// are put back, with the report "PROGRAM: REPORT" on standard error.
+// Returns the program's exit status.
+int RunEngine(Game& game, const char* program = "engine");
 // RunEngine of a game of its own, released when the run has ended.
 int RunEngine();
+// RunEngine of a game of its own in `folder`, which the program enters
+// first, so that the game's files are read there and DEBUG.INF is written
+// there; an empty folder is the current directory.
+int RunEngine(const char* program, const std::string& folder);

@@ -17,6 +17,8 @@
 // at (X, Y)), with NAME (NAME's pixels other than colour 0 laid on top),
 // mask NAME (colour 0 wherever NAME has colour 0), swap A B (colours A and B
 // exchanged).
+// A grid may have a line "gridlines COLOUR", which paints every pixel outside
+// the slots in that colour.
 // Lines whose first word starts with '#' are comments, as is the rest of a
 // line after a lone "#".
 #pragma once

@@ -410,8 +410,9 @@ TEST_F(FontFiles, ErrorsEndWithAMessageAndAStatus) {
        "fonttool: cannot read " + Path("small.png") + ": the sheet is 64x128 pixels; a font sheet is "
        "128x128, 16 by 16 glyphs of 8x8\n"},
       {"build " + Path("cut.png") + " " + Path("o.bin"), 1, "fonttool: cannot read " + Path("cut.png")},
-      {"build " + Path("big.psf"), 2, "usage: fonttool build FONT OUT.BIN\n"},
-      {"convert a b", 2, "usage: fonttool build FONT OUT.BIN\n"},
+      {"build " + Path("big.psf"), 2,
+       "fonttool: build wants FONT and OUT\nusage: fonttool build FONT OUT.BIN\n"},
+      {"convert a b", 2, "fonttool: no command convert\nusage: fonttool build FONT OUT.BIN\n"},
   };
   for (const Row& row : rows) {
     EXPECT_EQ(Run(row.arguments), row.status) << row.arguments;

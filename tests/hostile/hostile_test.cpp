@@ -105,7 +105,8 @@ TEST(HostileInput, NumbersBeyondADoubleAndHugeValuesAreOneShortLine) {
       {"engine_replay_huge_time", {"engine-replay", "--keys", "k.txt"},
        {{"k.txt", kHugeWord + " down 1\n"}}, 2,
        "engine-replay: not a time in milliseconds: " + kQuoted + "\n" +
-           "usage: engine-replay [--keys FILE] [--until MS] [--snap MS=FILE.png ...] [--hash]"},
+           "usage: engine-replay [--keys FILE] [--until MS] [--snap MS=FILE.png ...] [--hash] "
+           "[GAME-FOLDER]"},
   };
   for (const Case& c : cases) CheckCase(c);
 }
@@ -152,7 +153,7 @@ TEST(HostileInput, FilesThatNeverEndOrAreTooLargeAreRefusedWithinTheMemoryBound)
 // never ends is refused by name instead of filling memory.
 TEST(HostileInput, AnAttributeFileThatNeverEndsEndsTheEngineWithItsName) {
   const Case c{"attributes_zero", {"engine-replay", "--until", "100"}, {}, 1,
-               "engine: cannot read TILES1.ATR: more than 1048576 bytes, too large for a "
+               "engine-replay: cannot read TILES1.ATR: more than 1048576 bytes, too large for a "
                "tile attribute file"};
   SCOPED_TRACE(c.name);
   TempFolder folder(c.name);
@@ -184,7 +185,7 @@ TEST(HostileOutput, AStandardOutputThatCannotBeWrittenFailsTheTool) {
       {"replay_hash_full", {"engine-replay", "--until", "500", "--hash"}, {}, 1,
        "engine-replay: " + full, "/dev/full", "/dev/null", true},
       {"replay_failed_no_hash", {"engine-replay", "--until", "500", "--hash"}, {}, 1,
-       "engine: cannot open FONT.BIN: No such file or directory"},
+       "engine-replay: cannot open FONT.BIN: No such file or directory"},
   };
   for (const Case& c : cases) CheckCase(c);
 }

@@ -55,7 +55,7 @@ TEST_F(Replay, SnapshotsAreWrittenAsPng) {
 TEST_F(Replay, MissingFontIsReportedWithANonZeroStatus) {
   CommandRun run = RunReplay("--until 100");
   EXPECT_NE(run.status, 0);
-  EXPECT_EQ(run.output, "engine: cannot open FONT.BIN: No such file or directory\n");
+  EXPECT_EQ(run.output, "engine-replay: cannot open FONT.BIN: No such file or directory\n");
 }
 
 TEST_F(Replay, BadKeysLineIsRefusedWithItsNumber) {
