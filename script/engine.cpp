@@ -2,28 +2,38 @@
 // evaluation (push the text, parse it, read LastResult).
 #include "script/engine.h"
 
+#include <algorithm>
+#include <iterator>
 #include <memory>
 
 #include "script/builtins.h"
 #include "script/parser.h"
 #include "script/script.h"
 
-ScriptEngine::ScriptEngine() { RegisterBuiltins(*this); }
+ScriptEngine::ScriptEngine(std::size_t cachedStatements) : cache_(cachedStatements, kCachedBytes) {
+  RegisterBuiltins(*this);
+}
 
 // A statement that ends before its text is used up (an empty statement
 // followed by a newline and more text) leaves the rest unread; it is
-// dropped so that the next statement starts on an empty scanner.
-void ScriptEngine::Run(const Str255& text) {
-  parseValuesUsed_ = 0;
+// dropped so that the next statement starts on an empty scanner. What
+// reaches the cache has been compiled whole: a token that stops the
+// scanner ends the program (or, in tests, throws out of the parse) before.
+ProgramView ScriptEngine::ProgramOf(const Str255& text) {
+  ProgramView program;
+  if (cache_.Find(text.view(), program)) return program;
   scanner_.PushStatement(text);
-  ParseStatement(*this);
+  CompileStatement(scanner_, compiled_);
   scanner_.Reset();
+  return cache_.Keeps() ? cache_.Add(text.view(), compiled_.View()) : compiled_.View();
 }
 
-ScriptValue* ScriptEngine::NewParseValue() {
-  if (parseValuesUsed_ == parseValues_.size()) parseValues_.emplace_back();
-  return &parseValues_[parseValuesUsed_++];
+void ScriptEngine::RunCompiled(const ProgramView& program) {
+  if (stack_.size() < program.depth) stack_.resize(program.depth);
+  RunProgram(program, *this, stack_.data());
 }
+
+void ScriptEngine::Run(const Str255& text) { RunCompiled(ProgramOf(text)); }
 
 bool ScriptEngine::EvaluateBool(const Str255& text) {
   Run(text);
@@ -39,29 +49,42 @@ void ScriptEngine::RegisterFunction(std::string_view name, ScriptRoutine routine
   functions_.push_back({ScriptName(name), routine});
 }
 
+ScriptRoutine ScriptEngine::FindFunction(std::string_view name) const {
+  for (const Function& f : functions_) {
+    if (f.name == name) return f.routine;
+  }
+  return nullptr;
+}
+
 void ScriptEngine::CallFunction(std::string_view name, ScriptValue& result, ScriptValue& firstArg,
                                 ScriptValue& secondArg, ScriptValue& thirdArg,
                                 std::int16_t argCount) {
-  for (const Function& f : functions_) {
-    if (f.name == name) {
-      f.routine(result, firstArg, secondArg, thirdArg, argCount);
-      return;
-    }
-  }
+  ScriptRoutine routine = FindFunction(name);
+  if (routine != nullptr) routine(result, firstArg, secondArg, thirdArg, argCount);
 }
 
 ScriptValue ScriptEngine::Call(std::string_view name, std::initializer_list<ScriptValue*> args) {
+  return CallRoutine(FindFunction(name), std::data(args), static_cast<std::int16_t>(args.size()));
+}
+
+ScriptValue ScriptEngine::CallRoutine(ScriptRoutine routine, ScriptValue* const* args, std::int16_t count) {
   ScriptValue* places[3] = {&lastResult_, &lastResult_, &lastResult_};
-  std::int16_t count = 0;
-  for (ScriptValue* arg : args) places[count++] = arg;
+  std::copy(args, args + count, places);
   ScriptValue result = MakeText("");
-  CallFunction(name, result, *places[0], *places[1], *places[2], count);
+  if (routine != nullptr) routine(result, *places[0], *places[1], *places[2], count);
   return result;
 }
 
 ScriptValue& ScriptEngine::FindVariable(std::string_view name) { return variables_.Find(name); }
 
 bool ScriptEngine::HasVariable(std::string_view name) const { return variables_.Has(name); }
+
+int ParseStatement(ScriptEngine& engine) {
+  StatementProgram program;
+  int status = CompileStatement(engine.Scanner(), program);
+  engine.RunCompiled(program.View());
+  return status;
+}
 
 namespace {
 

@@ -1,30 +1,28 @@
 // The ScriptEngine: the variable table, the function table and LastResult,
-// and the evaluation of one statement through the scanner and the parser.
-// The program has one engine (GlobalScriptEngine); tests make their own.
+// and the evaluation of one statement: its compiled program is run, taken
+// from the cache of statements already compiled or made by the scanner and
+// the parser. The program has one engine (GlobalScriptEngine); tests make
+// their own.
 #pragma once
 
 #include <cstdint>
-#include <deque>
 #include <initializer_list>
 #include <string_view>
 #include <vector>
 
 #include "common/shortstring.h"
+#include "script/program.h"
 #include "script/scanner.h"
+#include "script/statementcache.h"
 #include "script/value.h"
 #include "script/variables.h"
-
-// A callable function: fills result (kind and the matching field) from the
-// three argument places, of which the call wrote argCount (0 to 3); the
-// others refer to LastResult. It must not start another evaluation.
-using ScriptRoutine = void (*)(ScriptValue& result, ScriptValue& firstArg, ScriptValue& secondArg,
-                               ScriptValue& thirdArg, std::int16_t argCount);
 
 class ScriptEngine {
  public:
   // Empty variable table, the built-in functions registered, LastResult the
-  // number 0.
-  ScriptEngine();
+  // number 0, and a cache for that many compiled statements (none: every
+  // statement is compiled each time it runs).
+  explicit ScriptEngine(std::size_t cachedStatements = kCachedStatements);
   ScriptEngine(const ScriptEngine&) = delete;
   ScriptEngine& operator=(const ScriptEngine&) = delete;
 
@@ -32,6 +30,9 @@ class ScriptEngine {
   bool EvaluateBool(const Str255& text);
   // Runs the statement; the text of LastResult.
   Str255 EvaluateText(const Str255& text);
+  // Runs the statement for its effects only, leaving its value in
+  // LastResult.
+  void Run(const Str255& text);
 
   // Appends a function (name cut to 64 bytes) to the function table.
   void RegisterFunction(std::string_view name, ScriptRoutine routine);
@@ -39,10 +40,15 @@ class ScriptEngine {
   // and result stays as it was.
   void CallFunction(std::string_view name, ScriptValue& result, ScriptValue& firstArg,
                     ScriptValue& secondArg, ScriptValue& thirdArg, std::int16_t argCount);
+  // The routine of the first function named exactly name, or null.
+  ScriptRoutine FindFunction(std::string_view name) const;
   // A call as the parser makes it: the written argument places in order,
   // the rest referring to LastResult. The value of an unknown function is
   // the empty text.
   ScriptValue Call(std::string_view name, std::initializer_list<ScriptValue*> args);
+  // The same call of a routine already found (null: nothing runs), with
+  // count places written.
+  ScriptValue CallRoutine(ScriptRoutine routine, ScriptValue* const* args, std::int16_t count);
 
   // The value of the variable with that name, created with the number 0 if
   // there is none. Names are compared on their first 64 bytes, the part
@@ -51,15 +57,15 @@ class ScriptEngine {
   // True when a variable with that name (compared as in FindVariable)
   // exists; creates nothing. For tools and tests that inspect the table.
   bool HasVariable(std::string_view name) const;
+  // The variable table, in creation order, for tools and tests.
+  const VariableTable& Variables() const { return variables_; }
 
   // The value of the last statement that set one.
   ScriptValue& LastResult() { return lastResult_; }
   // The scanner that feeds this engine's parser.
   ScriptScanner& Scanner() { return scanner_; }
-  // A place for one value of the statement being parsed (a token's value
-  // or a rule's result), valid until the next statement starts. The parse
-  // stack holds these places, so each value is written only once.
-  ScriptValue* NewParseValue();
+  // Runs a compiled statement.
+  void RunCompiled(const ProgramView& program);
 
  private:
   struct Function {
@@ -67,14 +73,17 @@ class ScriptEngine {
     ScriptRoutine routine;
   };
 
-  void Run(const Str255& text);
+  // The program of the statement: the kept one, or one compiled now (and
+  // kept, unless it stopped the scanner, which never returns).
+  ProgramView ProgramOf(const Str255& text);
 
   ScriptScanner scanner_;
   VariableTable variables_;
   std::vector<Function> functions_;  // in registration order
   ScriptValue lastResult_;
-  std::deque<ScriptValue> parseValues_;  // reused by every statement
-  std::size_t parseValuesUsed_ = 0;
+  StatementProgram compiled_;        // the statement compiled last
+  StatementCache cache_;
+  std::vector<ScriptValue> stack_;   // the values of the program being run
 };
 
 // The program's one engine, made on first use.

@@ -26,6 +26,12 @@ struct ScriptValue {
   ScriptText text;                   // meaningful when kind is kTextValue
 };
 
+// A callable function: fills result (kind and the matching field) from the
+// three argument places, of which the call wrote argCount (0 to 3); the
+// others refer to LastResult. It must not start another evaluation.
+using ScriptRoutine = void (*)(ScriptValue& result, ScriptValue& firstArg, ScriptValue& secondArg,
+                               ScriptValue& thirdArg, std::int16_t argCount);
+
 // Copies the kind and the field that it makes meaningful, which is all that
 // a copy of a value needs (much less than the whole text buffer for a
 // number).

@@ -1,0 +1,64 @@
+// The statement cache: one flat index probed in order from the slot that
+// the text's hash picks, over entries whose instructions and bytes lie in
+// two shared arrays, so that keeping a program allocates nothing once the
+// arrays have grown, and forgetting all of them is four clears.
+#include "script/statementcache.h"
+
+#include <algorithm>
+#include <bit>
+#include <functional>
+
+StatementCache::StatementCache(std::size_t mostEntries, std::size_t mostBytes)
+    : mostEntries_(mostEntries),
+      mostBytes_(mostBytes),
+      slots_(mostEntries == 0 ? 0 : std::bit_ceil(2 * mostEntries), kFree) {}
+
+std::size_t StatementCache::SlotOf(std::string_view text, std::size_t hash) const {
+  std::size_t mask = slots_.size() - 1;
+  std::size_t i = hash & mask;
+  while (slots_[i] != kFree &&
+         (entries_[slots_[i]].hash != hash || Key(entries_[slots_[i]]) != text)) {
+    i = (i + 1) & mask;
+  }
+  return i;
+}
+
+ProgramView StatementCache::ViewOf(const Entry& entry) {
+  return {steps_.data() + entry.steps, entry.count, bytes_.data() + entry.bytes, entry.byteCount,
+          entry.depth};
+}
+
+bool StatementCache::Find(std::string_view text, ProgramView& view) {
+  if (!Keeps()) return false;
+  std::uint32_t index = slots_[SlotOf(text, std::hash<std::string_view>{}(text))];
+  if (index == kFree) return false;
+  view = ViewOf(entries_[index]);
+  return true;
+}
+
+void StatementCache::Clear() {
+  entries_.clear();
+  std::fill(slots_.begin(), slots_.end(), kFree);
+  steps_.clear();
+  bytes_.clear();
+}
+
+// A full cache is emptied first: a cleared cache costs the programs still
+// in use one compilation each, while keeping it full would cost every text
+// not yet kept a search for the entry to drop.
+ProgramView StatementCache::Add(std::string_view text, const ProgramView& program) {
+  std::size_t size = sizeof(Entry) + program.count * sizeof(ProgramStep) + program.byteCount + text.size();
+  std::size_t used = entries_.size() * sizeof(Entry) + steps_.size() * sizeof(ProgramStep) + bytes_.size();
+  if (entries_.size() == mostEntries_ || used + size > mostBytes_) Clear();
+  std::size_t hash = std::hash<std::string_view>{}(text);
+  Entry entry{hash, static_cast<std::uint32_t>(bytes_.size()), static_cast<std::uint32_t>(text.size()),
+              static_cast<std::uint32_t>(steps_.size()), static_cast<std::uint32_t>(program.count),
+              static_cast<std::uint32_t>(bytes_.size() + text.size()),
+              static_cast<std::uint32_t>(program.byteCount), static_cast<std::uint32_t>(program.depth)};
+  bytes_.append(text);
+  bytes_.append(program.bytes, program.byteCount);
+  steps_.insert(steps_.end(), program.steps, program.steps + program.count);
+  slots_[SlotOf(text, hash)] = static_cast<std::uint32_t>(entries_.size());
+  entries_.push_back(entry);
+  return ViewOf(entry);
+}
