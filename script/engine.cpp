@@ -97,8 +97,12 @@ std::unique_ptr<ScriptEngine>& Instance() {
 
 ScriptEngine& GlobalScriptEngine() { return *Instance(); }
 
-void ResetScriptEngine() { Instance() = std::make_unique<ScriptEngine>(); }
+void ResetScriptEngine(std::size_t cachedStatements) {
+  Instance() = std::make_unique<ScriptEngine>(cachedStatements);
+}
 
 bool EvaluateBool(const Str255& text) { return GlobalScriptEngine().EvaluateBool(text); }
 
 Str255 EvaluateText(const Str255& text) { return GlobalScriptEngine().EvaluateText(text); }
+
+void RunStatement(const Str255& text) { GlobalScriptEngine().Run(text); }

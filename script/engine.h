@@ -89,5 +89,6 @@ class ScriptEngine {
 // The program's one engine, made on first use.
 ScriptEngine& GlobalScriptEngine();
 // Replaces the program's engine by a fresh one, for tests that need the
-// entry points of script/script.h on a clean state.
-void ResetScriptEngine();
+// entry points of script/script.h on a clean state, and for benchmarks and
+// fuzz targets that compare it with one keeping no statements (0).
+void ResetScriptEngine(std::size_t cachedStatements = kCachedStatements);
