@@ -94,7 +94,7 @@ ScriptValue MakeText(std::string_view text) {
 }
 
 double ToNumber(const ScriptValue& value) {
-  return IsText(value) ? ParseNumber(Str255(value.text)).value : value.number;
+  return IsText(value) ? ParseNumber(value.text.view()).value : value.number;
 }
 
 Str255 ToText(const ScriptValue& value) {
