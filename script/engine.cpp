@@ -10,22 +10,36 @@
 #include "script/parser.h"
 #include "script/script.h"
 
-ScriptEngine::ScriptEngine(std::size_t cachedStatements) : cache_(cachedStatements, kCachedBytes) {
+ScriptEngine::ScriptEngine(std::size_t cachedStatements)
+    : texts_(cachedStatements, kCachedBytes), shapes_(cachedStatements, kCachedBytes) {
   RegisterBuiltins(*this);
 }
 
 // A statement that ends before its text is used up (an empty statement
 // followed by a newline and more text) leaves the rest unread; it is
 // dropped so that the next statement starts on an empty scanner. What
-// reaches the cache has been compiled whole: a token that stops the
-// scanner ends the program (or, in tests, throws out of the parse) before.
+// reaches a cache has been scanned whole: a token that stops the scanner
+// ends the program (or, in tests, throws out of the scan) before.
 ProgramView ScriptEngine::ProgramOf(const Str255& text) {
+  std::size_t hash = StatementCache::HashOf(text.view());
   ProgramView program;
-  if (cache_.Find(text.view(), program)) return program;
+  if (texts_.Find(text.view(), hash, program)) return program;
   scanner_.PushStatement(text);
-  CompileStatement(scanner_, compiled_);
+  tokens_.Scan(scanner_);
   scanner_.Reset();
-  return cache_.Keeps() ? cache_.Add(text.view(), compiled_.View()) : compiled_.View();
+  statement_.Fill(ShapeOf(tokens_), tokens_);
+  if (!texts_.Admit(hash)) return statement_.View();
+  return texts_.Add(text.view(), hash, statement_.View());
+}
+
+// The program that the parser writes for tokens of this shape: kept, or
+// written now.
+ProgramView ScriptEngine::ShapeOf(StatementTokens& tokens) {
+  std::size_t hash = StatementCache::HashOf(tokens.Shape());
+  ProgramView shape;
+  if (shapes_.Find(tokens.Shape(), hash, shape)) return shape;
+  CompileStatement(tokens, shape_);
+  return shapes_.Keeps() ? shapes_.Add(tokens.Shape(), hash, shape_.View()) : shape_.View();
 }
 
 void ScriptEngine::RunCompiled(const ProgramView& program) {
@@ -80,8 +94,11 @@ ScriptValue& ScriptEngine::FindVariable(std::string_view name) { return variable
 bool ScriptEngine::HasVariable(std::string_view name) const { return variables_.Has(name); }
 
 int ParseStatement(ScriptEngine& engine) {
-  StatementProgram program;
-  int status = CompileStatement(engine.Scanner(), program);
+  StatementTokens tokens;
+  tokens.Scan(engine.Scanner());
+  StatementProgram shape, program;
+  int status = CompileStatement(tokens, shape);
+  program.Fill(shape.View(), tokens);
   engine.RunCompiled(program.View());
   return status;
 }

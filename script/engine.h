@@ -20,8 +20,8 @@
 class ScriptEngine {
  public:
   // Empty variable table, the built-in functions registered, LastResult the
-  // number 0, and a cache for that many compiled statements (none: every
-  // statement is compiled each time it runs).
+  // number 0, and caches for that many statements and shapes (none: every
+  // statement is scanned and parsed each time it runs).
   explicit ScriptEngine(std::size_t cachedStatements = kCachedStatements);
   ScriptEngine(const ScriptEngine&) = delete;
   ScriptEngine& operator=(const ScriptEngine&) = delete;
@@ -73,16 +73,21 @@ class ScriptEngine {
     ScriptRoutine routine;
   };
 
-  // The program of the statement: the kept one, or one compiled now (and
-  // kept, unless it stopped the scanner, which never returns).
+  // The program of the statement: the kept one, or one filled in now from
+  // its tokens and their shape (and kept when the text comes again).
   ProgramView ProgramOf(const Str255& text);
+  // The shape of the tokens: kept, or parsed now and kept.
+  ProgramView ShapeOf(StatementTokens& tokens);
 
   ScriptScanner scanner_;
   VariableTable variables_;
   std::vector<Function> functions_;  // in registration order
   ScriptValue lastResult_;
-  StatementProgram compiled_;        // the statement compiled last
-  StatementCache cache_;
+  StatementTokens tokens_;           // of the statement scanned last
+  StatementProgram shape_;           // the shape parsed last
+  StatementProgram statement_;       // the program filled in last
+  StatementCache texts_;             // programs by statement text
+  StatementCache shapes_;            // shapes by token codes
   std::vector<ScriptValue> stack_;   // the values of the program being run
 };
 

@@ -3,17 +3,19 @@
    statement's program (script/program.h); running the program then
    computes every value from its parts in that order, so the order in which
    actions run (and which variables a statement creates before a syntax
-   error) follows from the grammar alone. */
+   error) follows from the grammar alone. A token's value is the number of
+   the token in the statement: the parse depends on the token codes only,
+   and the program that it writes serves every statement of that shape. */
 
 %require "3.8"
 %define api.pure full
 %define api.prefix {script}
 %define api.token.prefix {TOKEN_}
-%define api.value.type {ParsedToken}
+%define api.value.type {int}
 %define lr.type canonical-lr
 %define lr.default-reduction consistent
-%parse-param {ScriptScanner& scanner} {StatementProgram& program}
-%lex-param {ScriptScanner& scanner} {StatementProgram& program}
+%parse-param {StatementTokens& tokens} {StatementProgram& program}
+%lex-param {StatementTokens& tokens}
 
 /* Conflicts that no precedence settles are resolved by shifting: "%" has no
    precedence, so it takes the single operand before it and everything after
@@ -22,7 +24,6 @@
 
 %code requires {
 #include "script/program.h"
-#include "script/scanner.h"
 }
 
 %code {
@@ -38,22 +39,16 @@ static_assert(TOKEN_GT == GT && TOKEN_LT == LT && TOKEN_BADNUMBER == BADNUMBER);
 
 namespace {
 
-// Hands the parser the scanner's next token; a NAME's or STRING's text is
-// kept in the program's bytes, a NUMBER's value in the token.
-int scriptlex(ParsedToken* token, ScriptScanner& scanner, StatementProgram& program) {
-  std::int16_t code = scanner.ScanToken();
-  if (code == NUMBER) token->number = scanner.TokenValue().number;
-  if (code == NAME || code == STRING) token->text = program.Keep(scanner.TokenValue().text.view());
-  return code;
-}
+// Hands the parser the statement's next token.
+int scriptlex(int* token, StatementTokens& tokens) { return tokens.Next(*token); }
 
 // Syntax errors are never reported: recovery through rule 5 gives the
 // statement the empty text.
-void scripterror(ScriptScanner&, StatementProgram&, const char*) {}
+void scripterror(StatementTokens&, StatementProgram&, const char*) {}
 
 // The arguments of a call: a NAME passed by reference, an expr's value.
-CallArgument Ref(const ParsedToken& name) { return {true, name.text}; }
-constexpr CallArgument kValue{false, {}};
+CallArgument Ref(int name) { return {true, name}; }
+constexpr CallArgument kValue{false, 0};
 
 }  // namespace
 
@@ -86,7 +81,7 @@ input
   : %empty
   | input '\n'                   { YYACCEPT; }
   | input expr '\n'              { program.SetResult(); }
-  | input NAME '=' expr '\n'     { program.Assign($2.text); }
+  | input NAME '=' expr '\n'     { program.Assign($2); }
   | error '\n'                   { program.SetEmpty(); }
   ;
 
@@ -112,35 +107,35 @@ expr
   | '-' expr %prec PREFIX        { program.Unary(Negate); }
   | '~' expr %prec PREFIX        { program.Unary(BitNot); }
   | '!' expr %prec PREFIX        { program.Unary(LogicalNot); }
-  | NUMBER                       { program.Number($1.number); }
-  | NAME                         { program.Variable($1.text); }
-  | STRING                       { program.Text($1.text); }
+  | NUMBER                       { program.Number($1); }
+  | NAME                         { program.Variable($1); }
+  | STRING                       { program.Text($1); }
   | call
   ;
 
 /* Arguments: a NAME on its own is the variable itself, anything else an
    expr passed as its value; places left unfilled refer to LastResult. */
 call
-  : NAME '(' ')'                                 { program.Call($1.text, {}); }
-  | NAME '(' NAME ')'                            { program.Call($1.text, {Ref($3)}); }
-  | NAME '(' expr ')'                            { program.Call($1.text, {kValue}); }
-  | NAME '(' NAME ',' NAME ')'                   { program.Call($1.text, {Ref($3), Ref($5)}); }
-  | NAME '(' NAME ',' expr ')'                   { program.Call($1.text, {Ref($3), kValue}); }
-  | NAME '(' expr ',' NAME ')'                   { program.Call($1.text, {kValue, Ref($5)}); }
-  | NAME '(' expr ',' expr ')'                   { program.Call($1.text, {kValue, kValue}); }
-  | NAME '(' NAME ',' NAME ',' NAME ')'          { program.Call($1.text, {Ref($3), Ref($5), Ref($7)}); }
-  | NAME '(' NAME ',' NAME ',' expr ')'          { program.Call($1.text, {Ref($3), Ref($5), kValue}); }
-  | NAME '(' NAME ',' expr ',' NAME ')'          { program.Call($1.text, {Ref($3), kValue, Ref($7)}); }
-  | NAME '(' NAME ',' expr ',' expr ')'          { program.Call($1.text, {Ref($3), kValue, kValue}); }
-  | NAME '(' expr ',' NAME ',' NAME ')'          { program.Call($1.text, {kValue, Ref($5), Ref($7)}); }
-  | NAME '(' expr ',' NAME ',' expr ')'          { program.Call($1.text, {kValue, Ref($5), kValue}); }
-  | NAME '(' expr ',' expr ',' NAME ')'          { program.Call($1.text, {kValue, kValue, Ref($7)}); }
-  | NAME '(' expr ',' expr ',' expr ')'          { program.Call($1.text, {kValue, kValue, kValue}); }
+  : NAME '(' ')'                                 { program.Call($1, {}); }
+  | NAME '(' NAME ')'                            { program.Call($1, {Ref($3)}); }
+  | NAME '(' expr ')'                            { program.Call($1, {kValue}); }
+  | NAME '(' NAME ',' NAME ')'                   { program.Call($1, {Ref($3), Ref($5)}); }
+  | NAME '(' NAME ',' expr ')'                   { program.Call($1, {Ref($3), kValue}); }
+  | NAME '(' expr ',' NAME ')'                   { program.Call($1, {kValue, Ref($5)}); }
+  | NAME '(' expr ',' expr ')'                   { program.Call($1, {kValue, kValue}); }
+  | NAME '(' NAME ',' NAME ',' NAME ')'          { program.Call($1, {Ref($3), Ref($5), Ref($7)}); }
+  | NAME '(' NAME ',' NAME ',' expr ')'          { program.Call($1, {Ref($3), Ref($5), kValue}); }
+  | NAME '(' NAME ',' expr ',' NAME ')'          { program.Call($1, {Ref($3), kValue, Ref($7)}); }
+  | NAME '(' NAME ',' expr ',' expr ')'          { program.Call($1, {Ref($3), kValue, kValue}); }
+  | NAME '(' expr ',' NAME ',' NAME ')'          { program.Call($1, {kValue, Ref($5), Ref($7)}); }
+  | NAME '(' expr ',' NAME ',' expr ')'          { program.Call($1, {kValue, Ref($5), kValue}); }
+  | NAME '(' expr ',' expr ',' NAME ')'          { program.Call($1, {kValue, kValue, Ref($7)}); }
+  | NAME '(' expr ',' expr ',' expr ')'          { program.Call($1, {kValue, kValue, kValue}); }
   ;
 
 %%
 
-int CompileStatement(ScriptScanner& scanner, StatementProgram& program) {
+int CompileStatement(StatementTokens& tokens, StatementProgram& program) {
   program.Clear();
-  return scriptparse(scanner, program) == 0 ? 0 : 1;
+  return scriptparse(tokens, program) == 0 ? 0 : 1;
 }

@@ -283,10 +283,26 @@ bool ReadMantissa(std::string_view text, std::size_t& i, long double& value) {
   return anyDigit;
 }
 
+// A text of 1 to 19 digits and nothing else, the most common number
+// literal: the whole number is exact in an integer as in the extended type,
+// and rounds to the same double from either.
+bool ReadWholeNumber(std::string_view text, double& value) {
+  constexpr std::size_t kMostWholeDigits = 19;
+  if (text.empty() || text.size() > kMostWholeDigits) return false;
+  std::uint64_t whole = 0;
+  for (char c : text) {
+    if (!IsDigit(c)) return false;
+    whole = whole * 10 + static_cast<std::uint64_t>(c - '0');
+  }
+  value = static_cast<double>(whole);
+  return true;
+}
+
 }  // namespace
 
 ParsedNumber ParseNumber(std::string_view text) {
   constexpr ParsedNumber kInvalid{0, false};
+  if (double whole; ReadWholeNumber(text, whole)) return {whole, true};
   std::size_t i = 0;
   while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
   bool negative = false;

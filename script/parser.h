@@ -2,14 +2,14 @@
 #pragma once
 
 class ScriptEngine;
-class ScriptScanner;
+class StatementTokens;
 class StatementProgram;
 
-// Parses one statement from the scanner into the program (cleared first),
-// which then holds the actions of every rule recognised, in order. Returns
-// 0 when the statement was accepted and 1 when it was abandoned. Called by
-// the engine right after PushStatement.
-int CompileStatement(ScriptScanner& scanner, StatementProgram& program);
+// Parses one statement's tokens into the program (cleared first), which
+// then holds the actions of every rule recognised, in order, as the shape
+// of every statement with these token codes. Returns 0 when the statement
+// was accepted and 1 when it was abandoned.
+int CompileStatement(StatementTokens& tokens, StatementProgram& program);
 
 // Parses and runs one statement from the engine's scanner, leaving its
 // value in LastResult, without keeping it. Returns 0 when the statement was

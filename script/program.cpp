@@ -6,17 +6,40 @@
 #include <bit>
 
 #include "script/engine.h"
+#include "script/scanner.h"
+
+void StatementTokens::Scan(ScriptScanner& scanner) {
+  codes_.clear();
+  values_.clear();
+  bytes_.clear();
+  next_ = 0;
+  std::int16_t code;
+  do {
+    code = scanner.ScanToken();
+    codes_.push_back(code);
+    Value& value = values_.emplace_back(Value{0, {static_cast<std::uint32_t>(bytes_.size()), 0}});
+    if (code == NUMBER) value.number = scanner.TokenValue().number;
+    if (code == NAME || code == STRING) {
+      std::string_view text = scanner.TokenValue().text.view();
+      value.text.length = static_cast<std::uint8_t>(text.size());
+      bytes_.append(text);
+    }
+  } while (code != 0);
+}
+
+int StatementTokens::Next(int& index) {
+  index = static_cast<int>(next_);
+  return codes_[next_ < codes_.size() - 1 ? next_++ : next_];
+}
+
+std::string_view StatementTokens::Shape() const {
+  return {reinterpret_cast<const char*>(codes_.data()), codes_.size() * sizeof(std::int16_t)};
+}
 
 void StatementProgram::Clear() {
   steps_.clear();
   bytes_.clear();
   depth_ = mostDepth_ = 0;
-}
-
-TokenText StatementProgram::Keep(std::string_view text) {
-  TokenText kept{static_cast<std::uint32_t>(bytes_.size()), static_cast<std::uint8_t>(text.size())};
-  bytes_.append(text);
-  return kept;
 }
 
 ProgramStep& StatementProgram::Add(StepKind kind, int depthChange) {
@@ -28,19 +51,17 @@ ProgramStep& StatementProgram::Add(StepKind kind, int depthChange) {
   return step;
 }
 
-void StatementProgram::Number(double number) { Add(StepKind::kNumber, 1).number = number; }
-
-void StatementProgram::Text(TokenText text) {
-  ProgramStep& step = Add(StepKind::kText, 1);
-  step.offset = text.offset;
-  step.length = text.length;
+ProgramStep& StatementProgram::AddNamed(StepKind kind, int depthChange, int token) {
+  ProgramStep& step = Add(kind, depthChange);
+  step.offset = static_cast<std::uint32_t>(token);
+  return step;
 }
 
-void StatementProgram::Variable(TokenText name) {
-  ProgramStep& step = Add(StepKind::kVariable, 1);
-  step.offset = name.offset;
-  step.length = name.length;
-}
+void StatementProgram::Number(int token) { AddNamed(StepKind::kNumber, 1, token); }
+
+void StatementProgram::Text(int token) { AddNamed(StepKind::kText, 1, token); }
+
+void StatementProgram::Variable(int token) { AddNamed(StepKind::kVariable, 1, token); }
 
 void StatementProgram::Binary(BinaryOperation operation) { Add(StepKind::kBinary, -1).binary = operation; }
 
@@ -48,40 +69,50 @@ void StatementProgram::Unary(UnaryOperation operation) { Add(StepKind::kUnary, 0
 
 // The variables passed by reference are found after every argument's value
 // has been computed, in the order of their places, right before the call.
-void StatementProgram::Call(TokenText name, std::initializer_list<CallArgument> arguments) {
+void StatementProgram::Call(int name, std::initializer_list<CallArgument> arguments) {
   std::uint8_t place = 0, references = 0;
   int values = 0;
   for (const CallArgument& argument : arguments) {
     if (argument.byReference) {
-      ProgramStep& step = Add(StepKind::kReference, 0);
-      step.place = place;
-      step.offset = argument.name.offset;
-      step.length = argument.name.length;
+      AddNamed(StepKind::kReference, 0, argument.name).place = place;
       references = static_cast<std::uint8_t>(references | 1 << place);
     } else {
       ++values;
     }
     ++place;
   }
-  ProgramStep& step = Add(StepKind::kCall, 1 - values);
+  ProgramStep& step = AddNamed(StepKind::kCall, 1 - values, name);
   step.place = place;
   step.references = references;
-  step.offset = name.offset;
-  step.length = name.length;
 }
 
 void StatementProgram::SetResult() { Add(StepKind::kSetResult, -1); }
 
-void StatementProgram::Assign(TokenText name) {
-  ProgramStep& step = Add(StepKind::kAssign, -1);
-  step.offset = name.offset;
-  step.length = name.length;
-}
+void StatementProgram::Assign(int name) { AddNamed(StepKind::kAssign, -1, name); }
 
 // Recovery drops every value the parser held.
 void StatementProgram::SetEmpty() {
   Add(StepKind::kSetEmpty, 0);
   depth_ = 0;
+}
+
+void StatementProgram::Fill(const ProgramView& shape, const StatementTokens& tokens) {
+  steps_.assign(shape.steps, shape.steps + shape.count);
+  for (ProgramStep& step : steps_) {
+    switch (step.kind) {
+      case StepKind::kNumber: step.number = tokens.Number(step.offset); break;
+      case StepKind::kText: case StepKind::kVariable: case StepKind::kReference:
+      case StepKind::kCall: case StepKind::kAssign: {
+        TokenText text = tokens.Text(step.offset);
+        step.offset = text.offset;
+        step.length = text.length;
+        break;
+      }
+      default: break;
+    }
+  }
+  bytes_.assign(tokens.Bytes());
+  depth_ = mostDepth_ = shape.depth;
 }
 
 ProgramView StatementProgram::View() { return {steps_.data(), steps_.size(), bytes_.data(), bytes_.size(), mostDepth_}; }

@@ -15,6 +15,7 @@
 #include "script/value.h"
 
 class ScriptEngine;
+class ScriptScanner;
 
 using BinaryOperation = ScriptValue (*)(const ScriptValue& a, const ScriptValue& b);
 using UnaryOperation = ScriptValue (*)(const ScriptValue& v);
@@ -36,7 +37,8 @@ enum class StepKind : std::uint8_t {
 // One instruction. Names and texts lie in the program's bytes. A variable's
 // place and a function's routine are remembered once found: variables and
 // functions are never removed, and a function registered later never comes
-// before one found.
+// before one found. In a statement's shape (see StatementProgram) offset
+// is the number of the token that gives the name, text or number.
 struct ProgramStep {
   StepKind kind;
   std::uint8_t place = 0;       // kReference: the argument place; kCall: the number of arguments
@@ -62,52 +64,83 @@ struct ProgramView {
   std::size_t depth;
 };
 
-// A name or text of a token, kept in the program's bytes while the parser
-// holds the token; the number of a NUMBER token.
+// A name or text of a token: where it lies in the statement's bytes.
 struct TokenText {
   std::uint32_t offset;
   std::uint8_t length;
 };
-struct ParsedToken {
-  double number;
-  TokenText text;
+
+// Every token of one statement, read to the end of input before the parse:
+// scanning has no effect but its fatal stop, which only the first token of
+// a statement can reach, so reading ahead changes nothing. The token codes
+// alone decide the parse; the values only fill in the program.
+class StatementTokens {
+ public:
+  // Reads the scanner's tokens up to and including the end of input.
+  void Scan(ScriptScanner& scanner);
+  // The next token's code for the parser, and its number in index.
+  int Next(int& index);
+  // The codes as bytes, two a token: the key of the statement's shape.
+  std::string_view Shape() const;
+
+  // A NUMBER's value; a NAME's or STRING's text.
+  double Number(std::size_t token) const { return values_[token].number; }
+  TokenText Text(std::size_t token) const { return values_[token].text; }
+  std::string_view Bytes() const { return bytes_; }
+
+ private:
+  struct Value {
+    double number;
+    TokenText text;
+  };
+
+  std::vector<std::int16_t> codes_;
+  std::vector<Value> values_;
+  std::string bytes_;
+  std::size_t next_ = 0;
 };
 
 // One argument of a call as the grammar sees it: a NAME on its own passed
-// by reference, or an expr whose value is already on the stack.
+// by reference (the token's number), or an expr whose value is already on
+// the stack.
 struct CallArgument {
   bool byReference;
-  TokenText name;
+  int name;
 };
 
-// The program that the parser writes; the grammar's actions call the
-// operations below. Cleared and reused for every statement compiled.
+// A program: written by the parser as the statement's shape, whose steps
+// name tokens instead of holding their values (the grammar's actions call
+// the operations below with token numbers), or filled in from a shape and
+// the tokens of one statement.
 class StatementProgram {
  public:
   // Forgets every instruction and byte.
   void Clear();
-  // Keeps a token's text in the bytes.
-  TokenText Keep(std::string_view text);
 
   // expr : NUMBER, STRING and NAME.
-  void Number(double number);
-  void Text(TokenText text);
-  void Variable(TokenText name);
+  void Number(int token);
+  void Text(int token);
+  void Variable(int token);
   // expr : expr op expr, and the prefix operations.
   void Binary(BinaryOperation operation);
   void Unary(UnaryOperation operation);
   // call : NAME "(" arguments ")", at most three.
-  void Call(TokenText name, std::initializer_list<CallArgument> arguments);
+  void Call(int name, std::initializer_list<CallArgument> arguments);
   // input : input expr newline, input NAME "=" expr newline, error newline.
   void SetResult();
-  void Assign(TokenText name);
+  void Assign(int name);
   void SetEmpty();
+
+  // Makes this the program of the statement: the shape's steps with the
+  // values of the tokens, and the tokens' bytes.
+  void Fill(const ProgramView& shape, const StatementTokens& tokens);
 
   // The program as it stands.
   ProgramView View();
 
  private:
   ProgramStep& Add(StepKind kind, int depthChange);
+  ProgramStep& AddNamed(StepKind kind, int depthChange, int token);
 
   std::vector<ProgramStep> steps_;
   std::string bytes_;

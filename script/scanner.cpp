@@ -25,7 +25,7 @@ void (*stopHook)() = nullptr;
 
 // Where the automaton stands after the bytes read so far of one token. The
 // comment gives the rule that matches the text read so far, if any.
-enum class State {
+enum class State : std::uint8_t {
   kStart,
   kDigits,     // rule 1
   kPoint,      // digits and "."
@@ -220,23 +220,24 @@ void ScriptScanner::PushStatement(const Str255& text) {
 // that match; the bytes read beyond it go back onto the stack, which still
 // holds them where they were.
 int ScriptScanner::LongestMatch(std::size_t& length) {
-  const std::size_t start = top_;
+  const char* start = buffer_ + top_;
+  const char* at = start;
   State s = State::kStart;
   int rule = 0;
   while (kAutomaton.goesOn[static_cast<int>(s)]) {
-    if (top_ - start == kMostTokenText) Stop("yytext overflow");
-    s = kAutomaton.next[static_cast<int>(s)][static_cast<unsigned char>(buffer_[top_++])];
-    if (kAutomaton.rule[static_cast<int>(s)] != 0) {
-      rule = kAutomaton.rule[static_cast<int>(s)];
-      length = top_ - start;
-    }
+    if (at - start == kMostTokenText) Stop("yytext overflow");
+    s = kAutomaton.next[static_cast<int>(s)][static_cast<unsigned char>(*at++)];
+    int matched = kAutomaton.rule[static_cast<int>(s)];
+    rule = matched != 0 ? matched : rule;
+    length = matched != 0 ? static_cast<std::size_t>(at - start) : length;
   }
-  top_ = start + length;
+  top_ += length;
   return rule;
 }
 
 std::int16_t ScriptScanner::ScanToken() {
   for (;;) {
+    while (buffer_[top_] == ' ') ++top_;  // rule 13, one space at a time
     std::size_t start = top_, length = 0;
     int rule = LongestMatch(length);
     if (rule == 0) {  // the byte read was NUL: the end of input

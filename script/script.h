@@ -25,5 +25,5 @@ void RunStatement(const Str255& text);
 // Installs the routine that the scanner's fatal stop (an over-long token or
 // a full input buffer) calls before it prints its "LexLib: " line and exits
 // with status 1. The engine puts the window, keyboard and timer back there;
-// calc installs nothing. Null removes the hook.
+// calc writes out its answers so far. Null removes the hook.
 void SetScriptStopHook(void (*hook)());

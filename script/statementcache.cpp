@@ -6,12 +6,40 @@
 
 #include <algorithm>
 #include <bit>
-#include <functional>
+#include <cstring>
 
 StatementCache::StatementCache(std::size_t mostEntries, std::size_t mostBytes)
     : mostEntries_(mostEntries),
       mostBytes_(mostBytes),
-      slots_(mostEntries == 0 ? 0 : std::bit_ceil(2 * mostEntries), kFree) {}
+      slots_(mostEntries == 0 ? 0 : std::bit_ceil(2 * mostEntries), kFree),
+      offered_(slots_.size()) {}
+
+// Eight bytes at a time, each word mixed in by a multiplication and a
+// shift: the keys are short, and this is most of the cost of a lookup.
+std::size_t StatementCache::HashOf(std::string_view key) {
+  constexpr std::uint64_t kMix = 0x9E3779B97F4A7C15u;
+  constexpr int kFold = 29;
+  std::uint64_t h = key.size() * kMix;
+  std::size_t i = 0;
+  for (; i + sizeof h <= key.size(); i += sizeof h) {
+    std::uint64_t word;
+    std::memcpy(&word, key.data() + i, sizeof word);
+    h = (h ^ word) * kMix;
+    h ^= h >> kFold;
+  }
+  std::uint64_t rest = 0;
+  for (std::size_t j = key.size(); j > i; --j) rest = rest << 8 | static_cast<unsigned char>(key[j - 1]);
+  h = (h ^ rest) * kMix;
+  return static_cast<std::size_t>(h ^ h >> kFold);
+}
+
+bool StatementCache::Admit(std::size_t hash) {
+  if (!Keeps()) return false;
+  std::size_t& offered = offered_[hash & (offered_.size() - 1)];
+  bool again = offered == hash;
+  offered = hash;
+  return again;
+}
 
 std::size_t StatementCache::SlotOf(std::string_view text, std::size_t hash) const {
   std::size_t mask = slots_.size() - 1;
@@ -28,9 +56,9 @@ ProgramView StatementCache::ViewOf(const Entry& entry) {
           entry.depth};
 }
 
-bool StatementCache::Find(std::string_view text, ProgramView& view) {
+bool StatementCache::Find(std::string_view text, std::size_t hash, ProgramView& view) {
   if (!Keeps()) return false;
-  std::uint32_t index = slots_[SlotOf(text, std::hash<std::string_view>{}(text))];
+  std::uint32_t index = slots_[SlotOf(text, hash)];
   if (index == kFree) return false;
   view = ViewOf(entries_[index]);
   return true;
@@ -46,11 +74,10 @@ void StatementCache::Clear() {
 // A full cache is emptied first: a cleared cache costs the programs still
 // in use one compilation each, while keeping it full would cost every text
 // not yet kept a search for the entry to drop.
-ProgramView StatementCache::Add(std::string_view text, const ProgramView& program) {
+ProgramView StatementCache::Add(std::string_view text, std::size_t hash, const ProgramView& program) {
   std::size_t size = sizeof(Entry) + program.count * sizeof(ProgramStep) + program.byteCount + text.size();
   std::size_t used = entries_.size() * sizeof(Entry) + steps_.size() * sizeof(ProgramStep) + bytes_.size();
   if (entries_.size() == mostEntries_ || used + size > mostBytes_) Clear();
-  std::size_t hash = std::hash<std::string_view>{}(text);
   Entry entry{hash, static_cast<std::uint32_t>(bytes_.size()), static_cast<std::uint32_t>(text.size()),
               static_cast<std::uint32_t>(steps_.size()), static_cast<std::uint32_t>(program.count),
               static_cast<std::uint32_t>(bytes_.size() + text.size()),

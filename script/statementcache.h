@@ -1,8 +1,10 @@
-// The programs of statements already compiled, kept by their exact text so
-// that running a statement again needs no scanning or parsing. The cache
-// is bounded in entries and bytes; when either bound would be passed it
-// forgets everything and fills again, so that any number of different
-// texts costs no more memory than the bounds.
+// Programs kept by a key: the programs of statements by their exact text,
+// so that running a statement again needs no scanning or parsing, and the
+// shapes of statements by their token codes, so that a statement of a
+// shape already seen needs no parsing. A cache is bounded in entries and
+// bytes; when either bound would be passed it forgets everything and
+// fills again, so that any number of different keys costs no more memory
+// than the bounds.
 #pragma once
 
 #include <cstddef>
@@ -24,13 +26,19 @@ class StatementCache {
   // mostBytes bytes together; no entries keeps nothing.
   StatementCache(std::size_t mostEntries, std::size_t mostBytes);
 
+  // The hash of a key, which Find, Add and Admit take.
+  static std::size_t HashOf(std::string_view key);
   // True when programs are kept at all.
   bool Keeps() const { return mostEntries_ > 0; }
-  // Sets view to the program kept for exactly this text; false when none is.
-  bool Find(std::string_view text, ProgramView& view);
-  // Keeps a copy of the program under the text (which has none yet) and
+  // Sets view to the program kept for exactly this key; false when none is.
+  bool Find(std::string_view key, std::size_t hash, ProgramView& view);
+  // Keeps a copy of the program under the key (which has none yet) and
   // returns the copy, which stays valid until the next Add.
-  ProgramView Add(std::string_view text, const ProgramView& program);
+  ProgramView Add(std::string_view key, std::size_t hash, const ProgramView& program);
+  // True when a key of this hash was offered not long ago (the same slot
+  // of a small table of hashes has not been taken by another since), so
+  // that a key used once, such as most lines typed into calc, is not kept.
+  bool Admit(std::size_t hash);
   // The number of programs kept.
   std::size_t Size() const { return entries_.size(); }
 
@@ -58,6 +66,7 @@ class StatementCache {
   std::size_t mostBytes_;
   std::vector<Entry> entries_;
   std::vector<std::uint32_t> slots_;  // open addressing over entries_; kFree where unused
+  std::vector<std::size_t> offered_;  // hashes offered to Admit, one per slot
   std::vector<ProgramStep> steps_;
   std::string bytes_;  // keys and programs' bytes
 };
