@@ -25,7 +25,12 @@ ProgramView ScriptEngine::ProgramOf(const Str255& text) {
   ProgramView program;
   if (texts_.Find(text.view(), hash, program)) return program;
   scanner_.PushStatement(text);
-  tokens_.Scan(scanner_);
+  try {
+    tokens_.Scan(scanner_);
+  } catch (...) {  // a stop hook that throws: the next statement starts afresh
+    scanner_.Reset();
+    throw;
+  }
   scanner_.Reset();
   statement_.Fill(ShapeOf(tokens_), tokens_);
   if (!texts_.Admit(hash)) return statement_.View();

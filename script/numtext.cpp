@@ -115,8 +115,8 @@ struct DigitRow {
 // Exponent notation: the sign (a space for a number that is not negative),
 // the first digit, a point, precision more digits, and "E", the exponent's
 // sign and three digits.
-Str255 ExponentNotation(const DigitRow& row, int precision, int exponent, bool negative) {
-  Str255 text(negative ? "-" : " ");
+void ExponentNotation(Str255& text, const DigitRow& row, int precision, int exponent, bool negative) {
+  text = negative ? "-" : " ";
   text.push_back(row[0]);
   text.push_back('.');
   for (int i = 1; i <= precision; ++i) text.push_back(row[static_cast<std::size_t>(i)]);
@@ -128,7 +128,6 @@ Str255 ExponentNotation(const DigitRow& row, int precision, int exponent, bool n
     digits[i] = static_cast<char>('0' + magnitude % 10);
   }
   text.append(std::string_view(digits, kExponentDigits));
-  return text;
 }
 
 // Fixed-point notation: "-" for a negative number, the digits before the
@@ -212,11 +211,12 @@ Str255 FormatNumber(double x, std::int32_t width, std::int32_t decimals) {
   DigitRow row{DecimalDigits(s.d, ShownDigits(shape, s.exponent))};
   Str255 text;
   if (shape.decimals < 0) {
-    text = ExponentNotation(row, shape.precision, s.exponent, negative);
+    ExponentNotation(text, row, shape.precision, s.exponent, negative);
   } else if (!FixedNotation(text, row, shape.precision, s.exponent, shape.decimals, negative)) {
     return FormatNumber(x, width, -1);  // too many zeros for fixed point
   }
-  return PadLeft(text, shape.width);
+  if (shape.width > static_cast<std::int32_t>(text.size())) text = PadLeft(text, shape.width);
+  return text;
 }
 
 namespace {
