@@ -7,9 +7,9 @@
 // their variables. A token that would outgrow the scanner normally ends
 // the process; here the stop hook throws instead, and the input ends there
 // on both engines alike.
+#include <bit>
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <string_view>
 
 #include "script/engine.h"
@@ -37,7 +37,7 @@ void Check(bool holds) {
 bool SameValue(const ScriptValue& a, const ScriptValue& b) {
   if (a.kind != b.kind) return false;
   if (a.kind == kTextValue) return a.text == b.text;
-  return std::memcmp(&a.number, &b.number, sizeof a.number) == 0;
+  return std::bit_cast<std::uint64_t>(a.number) == std::bit_cast<std::uint64_t>(b.number);
 }
 
 void CheckSameVariables(const ScriptEngine& a, const ScriptEngine& b) {

@@ -43,7 +43,7 @@ void StatementProgram::Clear() {
 }
 
 ProgramStep& StatementProgram::Add(StepKind kind, int depthChange) {
-  depth_ = static_cast<std::size_t>(static_cast<int>(depth_) + depthChange);
+  depth_ += depthChange;
   if (depth_ > mostDepth_) mostDepth_ = depth_;
   ProgramStep& step = steps_.emplace_back();
   step.kind = kind;
@@ -112,10 +112,12 @@ void StatementProgram::Fill(const ProgramView& shape, const StatementTokens& tok
     }
   }
   bytes_.assign(tokens.Bytes());
-  depth_ = mostDepth_ = shape.depth;
+  depth_ = mostDepth_ = static_cast<int>(shape.depth);
 }
 
-ProgramView StatementProgram::View() { return {steps_.data(), steps_.size(), bytes_.data(), bytes_.size(), mostDepth_}; }
+ProgramView StatementProgram::View() {
+  return {steps_.data(), steps_.size(), bytes_.data(), bytes_.size(), static_cast<std::size_t>(mostDepth_)};
+}
 
 namespace {
 

@@ -144,8 +144,8 @@ class StatementProgram {
 
   std::vector<ProgramStep> steps_;
   std::string bytes_;
-  std::size_t depth_ = 0;
-  std::size_t mostDepth_ = 0;
+  int depth_ = 0;      // the values on the stack after the steps so far
+  int mostDepth_ = 0;
 };
 
 // Runs the program on the engine with a stack of at least view.depth values.

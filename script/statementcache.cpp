@@ -28,7 +28,11 @@ std::size_t StatementCache::HashOf(std::string_view key) {
     h ^= h >> kFold;
   }
   std::uint64_t rest = 0;
-  for (std::size_t j = key.size(); j > i; --j) rest = rest << 8 | static_cast<unsigned char>(key[j - 1]);
+  if (i < key.size() && key.size() >= sizeof rest) {
+    std::memcpy(&rest, key.data() + key.size() - sizeof rest, sizeof rest);  // the last eight bytes
+  } else {
+    for (std::size_t j = key.size(); j > i; --j) rest = rest << 8 | static_cast<unsigned char>(key[j - 1]);
+  }
   h = (h ^ rest) * kMix;
   return static_cast<std::size_t>(h ^ h >> kFold);
 }

@@ -5,8 +5,8 @@
 // and in every variable, in the order the variables were created.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cstdint>
-#include <cstring>
 #include <random>
 #include <string>
 #include <vector>
@@ -254,7 +254,7 @@ class StatementMaker {
 bool SameValue(const ScriptValue& a, const ScriptValue& b) {
   if (a.kind != b.kind) return false;
   if (a.kind == kTextValue) return a.text == b.text;
-  return std::memcmp(&a.number, &b.number, sizeof a.number) == 0;
+  return std::bit_cast<std::uint64_t>(a.number) == std::bit_cast<std::uint64_t>(b.number);
 }
 
 void ExpectSameVariables(const ScriptEngine& expected, const ScriptEngine& actual) {
