@@ -1,5 +1,6 @@
-// The ScriptEngine: tables, LastResult and the three steps of every
-// evaluation (push the text, parse it, read LastResult).
+// The ScriptEngine: tables, LastResult and the steps of every evaluation:
+// find the statement's program (kept for its text, or filled in from its
+// tokens and the program of their shape), run it, read LastResult.
 #include "script/engine.h"
 
 #include <algorithm>
