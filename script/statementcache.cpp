@@ -11,7 +11,7 @@
 StatementCache::StatementCache(std::size_t mostEntries, std::size_t mostBytes)
     : mostEntries_(mostEntries),
       mostBytes_(mostBytes),
-      slots_(mostEntries == 0 ? 0 : std::bit_ceil(2 * mostEntries), kFree),
+      slots_(mostEntries == 0 ? 0 : std::bit_ceil(2 * mostEntries)),
       offered_(slots_.size()) {}
 
 // Eight bytes at a time, each word mixed in by a multiplication and a
@@ -48,8 +48,10 @@ bool StatementCache::Admit(std::size_t hash) {
 std::size_t StatementCache::SlotOf(std::string_view text, std::size_t hash) const {
   std::size_t mask = slots_.size() - 1;
   std::size_t i = hash & mask;
-  while (slots_[i] != kFree &&
-         (entries_[slots_[i]].hash != hash || Key(entries_[slots_[i]]) != text)) {
+  std::uint32_t tag = TagOf(hash);
+  while (slots_[i].entry != kFree &&
+         (slots_[i].tag != tag || entries_[slots_[i].entry].hash != hash ||
+          Key(entries_[slots_[i].entry]) != text)) {
     i = (i + 1) & mask;
   }
   return i;
@@ -62,7 +64,7 @@ ProgramView StatementCache::ViewOf(const Entry& entry) {
 
 bool StatementCache::Find(std::string_view text, std::size_t hash, ProgramView& view) {
   if (!Keeps()) return false;
-  std::uint32_t index = slots_[SlotOf(text, hash)];
+  std::uint32_t index = slots_[SlotOf(text, hash)].entry;
   if (index == kFree) return false;
   view = ViewOf(entries_[index]);
   return true;
@@ -70,7 +72,7 @@ bool StatementCache::Find(std::string_view text, std::size_t hash, ProgramView& 
 
 void StatementCache::Clear() {
   entries_.clear();
-  std::fill(slots_.begin(), slots_.end(), kFree);
+  std::fill(slots_.begin(), slots_.end(), Slot{});
   steps_.clear();
   bytes_.clear();
 }
@@ -89,7 +91,7 @@ ProgramView StatementCache::Add(std::string_view text, std::size_t hash, const P
   bytes_.append(text);
   bytes_.append(program.bytes, program.byteCount);
   steps_.insert(steps_.end(), program.steps, program.steps + program.count);
-  slots_[SlotOf(text, hash)] = static_cast<std::uint32_t>(entries_.size());
+  slots_[SlotOf(text, hash)] = {static_cast<std::uint32_t>(entries_.size()), TagOf(hash)};
   entries_.push_back(entry);
   return ViewOf(entry);
 }

@@ -65,7 +65,15 @@ class StatementCache {
   std::size_t mostEntries_;
   std::size_t mostBytes_;
   std::vector<Entry> entries_;
-  std::vector<std::uint32_t> slots_;  // open addressing over entries_; kFree where unused
+  // An index slot: the entry, and the high half of its hash, which settles
+  // most probes without reading the entry.
+  struct Slot {
+    std::uint32_t entry = kFree;
+    std::uint32_t tag = 0;
+  };
+  static std::uint32_t TagOf(std::size_t hash) { return static_cast<std::uint32_t>(hash >> 32); }
+
+  std::vector<Slot> slots_;  // open addressing over entries_; kFree where unused
   std::vector<std::size_t> offered_;  // hashes offered to Admit, one per slot
   std::vector<ProgramStep> steps_;
   std::string bytes_;  // keys and programs' bytes
