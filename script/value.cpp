@@ -71,15 +71,6 @@ ScriptValue Repeat(const Str255& text, std::int64_t count) {
 
 }  // namespace
 
-void CopyValue(ScriptValue& to, const ScriptValue& from) {
-  to.kind = from.kind;
-  if (IsText(from)) {
-    to.text = from.text;
-  } else {
-    to.number = from.number;
-  }
-}
-
 ScriptValue MakeNumber(double number) {
   ScriptValue v;
   v.number = number;

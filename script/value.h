@@ -34,8 +34,15 @@ using ScriptRoutine = void (*)(ScriptValue& result, ScriptValue& firstArg, Scrip
 
 // Copies the kind and the field that it makes meaningful, which is all that
 // a copy of a value needs (much less than the whole text buffer for a
-// number).
-void CopyValue(ScriptValue& to, const ScriptValue& from);
+// number). Inline: the evaluator copies a value at nearly every step.
+inline void CopyValue(ScriptValue& to, const ScriptValue& from) {
+  to.kind = from.kind;
+  if (from.kind == kTextValue) {
+    to.text = from.text;
+  } else {
+    to.number = from.number;
+  }
+}
 // A number value.
 ScriptValue MakeNumber(double number);
 // A text value holding the first 128 bytes of text.
