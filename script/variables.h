@@ -30,6 +30,11 @@ class VariableTable {
   // True when a variable with that name (compared as in Find) exists;
   // creates nothing.
   bool Has(std::string_view name) const;
+  // The number of variables, and the name and value of the one created
+  // index-th (from 0), for tools and tests that inspect the table.
+  std::size_t Count() const { return entries_.size(); }
+  std::string_view NameAt(std::size_t index) const { return entries_[index].name.view(); }
+  const ScriptValue& ValueAt(std::size_t index) const { return entries_[index].value; }
 
  private:
   struct Variable {
