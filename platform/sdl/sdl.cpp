@@ -17,6 +17,7 @@
 #include "platform/sdl/gamepad.h"
 #include "platform/sdl/keycodes.h"
 #include "platform/sdl/scaler.h"
+#include "platform/session/session.h"
 #include "platform/signal/stop_signal.h"
 
 namespace platform {
@@ -67,7 +68,10 @@ Ticker ticker;
 
 void Deliver(const std::vector<std::uint8_t>& bytes) {
   if (!keyHandler) return;
-  for (std::uint8_t b : bytes) keyHandler(b);
+  for (std::uint8_t b : bytes) {
+    session::NoteKeyByte(b);
+    keyHandler(b);
+  }
 }
 
 void SendKey(SDL_Scancode sc, bool released) {
@@ -306,6 +310,7 @@ void WaitRefresh() {
   std::this_thread::sleep_until(next);
   display.lastRefresh = next;
   Pump();
+  session::NotePump(session::PumpKind::Refresh);
 }
 
 void Present(const std::uint8_t frame[kFrameBytes]) {
@@ -315,10 +320,18 @@ void Present(const std::uint8_t frame[kFrameBytes]) {
   Repaint();
 }
 
+void GetPalette(std::uint8_t rgb[kPaletteBytes]) { std::copy_n(display.palette.begin(), kPaletteBytes, rgb); }
+
+void SetTitle(std::string_view title) {
+  session::NameGame(title);
+  if (display.window) SDL_SetWindowTitle(display.window, std::string(title).c_str());
+}
+
 void SetKeyHandler(KeyByteHandler handler) { keyHandler = handler; }
 
 void PumpEvents() {
   Pump();
+  session::NotePump(session::PumpKind::Pump);
   std::this_thread::sleep_for(kPumpPause);
 }
 
