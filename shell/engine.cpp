@@ -14,6 +14,8 @@
 #include "script/script.h"
 #include "shell/player.h"
 #include "shell/talk_target.h"
+#include "shell/travel.h"
+#include "shell/world_functions.h"
 #include "talk/conversation.h"
 #include "talk/talkfile.h"
 #include "talk/window_presentation.h"
@@ -45,17 +47,26 @@ void TalkOnSpace(Game& game) {
   RunConversation(game.TalkTree, TalkPresentation);
   WaitUntilReleased(kKeySpace);
   TickCount = 0;
+  MakeAskedMove(game);
+}
+
+// One world step on the current map, then whatever ends it: a move asked
+// for, or an exit walked onto.
+void StepWorld(Game& game) {
+  WorldStep(game.Maps.Current());
+  EndWorldStep(game);
 }
 
 // The first map with everything it names, then the palette of its tile
-// set. "Player" is registered first: actors are bound to their controllers
-// as they are read.
-void LoadWorld(MapSet& maps) {
+// set, then the arrival there. "Player" is registered first: actors are
+// bound to their controllers as they are read.
+void LoadWorld(Game& game) {
   RegisterController(PlayerControl, "Player");
-  TileMap& map = maps.Enter(kMapFile);
+  TileMap& map = game.Maps.Enter(kMapFile);
   Palette palette{};
   LoadPalette(palette, map.TileSetFileName.view());
   SetPalette(palette);
+  ArriveAtStart(game, Str255(kMapFile));
 }
 
 // What start-up has changed in the machine, so that shut-down undoes
@@ -124,7 +135,11 @@ void StartUp(MachineState& machine, Game& game) {
   Loading(kFontFile, [] { LoadFont(kFontFile); });
   InstallKeyboard();
   machine.keyboard = true;
+<<<<<<< HEAD
   Loading(kMapFile, [&game] { LoadWorld(game.Maps); });
+=======
+  LoadWorld(game);
+>>>>>>> maps
   TalkPresentation = kWindowPresentation;
   Loading(kTalkFile, [&game] { LoadTalkFile(game.TalkTree, kTalkFile); });
   PlaceMessageWindow(game.MessageWindow);
@@ -173,11 +188,11 @@ void FrameLoop(Game& game, const TickActions& actions) {
 
 int RunEngine(Game& game) {
   Machine = MachineState();
+  WorldFunctions functions(game);
   try {
     try {
       StartUp(Machine, game);
-      FrameLoop(game, TickActions{[&game] { WorldStep(game.Maps.Current()); },
-                                  [&game] { TalkOnSpace(game); }});
+      FrameLoop(game, TickActions{[&game] { StepWorld(game); }, [&game] { TalkOnSpace(game); }});
     } catch (const platform::QuitRequested&) {
       // The window was closed: shut down as after Escape.
     }

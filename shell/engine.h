@@ -4,8 +4,10 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 #include "deffile/deftree.h"
+#include "shell/travel.h"
 #include "talk/conversation.h"
 #include "ui/window.h"
 #include "world/mapset.h"
@@ -23,6 +25,12 @@ struct Game {
   // advances on the ticks where TickPhase mod 4 is 0, tested before the
   // increment.
   std::uint16_t TickPhase = 0;
+  // The move GoToMap asked for, made once the running conversation or
+  // world step has ended; a later call replaces an earlier one.
+  std::optional<MapMove> AskedMove;
+  // Where the player was put (at start-up, by an arrival or PlaceActor);
+  // none once it has moved off, and only then do exits fire.
+  std::optional<PlayerPlace> PutAt;
 };
 
 // How the engine's conversations reach the player: the console until
