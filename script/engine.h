@@ -88,17 +88,10 @@ class ScriptEngine {
   };
 
   void Run(const Str255& text);
-<<<<<<< HEAD
-=======
-  // The index of the variable, compared on its stored 64 bytes, or
-  // kNoVariable.
-  std::size_t Lookup(std::string_view name) const;
   // The first function of the language named exactly name, or none.
   const Function* FindFunction(std::string_view name) const;
   // The host function of that name, or none.
   const Host* FindHost(std::string_view name) const;
-  static constexpr std::size_t kNoVariable = static_cast<std::size_t>(-1);
->>>>>>> maps
 
   ScriptScanner scanner_;
   VariableTable variables_;

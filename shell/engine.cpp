@@ -135,11 +135,7 @@ void StartUp(MachineState& machine, Game& game) {
   Loading(kFontFile, [] { LoadFont(kFontFile); });
   InstallKeyboard();
   machine.keyboard = true;
-<<<<<<< HEAD
-  Loading(kMapFile, [&game] { LoadWorld(game.Maps); });
-=======
-  LoadWorld(game);
->>>>>>> maps
+  Loading(kMapFile, [&game] { LoadWorld(game); });
   TalkPresentation = kWindowPresentation;
   Loading(kTalkFile, [&game] { LoadTalkFile(game.TalkTree, kTalkFile); });
   PlaceMessageWindow(game.MessageWindow);
