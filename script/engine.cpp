@@ -102,6 +102,11 @@ ScriptEngine& GlobalScriptEngine() { return *Instance(); }
 
 void ResetScriptEngine() { Instance() = std::make_unique<ScriptEngine>(); }
 
+std::unique_ptr<ScriptEngine> SwapScriptEngine(std::unique_ptr<ScriptEngine> engine) {
+  Instance().swap(engine);
+  return engine;
+}
+
 bool EvaluateBool(const Str255& text) { return GlobalScriptEngine().EvaluateBool(text); }
 
 Str255 EvaluateText(const Str255& text) { return GlobalScriptEngine().EvaluateText(text); }

@@ -7,6 +7,7 @@
 #include <deque>
 #include <functional>
 #include <initializer_list>
+#include <memory>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -67,6 +68,11 @@ class ScriptEngine {
   // True when a variable with that name (compared as in FindVariable)
   // exists; creates nothing. For tools and tests that inspect the table.
   bool HasVariable(std::string_view name) const;
+  // Calls visit(name, value) for every variable, in creation order.
+  template <typename Visit>
+  void ForEachVariable(Visit visit) const {
+    variables_.ForEach(visit);
+  }
 
   // The value of the last statement that set one.
   ScriptValue& LastResult() { return lastResult_; }
@@ -107,3 +113,6 @@ ScriptEngine& GlobalScriptEngine();
 // Replaces the program's engine by a fresh one, for tests that need the
 // entry points of script/script.h on a clean state.
 void ResetScriptEngine();
+// Makes the engine given the program's one and returns the one it replaces:
+// for work whose statements must not touch the game's variables.
+std::unique_ptr<ScriptEngine> SwapScriptEngine(std::unique_ptr<ScriptEngine> engine);

@@ -12,7 +12,9 @@
 #include "input/timer.h"
 #include "platform/platform.h"
 #include "script/script.h"
+#include "shell/message.h"
 #include "shell/player.h"
+#include "shell/savegame.h"
 #include "shell/talk_target.h"
 #include "shell/travel.h"
 #include "shell/world_functions.h"
@@ -47,6 +49,7 @@ void TalkOnSpace(Game& game) {
   RunConversation(game.TalkTree, TalkPresentation);
   WaitUntilReleased(kKeySpace);
   TickCount = 0;
+  MakeAskedLoad(game);
   MakeAskedMove(game);
 }
 
@@ -54,6 +57,7 @@ void TalkOnSpace(Game& game) {
 // for, or an exit walked onto.
 void StepWorld(Game& game) {
   WorldStep(game.Maps.Current());
+  if (MakeAskedLoad(game)) return;
   EndWorldStep(game);
 }
 
@@ -175,8 +179,10 @@ void ProcessTicks(Game& game, std::int32_t n, const TickActions& actions) {
 void FrameLoop(Game& game, const TickActions& actions) {
   while (!KeyState[kKeyEscape]) {
     ProcessTicks(game, TickCount.exchange(0), actions);
+    if (actions.afterTicks) actions.afterTicks();
     ClearBuffer(ScreenBuffer);
     DrawMap(CameraX, CameraY, game.Maps.Current());
+    DrawMessage(game);
     WaitRetrace();
     CopyToScreen(ScreenBuffer);
   }
@@ -185,10 +191,12 @@ void FrameLoop(Game& game, const TickActions& actions) {
 int RunEngine(Game& game) {
   Machine = MachineState();
   WorldFunctions functions(game);
+  SaveFunctions saveFunctions(game);
   try {
     try {
       StartUp(Machine, game);
-      FrameLoop(game, TickActions{[&game] { StepWorld(game); }, [&game] { TalkOnSpace(game); }});
+      FrameLoop(game, TickActions{[&game] { StepWorld(game); }, [&game] { TalkOnSpace(game); },
+                                  [&game] { CheckSaveKeys(game); }});
     } catch (const platform::QuitRequested&) {
       // The window was closed: shut down as after Escape.
     }
