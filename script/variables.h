@@ -30,6 +30,11 @@ class VariableTable {
   // True when a variable with that name (compared as in Find) exists;
   // creates nothing.
   bool Has(std::string_view name) const;
+  // Calls visit(name, value) for every variable, in creation order.
+  template <typename Visit>
+  void ForEach(Visit visit) const {
+    for (const Variable& v : entries_) visit(v.name.view(), v.value);
+  }
 
  private:
   struct Variable {

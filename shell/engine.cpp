@@ -12,8 +12,12 @@
 #include "input/timer.h"
 #include "platform/platform.h"
 #include "script/script.h"
+#include "shell/message.h"
 #include "shell/player.h"
+#include "shell/savegame.h"
 #include "shell/talk_target.h"
+#include "shell/travel.h"
+#include "shell/world_functions.h"
 #include "talk/conversation.h"
 #include "talk/talkfile.h"
 #include "talk/window_presentation.h"
@@ -45,17 +49,28 @@ void TalkOnSpace(Game& game) {
   RunConversation(game.TalkTree, TalkPresentation);
   WaitUntilReleased(kKeySpace);
   TickCount = 0;
+  MakeAskedLoad(game);
+  MakeAskedMove(game);
+}
+
+// One world step on the current map, then whatever ends it: a move asked
+// for, or an exit walked onto.
+void StepWorld(Game& game) {
+  WorldStep(game.Maps.Current());
+  if (MakeAskedLoad(game)) return;
+  EndWorldStep(game);
 }
 
 // The first map with everything it names, then the palette of its tile
-// set. "Player" is registered first: actors are bound to their controllers
-// as they are read.
-void LoadWorld(MapSet& maps) {
+// set, then the arrival there. "Player" is registered first: actors are
+// bound to their controllers as they are read.
+void LoadWorld(Game& game) {
   RegisterController(PlayerControl, "Player");
-  TileMap& map = maps.Enter(kMapFile);
+  TileMap& map = game.Maps.Enter(kMapFile);
   Palette palette{};
   LoadPalette(palette, map.TileSetFileName.view());
   SetPalette(palette);
+  ArriveAtStart(game, Str255(kMapFile));
 }
 
 // What start-up has changed in the machine, so that shut-down undoes
@@ -124,7 +139,7 @@ void StartUp(MachineState& machine, Game& game) {
   Loading(kFontFile, [] { LoadFont(kFontFile); });
   InstallKeyboard();
   machine.keyboard = true;
-  Loading(kMapFile, [&game] { LoadWorld(game.Maps); });
+  Loading(kMapFile, [&game] { LoadWorld(game); });
   TalkPresentation = kWindowPresentation;
   Loading(kTalkFile, [&game] { LoadTalkFile(game.TalkTree, kTalkFile); });
   PlaceMessageWindow(game.MessageWindow);
@@ -164,8 +179,10 @@ void ProcessTicks(Game& game, std::int32_t n, const TickActions& actions) {
 void FrameLoop(Game& game, const TickActions& actions) {
   while (!KeyState[kKeyEscape]) {
     ProcessTicks(game, TickCount.exchange(0), actions);
+    if (actions.afterTicks) actions.afterTicks();
     ClearBuffer(ScreenBuffer);
     DrawMap(CameraX, CameraY, game.Maps.Current());
+    DrawMessage(game);
     WaitRetrace();
     CopyToScreen(ScreenBuffer);
   }
@@ -173,11 +190,13 @@ void FrameLoop(Game& game, const TickActions& actions) {
 
 int RunEngine(Game& game) {
   Machine = MachineState();
+  WorldFunctions functions(game);
+  SaveFunctions saveFunctions(game);
   try {
     try {
       StartUp(Machine, game);
-      FrameLoop(game, TickActions{[&game] { WorldStep(game.Maps.Current()); },
-                                  [&game] { TalkOnSpace(game); }});
+      FrameLoop(game, TickActions{[&game] { StepWorld(game); }, [&game] { TalkOnSpace(game); },
+                                  [&game] { CheckSaveKeys(game); }});
     } catch (const platform::QuitRequested&) {
       // The window was closed: shut down as after Escape.
     }

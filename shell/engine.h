@@ -4,8 +4,11 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 #include "deffile/deftree.h"
+#include "shell/message.h"
+#include "shell/travel.h"
 #include "talk/conversation.h"
 #include "ui/window.h"
 #include "world/mapset.h"
@@ -23,6 +26,18 @@ struct Game {
   // advances on the ticks where TickPhase mod 4 is 0, tested before the
   // increment.
   std::uint16_t TickPhase = 0;
+  // The move GoToMap asked for, made once the running conversation or
+  // world step has ended; a later call replaces an earlier one.
+  std::optional<MapMove> AskedMove;
+  // Where the player was put (at start-up, by an arrival or PlaceActor);
+  // none once it has moved off, and only then do exits fire.
+  std::optional<PlayerPlace> PutAt;
+  // The slot LoadGame asked for, loaded once the running conversation or
+  // world step has ended.
+  std::optional<int> AskedLoad;
+  GameMessage Message;       // what the message window shows, and how long
+  bool SaveKeyHeld = false;  // F5 and F9 as the last frame saw them
+  bool LoadKeyHeld = false;
 };
 
 // How the engine's conversations reach the player: the console until
@@ -34,6 +49,7 @@ extern Presentation TalkPresentation;
 struct TickActions {
   std::function<void()> worldStep;  // runs on every fourth tick
   std::function<void()> onSpace;    // runs on every tick while Space is held
+  std::function<void()> afterTicks = nullptr;  // runs once per frame after its ticks
 };
 
 // Processes a batch of n ticks: for each, a world step when the game's
@@ -41,8 +57,8 @@ struct TickActions {
 void ProcessTicks(Game& game, std::int32_t n, const TickActions& actions);
 
 // Runs the frame loop until Escape is held: take the pending ticks,
-// process them, clear the frame, draw the current map, wait for the
-// refresh, present.
+// process them, run afterTicks, clear the frame, draw the current map and
+// the message window over it, wait for the refresh, present.
 void FrameLoop(Game& game, const TickActions& actions);
 
 // The whole program, playing the game given, which has not yet started:

@@ -116,10 +116,16 @@ void LoadAttributes(AttrTable& attr, std::string_view name) {
   }
 }
 
+bool HoldsCell(const TileMap& map, std::int32_t x, std::int32_t y, std::int32_t l) {
+  return x >= 0 && y >= 0 && l >= 0 && x < map.Width && y < map.Height && l < map.Layers;
+}
+
 std::uint8_t GetCell(const TileMap& map, std::uint16_t x, std::uint16_t y, std::uint16_t l) {
   return InsideMap(map, x, y, l) ? map.Cells[CellIndex(map, x, y, l)] : 0;
 }
 
 void SetCell(TileMap& map, std::uint16_t x, std::uint16_t y, std::uint16_t l, std::uint8_t value) {
-  if (InsideMap(map, x, y, l)) map.Cells[CellIndex(map, x, y, l)] = value;
+  if (!InsideMap(map, x, y, l)) return;
+  map.Cells[CellIndex(map, x, y, l)] = value;
+  map.CellsChanged = true;
 }

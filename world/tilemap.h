@@ -5,12 +5,14 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "common/shortstring.h"
 #include "deffile/deftree.h"
 #include "video/pcx.h"
 #include "world/actor.h"
+#include "world/exits.h"
 #include "world/pixel.h"
 #include "world/tileanim.h"
 
@@ -30,6 +32,7 @@ struct TileMap {
   std::uint16_t TileW = kTileSize;  // cell width in pixels
   std::uint16_t TileH = kTileSize;  // cell height in pixels
   std::vector<std::uint8_t> Cells;  // Width x Height x Layers, layer after layer
+  bool CellsChanged = false;        // set by SetCell: Cells differ from the cell file
   TileTable Tiles{};                // picture of each slot; cell value v shows slot v - 1
   FrameTable TileImages;            // owns the pictures of slots 0..197 of Tiles
   std::uint8_t MainLayer = 0;       // stored, not used by the engine
@@ -42,6 +45,8 @@ struct TileMap {
   std::array<Str255, kSpriteBanks> SpriteSetFile;  // empty: cut from "TILES1.PCX"
   std::array<TileAnim, kTileSlots> Anims;  // only slots 198..254 animate
   AttrTable Attr{};
+  std::vector<MapExit> Exits;       // in file order
+  DefLine* OnEnter = nullptr;       // the "#on_enter" block, or none
 
   TileMap() = default;
   TileMap(const TileMap&) = delete;
@@ -49,9 +54,30 @@ struct TileMap {
   ~TileMap();
 };
 
+// A map's size in cells as its "#map" block gives it.
+struct MapGridSize {
+  std::uint16_t width;
+  std::uint16_t height;
+  std::uint16_t layers;  // as read, before a map is refused for more than 4
+  std::uint64_t cells() const { return std::uint64_t{width} * height * layers; }
+};
+
+// Reads Width, Height and Layers, in that order, each its own search of
+// the block: 0, no number or no line give 32 cells across and down and one
+// layer.
+MapGridSize ReadGridSettings(DefLine* block);
+
+// A file name setting read as one token, a leading double quote removed
+// (a dot ends an unquoted word, so names with an extension are written
+// quoted); the fallback when the block has no such line.
+Str255 ReadFileSetting(DefLine* block, std::string_view key, std::string_view fallback);
+
 // Releases what the map held, then reads the definition file and loads
 // everything it names: settings, actors, tile animations, cells, the tile
-// set, the attributes and both sprite banks. A file that cannot be read is
+// set, the attributes and both sprite banks. Actors' names, exits and the
+// "#on_enter" block are read after all of that, and only when the file
+// holds a "Name" line, an "#exit" or an "#on_enter" line, so that a file
+// without them carries out its directives as often as it always did. A file that cannot be read is
 // a fatal I/O error; a definition without a "#map" block, with more than 4
 // layers or with more cells than can be held is refused with a FatalError
 // naming the file. Called by MapSet on a map's first entry.
