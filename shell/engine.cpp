@@ -15,7 +15,9 @@
 #include "shell/message.h"
 #include "shell/player.h"
 #include "shell/savegame.h"
+#include "shell/screenshot.h"
 #include "shell/talk_target.h"
+#include "shell/title.h"
 #include "shell/travel.h"
 #include "shell/world_functions.h"
 #include "talk/conversation.h"
@@ -48,7 +50,7 @@ constexpr const char* kFontFile = "FONT.BIN";
 void TalkOnSpace(Game& game) {
   RunConversation(game.TalkTree, TalkPresentation);
   WaitUntilReleased(kKeySpace);
-  TickCount = 0;
+  platform::DropTicks(TickCount);
   MakeAskedLoad(game);
   MakeAskedMove(game);
 }
@@ -138,8 +140,10 @@ void StartUp(MachineState& machine, Game& game) {
   machine.display = true;
   Loading(kFontFile, [] { LoadFont(kFontFile); });
   InstallKeyboard();
+  WatchScreenshotKey();
   machine.keyboard = true;
   Loading(kMapFile, [&game] { LoadWorld(game); });
+  platform::SetTitle(GameTitle(game.Maps.Current()));
   TalkPresentation = kWindowPresentation;
   Loading(kTalkFile, [&game] { LoadTalkFile(game.TalkTree, kTalkFile); });
   PlaceMessageWindow(game.MessageWindow);
@@ -161,6 +165,7 @@ void ShutDown(MachineState& machine) {
     machine.debugLog = false;
     CloseDebugLog();
   }
+  platform::EndSession();
   Restore(machine);
 }
 
@@ -178,13 +183,14 @@ void ProcessTicks(Game& game, std::int32_t n, const TickActions& actions) {
 
 void FrameLoop(Game& game, const TickActions& actions) {
   while (!KeyState[kKeyEscape]) {
-    ProcessTicks(game, TickCount.exchange(0), actions);
+    ProcessTicks(game, platform::TakeTicks(TickCount), actions);
     if (actions.afterTicks) actions.afterTicks();
     ClearBuffer(ScreenBuffer);
     DrawMap(CameraX, CameraY, game.Maps.Current());
     DrawMessage(game);
     WaitRetrace();
     CopyToScreen(ScreenBuffer);
+    if (TakeScreenshotPress()) ShowMessage(game, SaveScreenshot(ScreenBuffer));
   }
 }
 

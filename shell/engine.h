@@ -58,7 +58,8 @@ void ProcessTicks(Game& game, std::int32_t n, const TickActions& actions);
 
 // Runs the frame loop until Escape is held: take the pending ticks,
 // process them, run afterTicks, clear the frame, draw the current map and
-// the message window over it, wait for the refresh, present.
+// the message window over it, wait for the refresh, present; after a
+// press of F12, write the frame presented as a screenshot and say so.
 void FrameLoop(Game& game, const TickActions& actions);
 
 // The whole program, playing the game given, which has not yet started:

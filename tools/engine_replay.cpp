@@ -1,10 +1,13 @@
 // engine-replay: runs the engine in the current directory on the headless
 // backend, with keys from a file, and writes snapshots and a frame hash.
 //
-//   engine-replay [--keys FILE] [--until MS] [--snap MS=FILE.png ...] [--hash]
+//   engine-replay [--keys FILE | --play SESSION] [--record SESSION]
+//                 [--until MS] [--snap MS=FILE.png ...] [--hash]
 //
 // A keys file has lines "MS down CODE" and "MS up CODE" (virtual
-// milliseconds, set-1 scan code in decimal); "#" starts a comment.
+// milliseconds, set-1 scan code in decimal); "#" starts a comment. A
+// session, recorded by `engine --record` or by --record here, is played
+// back exactly; times are still the replay's virtual milliseconds.
 #include <cinttypes>
 #include <cstdio>
 #include <sstream>
@@ -15,6 +18,8 @@
 #include "common/fileio.h"
 #include "common/textlines.h"
 #include "platform/headless/headless.h"
+#include "platform/platform.h"
+#include "platform/session/session.h"
 #include "shell/engine.h"
 #include "tools/pngio.h"
 #include "tools/toolmain.h"
@@ -26,6 +31,7 @@ constexpr ReadLimit kKeysFileLimit{16u << 20, "a keys file"};
 
 struct Options {
   std::string keys;
+  std::string play;  // a session to play back
   std::vector<std::string> snapFiles;
   bool hash = false;
 };
@@ -33,7 +39,8 @@ struct Options {
 [[noreturn]] void Usage(const std::string& problem) {
   std::fprintf(stderr, "engine-replay: %s\n", problem.c_str());
   std::fprintf(stderr,
-               "usage: engine-replay [--keys FILE] [--until MS] [--snap MS=FILE.png ...] [--hash]\n");
+               "usage: engine-replay [--keys FILE | --play SESSION] [--record SESSION]\n"
+               "                     [--until MS] [--snap MS=FILE.png ...] [--hash]\n");
   std::exit(2);
 }
 
@@ -90,10 +97,15 @@ Options ParseArguments(int argc, char** argv) {
       options.snapFiles.push_back(spec.substr(eq + 1));
     } else if (arg == "--hash") {
       options.hash = true;
+    } else if (arg == "--play") {
+      options.play = value();
+    } else if (arg == "--record") {
+      platform::RecordSession(value());
     } else {
       Usage("unknown argument " + arg);
     }
   }
+  if (!options.keys.empty() && !options.play.empty()) Usage("--keys and --play exclude each other");
   return options;
 }
 
@@ -111,6 +123,7 @@ void WriteSnapshots(const std::vector<std::string>& files) {
 // (the engine has reported why) has no hash.
 int Replay(const Options& options) {
   if (!options.keys.empty()) LoadKeys(options.keys);
+  if (!options.play.empty()) platform::session::StartPlaying(options.play);
   int status = RunEngine();
   WriteSnapshots(options.snapFiles);
   if (options.hash && status == 0) {
@@ -124,6 +137,7 @@ int Replay(const Options& options) {
 int main(int argc, char** argv) {
   platform::headless::Reset();
   Options options = ParseArguments(argc, argv);
-  return RunTool("engine-replay", options.keys.empty() ? "the run" : options.keys, 1,
+  std::string input = !options.play.empty() ? options.play : options.keys.empty() ? "the run" : options.keys;
+  return RunTool("engine-replay", input, 1,
                  [&] { return Replay(options); });
 }

@@ -54,14 +54,16 @@ struct Player {
 Recorder recorder;
 Player player;
 
+// Writes the text, after the header when it opens the file.
 void WriteText(std::string_view text) {
+  std::string written;
   if (!recorder.file) {
     recorder.file.reset(std::fopen(recorder.name.c_str(), "wb"));
     if (!recorder.file) ThrowIoError("write", recorder.name, errno);
-    std::string header = std::string(kHeader) + "\n" + std::string(kGamePrefix) + recorder.game + "\n";
-    text = header + std::string(text);
+    written = std::string(kHeader) + "\n" + std::string(kGamePrefix) + recorder.game + "\n";
   }
-  if (std::fwrite(text.data(), 1, text.size(), recorder.file.get()) != text.size() ||
+  written += text;
+  if (std::fwrite(written.data(), 1, written.size(), recorder.file.get()) != written.size() ||
       std::fflush(recorder.file.get()) != 0) {
     ThrowIoError("write", recorder.name, errno);
   }
