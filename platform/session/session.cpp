@@ -35,7 +35,6 @@ struct Event {
 struct Recorder {
   std::string name;  // empty: nothing is recorded
   File file;
-  std::string game;
   std::vector<std::uint8_t> bytes;  // delivered in the pump under way
   char runKind = 0;
   std::int64_t run = 0;
@@ -53,6 +52,7 @@ struct Player {
 
 Recorder recorder;
 Player player;
+std::string gameName;  // for the header of a recording
 
 // Writes the text, after the header when it opens the file.
 void WriteText(std::string_view text) {
@@ -60,7 +60,7 @@ void WriteText(std::string_view text) {
   if (!recorder.file) {
     recorder.file.reset(std::fopen(recorder.name.c_str(), "wb"));
     if (!recorder.file) ThrowIoError("write", recorder.name, errno);
-    written = std::string(kHeader) + "\n" + std::string(kGamePrefix) + recorder.game + "\n";
+    written = std::string(kHeader) + "\n" + std::string(kGamePrefix) + gameName + "\n";
   }
   written += text;
   if (std::fwrite(written.data(), 1, written.size(), recorder.file.get()) != written.size() ||
@@ -173,9 +173,10 @@ Event Expect(char kind) {
 void Reset() {
   recorder = Recorder{};
   player = Player{};
+  gameName.clear();
 }
 
-void NameGame(std::string_view name) { recorder.game = name; }
+void NameGame(std::string_view name) { gameName = name; }
 
 void NoteKeyByte(std::uint8_t byte) {
   if (!recorder.name.empty()) recorder.bytes.push_back(byte);
