@@ -39,8 +39,8 @@ struct Options {
 [[noreturn]] void Usage(const std::string& problem) {
   std::fprintf(stderr, "engine-replay: %s\n", problem.c_str());
   std::fprintf(stderr,
-               "usage: engine-replay [--keys FILE | --play SESSION] [--record SESSION]\n"
-               "                     [--until MS] [--snap MS=FILE.png ...] [--hash]\n");
+               "usage: engine-replay [--keys FILE | --play SESSION] [--record SESSION] [--until MS]"
+               " [--snap MS=FILE.png ...] [--hash]\n");
   std::exit(2);
 }
 
