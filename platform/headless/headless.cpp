@@ -195,8 +195,9 @@ void PumpEvents() {
   headless::DeliverPendingBytes(session::PumpKind::Pump);
 }
 
-// A signal is the only request that can come while the clock stands.
-void PollQuit() { ThrowIfStopSignalled(); }
+// A signal is the only request that can come while the clock stands,
+// besides the end of a played session.
+void PollQuit() { session::Poll(ThrowIfStopSignalled); }
 
 void StartTicks(unsigned rate, TickHandler handler) {
   state.tickHandler = handler;

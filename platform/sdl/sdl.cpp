@@ -335,9 +335,11 @@ void PumpEvents() {
   std::this_thread::sleep_for(kPumpPause);
 }
 
+namespace {
+
 // Looks only for the close request: key and window events stay queued for
 // the next wait, so a long computation sees no key earlier than before.
-void PollQuit() {
+void LookForQuit() {
   ThrowIfStopSignalled();
   if (!display.window) return;
   auto now = Clock::now();
@@ -347,6 +349,10 @@ void PollQuit() {
   SDL_Event event;
   if (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_QUIT, SDL_QUIT) > 0) throw QuitRequested{};
 }
+
+}  // namespace
+
+void PollQuit() { session::Poll(LookForQuit); }
 
 void StartTicks(unsigned rate, TickHandler handler) {
   StopTicks();

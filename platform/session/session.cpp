@@ -16,14 +16,18 @@ namespace {
 
 constexpr std::string_view kHeader = "engine-session 1";
 constexpr std::string_view kGamePrefix = "game ";
+constexpr char kRefresh = static_cast<char>(PumpKind::Refresh);
+constexpr char kPump = static_cast<char>(PumpKind::Pump);
 constexpr char kTicksTaken = 'T';
 constexpr char kTicksDropped = 'Z';
+constexpr char kQuitInPoll = 'Q';
 constexpr char kRun = '*';
 // An hour of play is a few megabytes.
 constexpr ReadLimit kSessionLimit{std::size_t{1} << 30, "a session"};
 
 // One event as a line holds it. `count` is the number of ticks of a 'T',
-// or how many pumps in a row an empty 'R' or 'P' stands for.
+// how many pumps in a row an empty 'R' or 'P' stands for, or the poll of
+// a 'Q'.
 struct Event {
   char kind = 0;
   std::vector<std::uint8_t> bytes;
@@ -38,6 +42,8 @@ struct Recorder {
   std::vector<std::uint8_t> bytes;  // delivered in the pump under way
   char runKind = 0;
   std::int64_t run = 0;
+  std::int64_t polls = 0;  // PollQuit calls since the last event
+  bool quitInPoll = false;
 };
 
 struct Player {
@@ -46,8 +52,9 @@ struct Player {
   std::vector<std::string_view> lines;
   std::size_t next = 0;  // index of the line to read next
   std::string game;
-  Event event;           // the last line read
-  std::int64_t run = 0;  // times it is still to be given
+  Event event;             // the last line read
+  std::int64_t run = 0;    // times it is still to be given
+  std::int64_t polls = 0;  // PollQuit calls since the last event
 };
 
 Recorder recorder;
@@ -80,6 +87,7 @@ void WriteRun() {
 
 void WriteEvent(char kind, std::string_view rest) {
   if (recorder.name.empty()) return;
+  recorder.polls = 0;
   WriteRun();
   WriteText(std::string(1, kind) + std::string(rest) + "\n");
 }
@@ -129,11 +137,12 @@ Event ReadEvent(std::string_view text, std::size_t line) {
   Event event;
   event.kind = text.empty() ? 0 : text[0];
   std::string_view rest = text.substr(text.empty() ? 0 : 1);
-  if (event.kind == kTicksTaken && rest.starts_with(' ')) {
-    event.count = ReadCount(rest.substr(1), 0, line);
-  } else if ((event.kind == 'R' || event.kind == 'P') && rest.starts_with(kRun)) {
+  bool pump = event.kind == kRefresh || event.kind == kPump;
+  if ((event.kind == kTicksTaken || event.kind == kQuitInPoll) && rest.starts_with(' ')) {
+    event.count = ReadCount(rest.substr(1), event.kind == kTicksTaken ? 0 : 1, line);
+  } else if (pump && rest.starts_with(kRun)) {
     event.count = ReadCount(rest.substr(1), 1, line);
-  } else if (event.kind == 'R' || event.kind == 'P') {
+  } else if (pump) {
     event.bytes = ReadBytes(rest, line);
   } else if (event.kind != kTicksDropped || !rest.empty()) {
     Refuse(line, "not an event: " + Excerpt(text));
@@ -143,9 +152,10 @@ Event ReadEvent(std::string_view text, std::size_t line) {
 
 std::string_view EventName(char kind) {
   switch (kind) {
-    case 'R': return "a refresh";
-    case 'P': return "a pump of a waiting loop";
+    case kRefresh: return "a refresh";
+    case kPump: return "a pump of a waiting loop";
     case kTicksTaken: return "a taking of ticks";
+    case kQuitInPoll: return "the end in a long computation";
     default: return "a drop of the ticks";
   }
 }
@@ -157,8 +167,10 @@ Event Expect(char kind) {
     if (player.next == player.lines.size()) throw QuitRequested{};
     std::size_t line = ++player.next;
     player.event = ReadEvent(player.lines[line - 1], line);
-    player.run = player.event.kind == kTicksTaken ? 1 : player.event.count;
+    bool runs = player.event.kind == kRefresh || player.event.kind == kPump;
+    player.run = runs ? player.event.count : 1;
   }
+  player.polls = 0;
   if (player.event.kind != kind) {
     Refuse(player.next, "the run went another way: " + std::string(EventName(kind)) +
                             " where the session has " + std::string(EventName(player.event.kind)) +
@@ -166,6 +178,16 @@ Event Expect(char kind) {
   }
   --player.run;
   return player.event;
+}
+
+// A played session's last line may say at which poll after the event
+// before it the session ended.
+void PlayPoll() {
+  if (player.run != 0 || player.next == player.lines.size() || !player.lines[player.next].starts_with(kQuitInPoll)) {
+    return;
+  }
+  ++player.polls;
+  if (ReadEvent(player.lines[player.next], player.next + 1).count == player.polls) throw QuitRequested{};
 }
 
 }  // namespace
@@ -184,6 +206,7 @@ void NoteKeyByte(std::uint8_t byte) {
 
 void NotePump(PumpKind kind) {
   if (recorder.name.empty()) return;
+  recorder.polls = 0;
   auto letter = static_cast<char>(kind);
   if (recorder.bytes.empty()) {
     if (recorder.runKind != letter) WriteRun();
@@ -209,6 +232,17 @@ void StartPlaying(const std::string& file) {
 }
 
 bool Playing() { return !player.name.empty(); }
+
+void Poll(void (*look)()) {
+  ++recorder.polls;
+  try {
+    look();
+  } catch (const QuitRequested&) {
+    recorder.quitInPoll = true;
+    throw;
+  }
+  if (Playing()) PlayPoll();
+}
 
 std::vector<std::uint8_t> PlayPump(PumpKind kind) { return Expect(static_cast<char>(kind)).bytes; }
 
@@ -240,7 +274,7 @@ void RecordSession(const std::string& file) {
 void EndSession() {
   if (recorder.name.empty()) return;
   session::WriteRun();
-  session::WriteText("");
+  session::WriteText(recorder.quitInPoll ? std::string(1, session::kQuitInPoll) + " " + std::to_string(recorder.polls) + "\n" : "");
   std::string name = recorder.name;
   bool closed = std::fclose(recorder.file.release()) == 0;
   int error = errno;

@@ -13,6 +13,10 @@
 //   R*N, P*N     N of them in a row that delivered nothing
 //   T N          the frame loop took N ticks
 //   Z            the count was dropped after a conversation
+//   Q N          last: the session ended at the Nth PollQuit after the
+//                event before, inside a long computation
+// A pump cut short by the end of the session is not written: the engine
+// unwinds from it and never looks at what it delivered.
 #pragma once
 
 #include <cstdint>
@@ -34,6 +38,10 @@ void NameGame(std::string_view name);
 void NoteKeyByte(std::uint8_t byte);
 // Ends the pump under way: records it with the bytes noted since the last.
 void NotePump(PumpKind kind);
+// Runs a backend's look for a request to quit as one PollQuit of the
+// session: counted, and noted as the session's end when it throws
+// QuitRequested; a played session that ended in a poll ends there again.
+void Poll(void (*look)());
 
 // Reads a session to play back: from now on the pumps and the timer's
 // count take what it holds. A file that cannot be read or is not a session
