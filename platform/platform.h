@@ -2,7 +2,9 @@
 // and a 70 Hz refresh, a keyboard that delivers the bytes of the keyboard
 // controller, and a periodic timer. Two backends implement it, chosen when
 // linking: platform/sdl (a real window) and platform/headless (a virtual
-// clock with scripted keys, for tests and the replay tool).
+// clock with scripted keys, for tests and the replay tool). The recording
+// and playing of sessions (TakeTicks, DropTicks, RecordSession,
+// EndSession) is their common part, platform/session.
 #pragma once
 
 #include <atomic>

@@ -63,12 +63,13 @@ void StepWorld(Game& game) {
   EndWorldStep(game);
 }
 
-// The first map with everything it names, then the palette of its tile
-// set, then the arrival there. "Player" is registered first: actors are
+// The first map with everything it names, the game's name from it, then
+// the palette of its tile set, then the arrival there. "Player" is registered first: actors are
 // bound to their controllers as they are read.
 void LoadWorld(Game& game) {
   RegisterController(PlayerControl, "Player");
   TileMap& map = game.Maps.Enter(kMapFile);
+  platform::SetTitle(GameTitle(map));
   Palette palette{};
   LoadPalette(palette, map.TileSetFileName.view());
   SetPalette(palette);
@@ -143,7 +144,6 @@ void StartUp(MachineState& machine, Game& game) {
   WatchScreenshotKey();
   machine.keyboard = true;
   Loading(kMapFile, [&game] { LoadWorld(game); });
-  platform::SetTitle(GameTitle(game.Maps.Current()));
   TalkPresentation = kWindowPresentation;
   Loading(kTalkFile, [&game] { LoadTalkFile(game.TalkTree, kTalkFile); });
   PlaceMessageWindow(game.MessageWindow);
