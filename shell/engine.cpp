@@ -64,8 +64,8 @@ void StepWorld(Game& game) {
 }
 
 // The first map with everything it names, the game's name from it, then
-// the palette of its tile set, then the arrival there. "Player" is registered first: actors are
-// bound to their controllers as they are read.
+// the palette of its tile set, then the arrival there. "Player" is
+// registered first: actors are bound to their controllers as they are read.
 void LoadWorld(Game& game) {
   RegisterController(PlayerControl, "Player");
   TileMap& map = game.Maps.Enter(kMapFile);
