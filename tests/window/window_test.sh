@@ -143,9 +143,13 @@ xdotool keydown Up; sleep 1.2; xdotool keyup Up
 xdotool keydown Right; sleep 0.7; xdotool keyup Right
 xdotool key F12
 poll 10 '[ -s "$work/brook/SHOT0001.PNG" ]' || fail "F12 wrote no SHOT0001.PNG"
-sleep 0.3
+sleep 0.7  # the walk's last cell
+map=$(picture)
 xdotool keydown space
-poll 10 'map=$(picture); sleep 0.3; [ "$map" = "$(picture)" ]' || fail "Space opened no conversation that keeps still"
+# Whether or not the map moves, a changed picture that keeps still is the
+# conversation's.
+poll 10 '[ "$(picture)" != "$map" ]' || fail "Space opened no conversation on screen"
+keeps_still "the conversation does not keep still"
 xdotool keyup space
 xdotool key F10
 keeps_still "the conversation with square pixels does not keep still"
