@@ -1,7 +1,8 @@
 // The window backend: an SDL2 window that shows the indexed frame through
 // the palette, scaled sharply to the 4:3 shape of the old screen (or with
 // square pixels, F10); SDL key events and gamepads turned into
-// keyboard-controller bytes; a tick thread.
+// keyboard-controller bytes, each pump noted for a recorded session; a
+// tick thread.
 #include <SDL.h>
 
 #include <algorithm>
