@@ -14,7 +14,8 @@ inline constexpr std::string_view kMapBlockKinds[] = {
     "Layer", "Sprite", "StartFrame", "Class", "Walk", "Script", "Solid",
     "MoveDelay", "#on_move/#end", "#tileanim/#end", "Frame",
     // Read only when a file holds them, after everything above.
-    "Name", "#exit/#end", "Map", "ToX", "ToY", "ToLayer", "#on_enter/#end"};
+    "Name", "#exit/#end", "Map", "ToX", "ToY", "ToLayer", "#on_enter/#end",
+    "Title"};
 
 // The talk file's kinds, in registration order.
 inline constexpr std::string_view kTalkBlockKinds[] = {

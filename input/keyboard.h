@@ -13,6 +13,8 @@ enum ScanCode : std::uint8_t {
   kKeyEnter = 28,
   kKeyCtrl = 29,
   kKeySpace = 57,
+  kKeyF5 = 0x3F,  // saves the game
+  kKeyF9 = 0x43,  // loads it
   kKeyUp = 72,
   kKeyLeft = 75,
   kKeyRight = 77,

@@ -146,6 +146,11 @@ void ResetScriptEngine(std::size_t cachedStatements) {
   Instance() = std::make_unique<ScriptEngine>(cachedStatements);
 }
 
+std::unique_ptr<ScriptEngine> SwapScriptEngine(std::unique_ptr<ScriptEngine> engine) {
+  Instance().swap(engine);
+  return engine;
+}
+
 bool EvaluateBool(const Str255& text) { return GlobalScriptEngine().EvaluateBool(text); }
 
 Str255 EvaluateText(const Str255& text) { return GlobalScriptEngine().EvaluateText(text); }

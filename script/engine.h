@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -124,3 +125,6 @@ ScriptEngine& GlobalScriptEngine();
 // entry points of script/script.h on a clean state, and for benchmarks and
 // fuzz targets that compare it with one keeping no statements (0).
 void ResetScriptEngine(std::size_t cachedStatements = kCachedStatements);
+// Makes the engine given the program's one and returns the one it replaces:
+// for work whose statements must not touch the game's variables.
+std::unique_ptr<ScriptEngine> SwapScriptEngine(std::unique_ptr<ScriptEngine> engine);

@@ -35,6 +35,11 @@ class VariableTable {
   std::size_t Count() const { return entries_.size(); }
   std::string_view NameAt(std::size_t index) const { return entries_[index].name.view(); }
   const ScriptValue& ValueAt(std::size_t index) const { return entries_[index].value; }
+  // Calls visit(name, value) for every variable, in creation order.
+  template <typename Visit>
+  void ForEach(Visit visit) const {
+    for (const Variable& v : entries_) visit(v.name.view(), v.value);
+  }
 
  private:
   struct Variable {

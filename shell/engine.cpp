@@ -13,8 +13,12 @@
 #include "input/timer.h"
 #include "platform/platform.h"
 #include "script/script.h"
+#include "shell/message.h"
 #include "shell/player.h"
+#include "shell/savegame.h"
+#include "shell/screenshot.h"
 #include "shell/talk_target.h"
+#include "shell/title.h"
 #include "shell/travel.h"
 #include "shell/world_functions.h"
 #include "talk/conversation.h"
@@ -47,7 +51,8 @@ constexpr const char* kFontFile = "FONT.BIN";
 void TalkOnSpace(Game& game) {
   RunConversation(game.TalkTree, TalkPresentation);
   WaitUntilReleased(kKeySpace);
-  TickCount = 0;
+  platform::DropTicks(TickCount);
+  MakeAskedLoad(game);
   MakeAskedMove(game);
 }
 
@@ -55,15 +60,17 @@ void TalkOnSpace(Game& game) {
 // for, or an exit walked onto.
 void StepWorld(Game& game) {
   WorldStep(game.Maps.Current());
+  if (MakeAskedLoad(game)) return;
   EndWorldStep(game);
 }
 
-// The first map with everything it names, then the palette of its tile
-// set, then the arrival there. "Player" is registered first: actors are
-// bound to their controllers as they are read.
+// The first map with everything it names, the game's name from it, then
+// the palette of its tile set, then the arrival there. "Player" is
+// registered first: actors are bound to their controllers as they are read.
 void LoadWorld(Game& game) {
   RegisterController(PlayerControl, "Player");
   TileMap& map = game.Maps.Enter(kMapFile);
+  platform::SetTitle(GameTitle(map));
   Palette palette{};
   LoadPalette(palette, map.TileSetFileName.view());
   SetPalette(palette);
@@ -135,6 +142,7 @@ void StartUp(MachineState& machine, Game& game) {
   machine.display = true;
   Loading(kFontFile, [] { LoadFont(kFontFile); });
   InstallKeyboard();
+  WatchScreenshotKey();
   machine.keyboard = true;
   Loading(kMapFile, [&game] { LoadWorld(game); });
   TalkPresentation = kWindowPresentation;
@@ -158,6 +166,7 @@ void ShutDown(MachineState& machine) {
     machine.debugLog = false;
     CloseDebugLog();
   }
+  platform::EndSession();
   Restore(machine);
 }
 
@@ -177,21 +186,26 @@ void ProcessTicks(Game& game, std::int32_t n, const TickActions& actions) {
 
 void FrameLoop(Game& game, const TickActions& actions) {
   while (!KeyState[kKeyEscape]) {
-    ProcessTicks(game, TickCount.exchange(0), actions);
+    ProcessTicks(game, platform::TakeTicks(TickCount), actions);
+    if (actions.afterTicks) actions.afterTicks();
     ClearBuffer(ScreenBuffer);
     DrawMap(CameraX, CameraY, game.Maps.Current());
+    DrawMessage(game);
     WaitRetrace();
     CopyToScreen(ScreenBuffer);
+    if (TakeScreenshotPress()) ShowMessage(game, SaveScreenshot(ScreenBuffer));
   }
 }
 
 int RunEngine(Game& game, const char* program) {
   Machine = MachineState();
   WorldFunctions functions(game);
+  SaveFunctions saveFunctions(game);
   try {
     try {
       StartUp(Machine, game);
-      FrameLoop(game, TickActions{[&game] { StepWorld(game); }, [&game] { TalkOnSpace(game); }});
+      FrameLoop(game, TickActions{[&game] { StepWorld(game); }, [&game] { TalkOnSpace(game); },
+                                  [&game] { CheckSaveKeys(game); }});
     } catch (const platform::QuitRequested&) {
       // The window was closed: shut down as after Escape.
     }

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "deffile/deftree.h"
+#include "shell/message.h"
 #include "shell/travel.h"
 #include "talk/conversation.h"
 #include "ui/window.h"
@@ -32,6 +33,12 @@ struct Game {
   // Where the player was put (at start-up, by an arrival or PlaceActor);
   // none once it has moved off, and only then do exits fire.
   std::optional<PlayerPlace> PutAt;
+  // The slot LoadGame asked for, loaded once the running conversation or
+  // world step has ended.
+  std::optional<int> AskedLoad;
+  GameMessage Message;       // what the message window shows, and how long
+  bool SaveKeyHeld = false;  // F5 and F9 as the last frame saw them
+  bool LoadKeyHeld = false;
 };
 
 // How the engine's conversations reach the player: the console until
@@ -43,6 +50,7 @@ extern Presentation TalkPresentation;
 struct TickActions {
   std::function<void()> worldStep;  // runs on every fourth tick
   std::function<void()> onSpace;    // runs on every tick while Space is held
+  std::function<void()> afterTicks = nullptr;  // runs once per frame after its ticks
 };
 
 // Processes a batch of n ticks: for each, a world step when the game's
@@ -50,8 +58,9 @@ struct TickActions {
 void ProcessTicks(Game& game, std::int32_t n, const TickActions& actions);
 
 // Runs the frame loop until Escape is held: take the pending ticks,
-// process them, clear the frame, draw the current map, wait for the
-// refresh, present.
+// process them, run afterTicks, clear the frame, draw the current map and
+// the message window over it, wait for the refresh, present; after a
+// press of F12, write the frame presented as a screenshot and say so.
 void FrameLoop(Game& game, const TickActions& actions);
 
 // The whole program, playing the game given, which has not yet started:

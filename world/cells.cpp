@@ -138,5 +138,7 @@ std::uint8_t GetCell(const TileMap& map, std::uint16_t x, std::uint16_t y, std::
 }
 
 void SetCell(TileMap& map, std::uint16_t x, std::uint16_t y, std::uint16_t l, std::uint8_t value) {
-  if (InsideMap(map, x, y, l)) map.Cells[CellIndex(map, x, y, l)] = value;
+  if (!InsideMap(map, x, y, l)) return;
+  map.Cells[CellIndex(map, x, y, l)] = value;
+  map.CellsChanged = true;
 }

@@ -35,5 +35,6 @@ bool HoldsCell(const TileMap& map, std::int32_t x, std::int32_t y, std::int32_t 
 // The cell value at column x, row y, layer l; 0 outside the map.
 std::uint8_t GetCell(const TileMap& map, std::uint16_t x, std::uint16_t y, std::uint16_t l);
 
-// Sets the cell when x, y and l lie inside the map; otherwise does nothing.
+// Sets the cell when x, y and l lie inside the map and notes that the
+// map's cells changed; otherwise does nothing.
 void SetCell(TileMap& map, std::uint16_t x, std::uint16_t y, std::uint16_t l, std::uint8_t value);

@@ -140,6 +140,7 @@ void SaveMap(TileMap& map, const std::string& name) {
 void ReleaseMap(TileMap& map) {
   map.Cells.clear();
   map.Cells.shrink_to_fit();
+  map.CellsChanged = false;
   map.Width = map.Height = 0;
   map.Layers = 0;
   map.Visible.fill(0);

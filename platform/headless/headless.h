@@ -1,12 +1,13 @@
 // Control of the headless backend: a virtual clock, key bytes scheduled in
-// advance, an end time, and the frames that were presented. Runs are
-// exactly repeatable. Virtual time starts at 0 at Reset; a refresh falls
+// advance (or a recorded session played back, platform/session), an end
+// time, and the frames that were presented. Runs are exactly repeatable. Virtual time starts at 0 at Reset; a refresh falls
 // every 1000/70 ms, timer ticks at the requested rate, and each PumpEvents
 // advances the clock by 1 ms.
 #pragma once
 
 #include <array>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "platform/platform.h"
@@ -19,7 +20,8 @@ struct Picture {
   std::array<std::uint8_t, kPaletteBytes> palette{};
 };
 
-// Starts afresh: time 0, nothing scheduled, no frames, display closed.
+// Starts afresh: time 0, nothing scheduled, no frames, display closed, no
+// session recorded or played.
 void Reset();
 // Delivers the keyboard byte when virtual time reaches the millisecond.
 void ScheduleKeyByte(std::int64_t ms, std::uint8_t byte);
@@ -37,6 +39,8 @@ int FramesPresented();
 bool DisplayOpen();
 // The picture on screen now.
 const Picture& Screen();
+// The game's name as the engine last set it (SetTitle); empty before.
+const std::string& Title();
 // The snapshots taken, in the order they were scheduled.
 std::vector<Picture> Snapshots();
 // A 64-bit FNV-1a hash of a picture's pixels and palette.

@@ -55,6 +55,7 @@ int Set1Code(SDL_Scancode sc) {
     case SDL_SCANCODE_KP_3: return 0x51;
     case SDL_SCANCODE_KP_0: return 0x52;
     case SDL_SCANCODE_KP_PERIOD: return 0x53;
+    case SDL_SCANCODE_F12: return 0x58;
     case SDL_SCANCODE_KP_ENTER: return E0 | 0x1C;
     case SDL_SCANCODE_RCTRL: return E0 | 0x1D;
     case SDL_SCANCODE_KP_DIVIDE: return E0 | 0x35;

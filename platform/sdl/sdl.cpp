@@ -1,7 +1,8 @@
 // The window backend: an SDL2 window that shows the indexed frame through
 // the palette, scaled sharply to the 4:3 shape of the old screen (or with
 // square pixels, F10); SDL key events and gamepads turned into
-// keyboard-controller bytes; a tick thread.
+// keyboard-controller bytes, each pump noted for a recorded session; a
+// tick thread.
 #include <SDL.h>
 
 #include <algorithm>
@@ -18,6 +19,7 @@
 #include "platform/sdl/gamepad.h"
 #include "platform/sdl/keycodes.h"
 #include "platform/sdl/scaler.h"
+#include "platform/session/session.h"
 #include "platform/signal/stop_signal.h"
 
 namespace platform {
@@ -68,7 +70,10 @@ Ticker ticker;
 
 void Deliver(const std::vector<std::uint8_t>& bytes) {
   if (!keyHandler) return;
-  for (std::uint8_t b : bytes) keyHandler(b);
+  for (std::uint8_t b : bytes) {
+    session::NoteKeyByte(b);
+    keyHandler(b);
+  }
 }
 
 void SendKey(SDL_Scancode sc, bool released) {
@@ -307,6 +312,7 @@ void WaitRefresh() {
   std::this_thread::sleep_until(next);
   display.lastRefresh = next;
   Pump();
+  session::NotePump(session::PumpKind::Refresh);
 }
 
 void Present(const std::uint8_t frame[kFrameBytes]) {
@@ -316,16 +322,26 @@ void Present(const std::uint8_t frame[kFrameBytes]) {
   Repaint();
 }
 
+void GetPalette(std::uint8_t rgb[kPaletteBytes]) { std::copy_n(display.palette.begin(), kPaletteBytes, rgb); }
+
+void SetTitle(std::string_view title) {
+  session::NameGame(title);
+  if (display.window) SDL_SetWindowTitle(display.window, std::string(title).c_str());
+}
+
 void SetKeyHandler(KeyByteHandler handler) { keyHandler = handler; }
 
 void PumpEvents() {
   Pump();
+  session::NotePump(session::PumpKind::Pump);
   std::this_thread::sleep_for(kPumpPause);
 }
 
+namespace {
+
 // Looks only for the close request: key and window events stay queued for
 // the next wait, so a long computation sees no key earlier than before.
-void PollQuit() {
+void LookForQuit() {
   ThrowIfStopSignalled();
   if (!display.window) return;
   auto now = Clock::now();
@@ -335,6 +351,10 @@ void PollQuit() {
   SDL_Event event;
   if (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_QUIT, SDL_QUIT) > 0) throw QuitRequested{};
 }
+
+}  // namespace
+
+void PollQuit() { session::Poll(LookForQuit); }
 
 void StartTicks(unsigned rate, TickHandler handler) {
   StopTicks();
