@@ -1,7 +1,8 @@
 // Saved games end to end through engine-replay: a run that saves at a
 // moment A and plays on to B, and a run that loads that save at A and
 // plays on the same way, show the same frames from A to B (the message
-// window aside while it says "Game saved." or "Game loaded.").
+// window aside while it says "Game saved." or "Game loaded."), on a game
+// of two maps of this folder and on the bundled game.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -103,6 +104,43 @@ TEST_F(ReplaySave, DamagedOrMissingSavesAreRefusedAndTheGameGoesOn) {
   }
   EXPECT_EQ(ReadFile("replay.err"),
             "engine: SAVE0.SAV: no such file\nengine: SAVE0.SAV: line 3: the file ends early\n");
+}
+
+// The bundled game, with its walkers and animated water and torches.
+class ReplayBundledSave : public testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() / ("replay_save_" + std::to_string(::getpid()));
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    for (const auto& file : fs::directory_iterator(BUILD_ROOT "/game/data")) {
+      fs::copy_file(file.path(), dir_ / file.path().filename());
+    }
+    for (const char* keys : {"brook-play.keys", "brook-load.keys", "brook-plain.keys"}) {
+      fs::copy_file(fs::path(TEST_FIXTURES "/savegame") / keys, dir_ / keys);
+    }
+    old_ = fs::current_path();
+    fs::current_path(dir_);
+  }
+  void TearDown() override {
+    fs::current_path(old_);
+    fs::remove_all(dir_);
+  }
+  fs::path dir_, old_;
+};
+
+TEST_F(ReplayBundledSave, LoadingAtAPlaysOnToBExactlyAsSavingDid) {
+  Play("brook-play.keys", "saved");
+  Play("brook-load.keys", "loaded");
+  ExpectSameFrames("saved", "loaded");
+  Play("brook-plain.keys", "plain");
+  // Saving changes nothing but the message window, which shows.
+  std::string first = "-" + std::to_string(kMoments[0]) + ".png";
+  EXPECT_EQ(Rows("saved" + first, kMessageTop), Rows("plain" + first, kMessageTop));
+  EXPECT_NE(Rows("saved" + first, 200), Rows("plain" + first, 200));
+  std::string last = "-" + std::to_string(kEnd) + ".png";
+  EXPECT_EQ(Rows("saved" + last, 200), Rows("plain" + last, 200));
+  EXPECT_EQ(ReadFile("replay.err"), "");
 }
 
 }  // namespace
