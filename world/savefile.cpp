@@ -26,6 +26,7 @@
 // double's 64 bits in hex or "t" and a TEXT. Tokens are parted by one blank.
 #include "world/savefile.h"
 
+#include <algorithm>
 #include <bit>
 #include <charconv>
 #include <set>
@@ -75,6 +76,8 @@ class Writer {
     out_ += '\n';
   }
   std::string Take() { return std::move(out_); }
+  // The text so far, for writers that append to it themselves.
+  std::string& Out() { return out_; }
 
  private:
   std::string out_;
@@ -110,18 +113,38 @@ void WriteGame(Writer& w, const SaveData& save) {
   w.Line(0, kEnd);
 }
 
+// Writes n in decimal at `at`; returns the end.
+char* PutDecimal(char* at, std::size_t n) {
+  char digits[20];
+  int count = 0;
+  do {
+    digits[count++] = static_cast<char>('0' + n % 10);
+    n /= 10;
+  } while (n != 0);
+  while (count > 0) *at++ = digits[--count];
+  return at;
+}
+
+// The cells as runs, kRunsPerLine to a "Runs" line: each line is built
+// in a buffer and appended whole, as a large map has hundreds of thousands
+// of runs.
 void WriteCells(Writer& w, const std::vector<std::uint8_t>& cells) {
   w.Line(1, "#cells");
-  std::string line;
+  constexpr std::string_view kRunsKey = "        Runs";
+  char line[kRunsKey.size() + kRunsPerLine * 26 + 2];  // 20 digits, x, 3 digits, a blank
+  char* at = line;
   int runs = 0;
   for (std::size_t i = 0; i < cells.size();) {
     std::size_t j = i;
     while (j < cells.size() && cells[j] == cells[i]) ++j;
-    if (runs > 0) line += ' ';
-    line += std::to_string(j - i) + "x" + std::to_string(cells[i]);
+    if (runs == 0) at = std::copy(kRunsKey.begin(), kRunsKey.end(), line);
+    *at++ = ' ';
+    at = PutDecimal(at, j - i);
+    *at++ = 'x';
+    at = PutDecimal(at, cells[i]);
     if (++runs == kRunsPerLine || j == cells.size()) {
-      w.Line(2, "Runs", line);
-      line.clear();
+      *at++ = '\n';
+      w.Out().append(line, at);
       runs = 0;
     }
     i = j;
@@ -177,14 +200,12 @@ class Reader {
     return line;
   }
   // The key of the next line without taking it; empty at the end.
-  std::string_view PeekKey() {
-    std::size_t at = pos_;
-    std::size_t number = number_;
-    if (at >= text_.size()) return {};
-    Line line = Next();
-    pos_ = at;
-    number_ = number;
-    return line.key;
+  std::string_view PeekKey() const {
+    std::string_view rest = text_.substr(pos_, std::min(text_.size() - pos_, kMaxLineBytes));
+    std::size_t start = rest.find_first_not_of(' ');
+    if (start == std::string_view::npos) return {};
+    rest.remove_prefix(start);
+    return rest.substr(0, rest.find_first_of(" \n"));
   }
   bool AtEnd() const { return pos_ >= text_.size(); }
   std::size_t Number() const { return number_; }
