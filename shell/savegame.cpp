@@ -309,6 +309,11 @@ SaveData GatherSave(Game& game) {
 
 bool SaveToSlot(Game& game, int slot) {
   std::string file = SlotFileName(slot);
+  // The first map's own directives run before it is current.
+  if (!game.Maps.HasCurrent()) {
+    Refuse(game, file, {kNotSaved, "no map has been entered yet"});
+    return false;
+  }
   try {
     std::string text = WriteSaveText(GatherSave(game));
     WriteFileSafely(file, std::vector<std::uint8_t>(text.begin(), text.end()));

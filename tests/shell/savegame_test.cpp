@@ -208,6 +208,14 @@ TEST_F(SaveGameTest, ASaveForOtherMapsIsRefusedAndTheGameGoesOnUnchanged) {
   }
 }
 
+TEST_F(SaveGameTest, TheFirstMapsOwnDirectivesCannotSaveBeforeItIsEntered) {
+  WriteText("MAP1.DEF", "#map\n  Width 20\n  _expr early = SaveGame(0)\n#end\n");
+  Start();
+  ASSERT_TRUE(GlobalScriptEngine().HasVariable("early")) << "the directive ran";
+  EXPECT_EQ(Eval("early"), "0.00");
+  EXPECT_FALSE(std::filesystem::exists("SAVE0.SAV"));
+}
+
 TEST_F(SaveGameTest, ASaveThatCannotBeWrittenKeepsTheOldOneAndTheGameGoesOn) {
   ASSERT_TRUE(SaveToSlot(*game_, 0));
   std::string old = SaveFile();
