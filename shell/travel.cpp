@@ -73,7 +73,10 @@ void TravelTo(Game& game, const MapMove& move) {
 }
 
 void EndWorldStep(Game& game) {
-  if (game.AskedMove) return MakeMove(game);
+  if (game.AskedMove) {
+    MakeMove(game);
+    return;
+  }
   Actor* player = CurrentPlayer(game);
   if (!player) return;
   if (game.PutAt && *game.PutAt != PlaceOf(*player)) game.PutAt.reset();

@@ -43,25 +43,42 @@ TileMap* CurrentMap(Game& game) {
   return game.Maps.HasCurrent() ? &game.Maps.Current() : nullptr;
 }
 
+// A cell's place from the first three arguments: layer, column, row.
+struct CellPlace {
+  std::int32_t layer, column, row;
+};
+
+std::optional<CellPlace> CellPlaceArgs(ScriptArgs args) {
+  auto layer = WholeArg(args[0]), column = WholeArg(args[1]), row = WholeArg(args[2]);
+  if (!layer || !column || !row) return std::nullopt;
+  return CellPlace{*layer, *column, *row};
+}
+
+// The place on the current map, or none outside it.
+TileMap* MapHolding(Game& game, const CellPlace& place) {
+  TileMap* map = CurrentMap(game);
+  return map && HoldsCell(*map, place.column, place.row, place.layer) ? map : nullptr;
+}
+
 // GetCell(layer, column, row): the value, or -1 outside the map.
 void GetCellOf(Game& game, ScriptValue& result, ScriptArgs args) {
   if (args.size() != 3) return;
-  auto layer = WholeArg(args[0]), column = WholeArg(args[1]), row = WholeArg(args[2]);
-  if (!layer || !column || !row) return;
-  TileMap* map = CurrentMap(game);
-  if (!map || !HoldsCell(*map, *column, *row, *layer)) return SetResult(result, -1);
-  SetResult(result, GetCell(*map, CellArg(*column), CellArg(*row), CellArg(*layer)));
+  std::optional<CellPlace> place = CellPlaceArgs(args);
+  if (!place) return;
+  TileMap* map = MapHolding(game, *place);
+  if (!map) return SetResult(result, -1);
+  SetResult(result, GetCell(*map, CellArg(place->column), CellArg(place->row), CellArg(place->layer)));
 }
 
 // SetCell(layer, column, row, value): the old value, or -1 outside the map.
 void SetCellOf(Game& game, ScriptValue& result, ScriptArgs args) {
   if (args.size() != 4) return;
-  auto layer = WholeArg(args[0]), column = WholeArg(args[1]), row = WholeArg(args[2]);
+  std::optional<CellPlace> place = CellPlaceArgs(args);
   auto value = RangeArg(args[3], 0, 255);
-  if (!layer || !column || !row || !value) return;
-  TileMap* map = CurrentMap(game);
-  if (!map || !HoldsCell(*map, *column, *row, *layer)) return SetResult(result, -1);
-  std::uint16_t x = CellArg(*column), y = CellArg(*row), l = CellArg(*layer);
+  if (!place || !value) return;
+  TileMap* map = MapHolding(game, *place);
+  if (!map) return SetResult(result, -1);
+  std::uint16_t x = CellArg(place->column), y = CellArg(place->row), l = CellArg(place->layer);
   SetResult(result, GetCell(*map, x, y, l));
   SetCell(*map, x, y, l, static_cast<std::uint8_t>(*value));
 }
@@ -82,16 +99,30 @@ void ShowActorOf(Game& game, ScriptValue& result, ScriptArgs args) {
   SetResult(result, actor ? 1 : 0);
 }
 
-// PlaceActor(name, x, y, layer): 1, or 0 when there is no such actor.
-void PlaceActorOf(Game& game, ScriptValue& result, ScriptArgs args) {
-  if (args.size() != 4) return;
-  const ScriptText* name = TextArg(args[0]);
+// A text, then a pixel place and a layer: the arguments of PlaceActor and
+// GoToMap.
+struct NamedPlace {
+  const ScriptText* text;
+  std::int32_t x, y;
+  std::uint8_t layer;
+};
+
+std::optional<NamedPlace> NamedPlaceArgs(ScriptArgs args) {
+  if (args.size() != 4) return std::nullopt;
+  const ScriptText* text = TextArg(args[0]);
   auto x = WholeArg(args[1]), y = WholeArg(args[2]);
   auto layer = RangeArg(args[3], 0, 255);
-  if (!name || !x || !y || !layer) return;
-  Actor* actor = NamedActor(game, *name);
+  if (!text || !x || !y || !layer) return std::nullopt;
+  return NamedPlace{text, *x, *y, static_cast<std::uint8_t>(*layer)};
+}
+
+// PlaceActor(name, x, y, layer): 1, or 0 when there is no such actor.
+void PlaceActorOf(Game& game, ScriptValue& result, ScriptArgs args) {
+  std::optional<NamedPlace> place = NamedPlaceArgs(args);
+  if (!place) return;
+  Actor* actor = NamedActor(game, *place->text);
   if (actor) {
-    PlaceActor(*actor, *x, *y, static_cast<std::uint8_t>(*layer));
+    PlaceActor(*actor, place->x, place->y, place->layer);
     NotePut(game, *actor);
   }
   SetResult(result, actor ? 1 : 0);
@@ -100,13 +131,11 @@ void PlaceActorOf(Game& game, ScriptValue& result, ScriptArgs args) {
 // GoToMap(file, x, y, layer): 1 with the move asked for, or 0 when the
 // file does not exist.
 void GoToMapOf(Game& game, ScriptValue& result, ScriptArgs args) {
-  if (args.size() != 4) return;
-  const ScriptText* file = TextArg(args[0]);
-  auto x = WholeArg(args[1]), y = WholeArg(args[2]);
-  auto layer = RangeArg(args[3], 0, 255);
-  if (!file || !x || !y || !layer) return;
-  bool exists = !file->empty() && FileExists(file->view());
-  if (exists) game.AskedMove = MapMove{Str255(file->view()), *x, *y, static_cast<std::uint8_t>(*layer)};
+  std::optional<NamedPlace> place = NamedPlaceArgs(args);
+  if (!place) return;
+  const ScriptText& file = *place->text;
+  bool exists = !file.empty() && FileExists(file.view());
+  if (exists) game.AskedMove = MapMove{Str255(file.view()), place->x, place->y, place->layer};
   SetResult(result, exists ? 1 : 0);
 }
 

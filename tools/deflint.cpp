@@ -2,9 +2,10 @@
 // definition file that the engine passes over silently: blocks whose closer
 // never comes, stray closers and middles, numbers that read as 0 because
 // blanks before a "//" comment stay in the value, and file names that are
-// not in double quotes although they hold a dot. It warns as well about
-// endless loops: a "#while" whose condition is always true, and nodes whose
-// jumps can only lead back to themselves without showing a line.
+// not in double quotes although they hold a dot; in map definitions also
+// exits that lead nowhere and two actors of one name. It warns as well
+// about endless loops: a "#while" whose condition is always true, and nodes
+// whose jumps can only lead back to themselves without showing a line.
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -19,6 +20,7 @@
 #include "deffile/texthelp.h"
 #include "script/scanner.h"
 #include "script/script.h"
+#include "tools/deflint_maps.h"
 #include "tools/toolmain.h"
 
 namespace {
@@ -145,6 +147,9 @@ class Linter {
       return true;
     });
     CheckSilentLoops(tree);
+    if (format_ == FindFormat("map")) {
+      for (LintFault& fault : CheckMapLinks(tree, file_)) Report(fault.number, fault.message);
+    }
     std::stable_sort(faults_.begin(), faults_.end(),
                      [](const Fault& a, const Fault& b) { return a.number < b.number; });
     for (const Fault& fault : faults_) {

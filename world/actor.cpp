@@ -10,6 +10,7 @@
 #include "deffile/texthelp.h"
 #include "script/script.h"
 #include "world/cells.h"
+#include "world/mapsettings.h"
 #include "world/pixel.h"
 #include "world/tilemap.h"
 
@@ -168,8 +169,6 @@ std::vector<DefLine*> LoadActors(ActorSet& set, TileMap& map, DefLine* mapLine) 
   }
   return blocks;
 }
-
-Str255 ActorNameOf(std::string_view value) { return StripQuotes(Trim(value).view()); }
 
 void ReadActorNames(ActorSet& set, const std::vector<DefLine*>& blocks) {
   auto block = blocks.begin();

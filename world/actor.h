@@ -83,8 +83,6 @@ std::vector<DefLine*> LoadActors(ActorSet& set, TileMap& map, DefLine* mapLine);
 // Names each actor whose block, given in actor order, has a "Name" setting:
 // its value trimmed and unquoted. Called by LoadMap when the file holds one.
 void ReadActorNames(ActorSet& set, const std::vector<DefLine*>& blocks);
-// The name a "Name" value gives: trimmed, then unquoted.
-Str255 ActorNameOf(std::string_view value);
 // Releases every actor and every sprite picture of both banks.
 void ReleaseActors(ActorSet& set);
 

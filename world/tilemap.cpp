@@ -14,7 +14,6 @@
 
 namespace {
 
-constexpr std::uint16_t kDefaultSide = 32;         // cells across and down without a setting
 constexpr std::string_view kDefaultPicture = "TILES1.PCX";
 
 // Where the 198 16x16 pictures lie on a tile set or sprite set picture:
@@ -31,16 +30,6 @@ constexpr std::uint8_t kSheetGap = 1;
 DefLine* MapBlock(const TileMap& map) {
   DefCursor cursor;
   return FindLine(cursor, map.Tree, "#map", false);
-}
-
-std::uint16_t Low16(std::int32_t value) {
-  return static_cast<std::uint16_t>(static_cast<std::uint32_t>(value) & 0xFFFF);
-}
-
-// Width or Height: 0, no number or no line give the default.
-std::uint16_t ReadSide(DefLine* block, std::string_view key) {
-  std::uint16_t side = Low16(StrToInt(GetValue(block, key)));
-  return side == 0 ? kDefaultSide : side;
 }
 
 // Reads the "#map" settings in their fixed order; a map the engine cannot
@@ -122,21 +111,6 @@ void ReadLateSettings(TileMap& map, DefLine* block, const std::vector<DefLine*>&
 }
 
 }  // namespace
-
-MapGridSize ReadGridSettings(DefLine* block) {
-  MapGridSize size{ReadSide(block, "Width"), ReadSide(block, "Height"),
-                   Low16(StrToInt(GetValue(block, "Layers")))};
-  if (size.layers == 0) size.layers = 1;
-  return size;
-}
-
-Str255 ReadFileSetting(DefLine* block, std::string_view key, std::string_view fallback) {
-  Str255 value(GetValue(block, key).view());
-  if (!FoundFlag) return Str255(fallback);
-  Str255 name = NextToken(value);
-  if (!name.empty() && name[0] == '"') return Str255(name.view().substr(1));
-  return name;
-}
 
 TileMap::~TileMap() { ReleaseMap(*this); }
 

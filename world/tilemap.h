@@ -13,6 +13,7 @@
 #include "video/pcx.h"
 #include "world/actor.h"
 #include "world/exits.h"
+#include "world/mapsettings.h"
 #include "world/pixel.h"
 #include "world/tileanim.h"
 
@@ -53,24 +54,6 @@ struct TileMap {
   TileMap& operator=(const TileMap&) = delete;
   ~TileMap();
 };
-
-// A map's size in cells as its "#map" block gives it.
-struct MapGridSize {
-  std::uint16_t width;
-  std::uint16_t height;
-  std::uint16_t layers;  // as read, before a map is refused for more than 4
-  std::uint64_t cells() const { return std::uint64_t{width} * height * layers; }
-};
-
-// Reads Width, Height and Layers, in that order, each its own search of
-// the block: 0, no number or no line give 32 cells across and down and one
-// layer.
-MapGridSize ReadGridSettings(DefLine* block);
-
-// A file name setting read as one token, a leading double quote removed
-// (a dot ends an unquoted word, so names with an extension are written
-// quoted); the fallback when the block has no such line.
-Str255 ReadFileSetting(DefLine* block, std::string_view key, std::string_view fallback);
 
 // Releases what the map held, then reads the definition file and loads
 // everything it names: settings, actors, tile animations, cells, the tile

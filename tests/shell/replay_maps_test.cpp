@@ -72,6 +72,8 @@ TEST_F(ReplayMaps, ADoorShowsTheOtherMapAndTheWayBackTheFirstAsItWasLeft) {
 
   // The first map, 13 cells high, is seen from CameraY 5: the player at
   // (144, 96) shows at (144, 91), the lantern's cell (2, 2) at (32, 27).
+  // The first map's "#on_enter" ran at start-up: the top right cell.
+  EXPECT_EQ(At(before, 310, 5), SlotColour(0, 2));
   // The conversation's SetCell changed the lantern's cell, and only it.
   EXPECT_EQ(At(before, 40, 35), SlotColour(0, 0));
   EXPECT_EQ(At(lit, 40, 35), SlotColour(0, 4));

@@ -3,12 +3,14 @@
 // maps found again as they were left, and the world functions of scripts.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <initializer_list>
 #include <memory>
 #include <string>
 
 #include "common/fatal.h"
 #include "input/keyboard.h"
+#include "platform/headless/headless.h"
 #include "script/engine.h"
 #include "script/script.h"
 #include "shell/engine.h"
@@ -50,7 +52,10 @@ class Travel : public WorldFolder {
     CameraX = CameraY = 0;
     RegisterController(PlayerControl, "Player");
     WriteSheet("TILES1.PCX");
-    WriteSheet("TILES2.PCX", 50);
+    // The second tile set: one colour in all 256 palette entries.
+    std::vector<std::uint8_t> pixels(16 * 16, 1);
+    std::vector<std::uint8_t> grey(768, 160);
+    WritePcx("TILES2.PCX", 16, 16, pixels, grey.data());
     std::vector<std::uint8_t> cells(20 * 13, 0);
     cells[1 * 20 + 1] = 7;
     WriteBytes("MAP1.MAP", cells);
@@ -124,6 +129,38 @@ TEST_F(Travel, AnExitFiresWhenThePlayerWalksOntoItFromAnySide) {
     EXPECT_EQ(Eval("where"), "MAP2.DEF") << "MapFile as the exit wrote it";
     EXPECT_EQ(Var("entered2"), 1);
   }
+}
+
+TEST_F(Travel, EachArrivalSetsThePaletteOfTheMapsTileSet) {
+  Start();
+  const auto& palette = platform::headless::Screen().palette;
+  for (int visit = 0; visit < 2; ++visit) {
+    Eval("GoToMap(\"MAP1.DEF\", 0, 0, 0)");
+    Step(1);
+    EXPECT_NE(palette[0], palette[767]) << "the first tile set's ramp";
+    Eval("GoToMap(\"MAP2.DEF\", 0, 0, 0)");
+    Step(1);
+    EXPECT_EQ(std::count(palette.begin(), palette.end(), palette[0]), 768) << "the grey one";
+    EXPECT_NE(palette[0], 0);
+  }
+}
+
+TEST_F(Travel, AStaircaseThatLandsThePlayerOnAnExitTakesItThrough) {
+  WriteText("TILES1.ATR", "3 upstairs nohide\n");
+  std::vector<std::uint8_t> cells(20 * 13 * 2, 0);
+  cells[3 * 20 + 3] = 3;  // stairs up at column 3, row 3 of layer 0: they land on (64, 32)
+  WriteBytes("STAIRS.MAP", cells);
+  Start(16, 48,
+        "#map\n  Width 20\n  Height 13\n  Layers 2\n  MapFileName \"STAIRS.MAP\"\n"
+        "  #actor\n    Class Player\n  #end\n"
+        "  #exit\n    X 64\n    Y 32\n    Layer 1\n    Map \"MAP2.DEF\"\n    ToX 64\n  #end\n#end\n");
+  PlaceActor(player(), 16, 48, 0);
+  Hold({kKeyRight});
+  Step(24);
+  ASSERT_EQ(current().DefFileName.str(), "MAP1.DEF") << "one step short of the stairs";
+  Step(1);
+  EXPECT_EQ(current().DefFileName.str(), "MAP2.DEF");
+  EXPECT_EQ(player().X, 64);
 }
 
 TEST_F(Travel, AnExitWhereThePlayerWasPutWaitsUntilItHasWalkedOffAndOnAgain) {
