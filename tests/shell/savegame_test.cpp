@@ -146,6 +146,24 @@ TEST_F(SaveGameTest, AGameThatNeverEnteredTheSecondMapLoadsItApart) {
   EXPECT_EQ(GlobalScriptEngine().FindVariable("loads2").number, loads);
 }
 
+TEST_F(SaveGameTest, ASaveCopiedToAnotherCopyOfTheGameLoadsThere) {
+  Play();
+  ASSERT_TRUE(SaveToSlot(*game_, 0));
+  std::string saved = State();
+  std::filesystem::path copy = dir_.string() + "_copy";
+  std::filesystem::create_directories(copy);
+  std::filesystem::copy(dir_, copy, std::filesystem::copy_options::recursive);
+  std::filesystem::current_path(copy);
+  Start();
+  bool loaded = LoadFromSlot(*game_, 0);
+  std::string state = State();
+  EndGame();
+  std::filesystem::current_path(dir_);
+  std::filesystem::remove_all(copy);
+  EXPECT_TRUE(loaded);
+  EXPECT_EQ(state, saved);
+}
+
 TEST_F(SaveGameTest, AMoveAskedForIsMadeWhenTheSaveIsLoaded) {
   Eval("GoToMap(\"MAP2.DEF\", 80, 96, 0)");
   ASSERT_TRUE(SaveToSlot(*game_, 0));
