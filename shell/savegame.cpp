@@ -316,7 +316,8 @@ bool SaveToSlot(Game& game, int slot) {
   }
   try {
     std::string text = WriteSaveText(GatherSave(game));
-    WriteFileSafely(file, std::vector<std::uint8_t>(text.begin(), text.end()));
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
+    WriteFileSafely(file, std::vector<std::uint8_t>(bytes, bytes + text.size()));
     return true;
   } catch (const FatalError& e) {
     Refuse(game, file, {kNotSaved, e.what()});
