@@ -310,9 +310,15 @@ SaveData GatherSave(Game& game) {
 
 bool SaveToSlot(Game& game, int slot) {
   std::string file = SlotFileName(slot);
+  // The first map's own directives run before it is current.
+  if (!game.Maps.HasCurrent()) {
+    Refuse(game, file, {kNotSaved, "no map has been entered yet"});
+    return false;
+  }
   try {
     std::string text = WriteSaveText(GatherSave(game));
-    WriteFileSafely(file, std::vector<std::uint8_t>(text.begin(), text.end()));
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
+    WriteFileSafely(file, std::vector<std::uint8_t>(bytes, bytes + text.size()));
     return true;
   } catch (const FatalError& e) {
     Refuse(game, file, {kNotSaved, e.what()});

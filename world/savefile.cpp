@@ -26,6 +26,7 @@
 // double's 64 bits in hex or "t" and a TEXT. Tokens are parted by one blank.
 #include "world/savefile.h"
 
+#include <algorithm>
 #include <bit>
 #include <charconv>
 #include <set>
@@ -75,6 +76,8 @@ class Writer {
     out_ += '\n';
   }
   std::string Take() { return std::move(out_); }
+  // The text so far, for writers that append to it themselves.
+  std::string& Out() { return out_; }
 
  private:
   std::string out_;
@@ -110,18 +113,38 @@ void WriteGame(Writer& w, const SaveData& save) {
   w.Line(0, kEnd);
 }
 
+// Writes n in decimal at `at`; returns the end.
+char* PutDecimal(char* at, std::size_t n) {
+  char digits[20];
+  int count = 0;
+  do {
+    digits[count++] = static_cast<char>('0' + n % 10);
+    n /= 10;
+  } while (n != 0);
+  while (count > 0) *at++ = digits[--count];
+  return at;
+}
+
+// The cells as runs, kRunsPerLine to a "Runs" line: each line is built
+// in a buffer and appended whole, as a large map has hundreds of thousands
+// of runs.
 void WriteCells(Writer& w, const std::vector<std::uint8_t>& cells) {
   w.Line(1, "#cells");
-  std::string line;
+  constexpr std::string_view kRunsKey = "        Runs";
+  char line[kRunsKey.size() + kRunsPerLine * 26 + 2];  // 20 digits, x, 3 digits, a blank
+  char* at = line;
   int runs = 0;
   for (std::size_t i = 0; i < cells.size();) {
     std::size_t j = i;
     while (j < cells.size() && cells[j] == cells[i]) ++j;
-    if (runs > 0) line += ' ';
-    line += std::to_string(j - i) + "x" + std::to_string(cells[i]);
+    if (runs == 0) at = std::copy(kRunsKey.begin(), kRunsKey.end(), line);
+    *at++ = ' ';
+    at = PutDecimal(at, j - i);
+    *at++ = 'x';
+    at = PutDecimal(at, cells[i]);
     if (++runs == kRunsPerLine || j == cells.size()) {
-      w.Line(2, "Runs", line);
-      line.clear();
+      *at++ = '\n';
+      w.Out().append(line, at);
       runs = 0;
     }
     i = j;
@@ -177,14 +200,12 @@ class Reader {
     return line;
   }
   // The key of the next line without taking it; empty at the end.
-  std::string_view PeekKey() {
-    std::size_t at = pos_;
-    std::size_t number = number_;
-    if (at >= text_.size()) return {};
-    Line line = Next();
-    pos_ = at;
-    number_ = number;
-    return line.key;
+  std::string_view PeekKey() const {
+    std::string_view rest = text_.substr(pos_, std::min(text_.size() - pos_, kMaxLineBytes));
+    std::size_t start = rest.find_first_not_of(' ');
+    if (start == std::string_view::npos) return {};
+    rest.remove_prefix(start);
+    return rest.substr(0, rest.find_first_of(" \n"));
   }
   bool AtEnd() const { return pos_ >= text_.size(); }
   std::size_t Number() const { return number_; }
@@ -202,6 +223,9 @@ class Reader {
     }
     return n;
   }
+  // The values of the next line, which must have the key, as one text:
+  // for the cell runs, read without parting them into tokens first.
+  std::string_view ExpectRaw(std::string_view key);
   std::string Text(std::string_view token) const;
   ScriptValue Value(std::string_view token) const;
   SavedPlace Place(const std::vector<std::string_view>& t, std::size_t at) const {
@@ -211,6 +235,8 @@ class Reader {
   }
 
  private:
+  // The next line without its indent.
+  std::string_view NextRaw();
   Line Next();
 
   std::string_view text_;
@@ -218,7 +244,7 @@ class Reader {
   std::size_t number_ = 0;
 };
 
-Line Reader::Next() {
+std::string_view Reader::NextRaw() {
   if (pos_ >= text_.size()) {
     ++number_;
     Fail("the file ends early");
@@ -230,6 +256,11 @@ Line Reader::Next() {
   ++number_;
   if (raw.size() > kMaxLineBytes) Fail("the line is longer than " + std::to_string(kMaxLineBytes) + " bytes");
   while (raw.starts_with(' ')) raw.remove_prefix(1);
+  return raw;
+}
+
+Line Reader::Next() {
+  std::string_view raw = NextRaw();
   Line line{number_, {}, {}};
   std::size_t blank = raw.find(' ');
   line.key = raw.substr(0, blank);
@@ -240,6 +271,14 @@ Line Reader::Next() {
     if (line.tokens.back().empty()) Fail("two blanks in a row");
   }
   return line;
+}
+
+std::string_view Reader::ExpectRaw(std::string_view key) {
+  std::string_view raw = NextRaw();
+  if (!raw.starts_with(key) || raw.size() <= key.size() || raw[key.size()] != ' ') {
+    Fail("\"" + std::string(key) + "\" and its values expected");
+  }
+  return raw.substr(key.size() + 1);
 }
 
 std::string Reader::Text(std::string_view token) const {
@@ -328,16 +367,32 @@ void ReadSize(Reader& r, SavedMap& map) {
   for (int l = 0; l < kMaxLayers; ++l) map.visible[l] = static_cast<std::uint8_t>(r.Int(visible.tokens[l], 0, 1));
 }
 
-// Appends one "COUNTxVALUE" run, refused when it would pass the map's end.
-void AppendRun(const Reader& r, std::string_view run, std::vector<std::uint8_t>& cells, std::size_t total) {
-  std::size_t x = run.find('x');
-  if (x == std::string_view::npos) r.Fail("a cell run is COUNTxVALUE");
-  std::int64_t left = static_cast<std::int64_t>(total - cells.size());
-  if (left == 0) r.Fail("a cell run goes past the map's end");
-  std::int64_t count = r.Int(run.substr(0, x), 1, INT64_MAX);
-  if (count > left) r.Fail("a cell run goes past the map's end");
-  auto value = static_cast<std::uint8_t>(r.Int(run.substr(x + 1), 0, 255));
-  cells.insert(cells.end(), static_cast<std::size_t>(count), value);
+// The decimal digits at text[at...], taken; refused as `why` past limit.
+std::uint64_t Digits(const Reader& r, std::string_view text, std::size_t& at, std::uint64_t limit,
+                     const char* why) {
+  std::size_t start = at;
+  std::uint64_t n = 0;
+  while (at < text.size() && text[at] >= '0' && text[at] <= '9') {
+    n = n * 10 + std::uint64_t(text[at++] - '0');
+    if (n > limit) r.Fail(why);
+  }
+  if (at == start) r.Fail("a cell run is COUNTxVALUE");
+  return n;
+}
+
+// Appends the "COUNTxVALUE" runs of one line, parted by single blanks,
+// refused when one would pass the map's end. Parsed in one pass: a large
+// map has hundreds of thousands of runs.
+void AppendRuns(const Reader& r, std::string_view runs, std::vector<std::uint8_t>& cells, std::size_t total) {
+  for (std::size_t at = 0;; ++at) {
+    std::uint64_t count = Digits(r, runs, at, total - cells.size(), "a cell run goes past the map's end");
+    if (count == 0) r.Fail("a cell run of no cells");
+    if (at == runs.size() || runs[at++] != 'x') r.Fail("a cell run is COUNTxVALUE");
+    auto value = static_cast<std::uint8_t>(Digits(r, runs, at, 255, "a cell value out of range 0 to 255"));
+    cells.insert(cells.end(), static_cast<std::size_t>(count), value);
+    if (at == runs.size()) return;
+    if (runs[at] != ' ') r.Fail("a cell run is COUNTxVALUE");
+  }
 }
 
 void ReadCells(Reader& r, SavedMap& map) {
@@ -345,11 +400,7 @@ void ReadCells(Reader& r, SavedMap& map) {
   std::size_t total = std::size_t{map.width} * map.height * map.layers;
   std::vector<std::uint8_t> cells;
   cells.reserve(total);
-  while (r.PeekKey() != kEnd) {
-    Line line = r.Expect("Runs", -1);
-    if (line.tokens.empty()) r.Fail("\"Runs\" without runs");
-    for (std::string_view run : line.tokens) AppendRun(r, run, cells, total);
-  }
+  while (r.PeekKey() != kEnd) AppendRuns(r, r.ExpectRaw("Runs"), cells, total);
   if (cells.size() != total) r.Fail("the cell runs end before the map does");
   r.Expect(kEnd, 0);
   map.cells = std::move(cells);
