@@ -199,6 +199,7 @@ void FrameLoop(Game& game, const TickActions& actions) {
 
 int RunEngine(Game& game, const char* program) {
   Machine = MachineState();
+  game.Program = program;
   WorldFunctions functions(game);
   SaveFunctions saveFunctions(game);
   try {

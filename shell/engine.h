@@ -20,6 +20,7 @@ extern std::int32_t CameraY;
 
 // The game a run of the engine plays, with what the frame loop keeps of it.
 struct Game {
+  const char* Program = "engine";  // the name the program's reports start with
   MapSet Maps;                  // the maps entered so far; "MAP1.DEF" first
   DefTree TalkTree;             // WHAT.TLK, read at start-up, run whenever Space is pressed
   FramedWindow MessageWindow;   // at x 6, y 160, 308 by 32, placed at start-up

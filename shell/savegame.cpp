@@ -34,7 +34,7 @@ constexpr std::string_view kNames[] = {"SaveGame", "LoadGame", "SaveExists"};
 // standard error.
 void Refuse(Game& game, const std::string& file, const SaveFault& fault) {
   ShowMessage(game, fault.message);
-  std::fprintf(stderr, "engine: %s: %s\n", file.c_str(), fault.reason.c_str());
+  std::fprintf(stderr, "%s: %s: %s\n", game.Program, file.c_str(), fault.reason.c_str());
 }
 
 SavedPlace SavedOf(std::int32_t x, std::int32_t y, std::uint8_t layer) { return {x, y, layer}; }

@@ -94,7 +94,7 @@ TEST_F(ReplaySave, LoadingAtAPlaysOnToBExactlyAsSavingDid) {
 TEST_F(ReplaySave, DamagedOrMissingSavesAreRefusedAndTheGameGoesOn) {
   Play("walk.keys", "plain");
   Play("load.keys", "none");  // no save yet
-  EXPECT_EQ(ReadFile("replay.err"), "engine: SAVE0.SAV: no such file\n");
+  EXPECT_EQ(ReadFile("replay.err"), "engine-replay: SAVE0.SAV: no such file\n");
   std::ofstream("SAVE0.SAV", std::ios::binary) << "EngineSave 1\n#game\n";
   Play("load.keys", "cut");
   for (int ms : {kMessageEnd, kEnd}) {
@@ -103,30 +103,22 @@ TEST_F(ReplaySave, DamagedOrMissingSavesAreRefusedAndTheGameGoesOn) {
     EXPECT_EQ(Rows("plain" + suffix, 200), Rows("cut" + suffix, 200)) << ms;
   }
   EXPECT_EQ(ReadFile("replay.err"),
-            "engine: SAVE0.SAV: no such file\nengine: SAVE0.SAV: line 3: the file ends early\n");
+            "engine-replay: SAVE0.SAV: no such file\nengine-replay: SAVE0.SAV: line 3: the file ends early\n");
 }
 
 // The bundled game, with its walkers and animated water and torches.
 class ReplayBundledSave : public testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("replay_save_" + std::to_string(::getpid()));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
     for (const auto& file : fs::directory_iterator(BUILD_ROOT "/game/data")) {
-      fs::copy_file(file.path(), dir_ / file.path().filename());
+      fs::copy_file(file.path(), dir_.path() / file.path().filename());
     }
     for (const char* keys : {"brook-play.keys", "brook-load.keys", "brook-plain.keys"}) {
-      fs::copy_file(fs::path(TEST_FIXTURES "/savegame") / keys, dir_ / keys);
+      fs::copy_file(fs::path(TEST_FIXTURES "/savegame") / keys, dir_.path() / keys);
     }
-    old_ = fs::current_path();
-    fs::current_path(dir_);
   }
-  void TearDown() override {
-    fs::current_path(old_);
-    fs::remove_all(dir_);
-  }
-  fs::path dir_, old_;
+  TempFolder dir_{"replay_save"};
+  InFolder in_{dir_.path()};
 };
 
 TEST_F(ReplayBundledSave, LoadingAtAPlaysOnToBExactlyAsSavingDid) {
