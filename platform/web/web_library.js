@@ -6,7 +6,7 @@ mergeInto(LibraryManager.library, {
     frame: null,      // a 320x200 canvas of its own that holds the frame
     image: null,      // the frame's pixels for putImageData
     keys: [],         // queued events: USB usage, plus 0x10000 for a release
-    held: new Set(),  // usages down, let go when the page loses the focus
+    held: null,       // the set of usages down, let go when the page loses the focus
     onKey: null,
     onBlur: null,
     onResize: null,
@@ -81,6 +81,7 @@ mergeInto(LibraryManager.library, {
     s.image = s.frame.getContext('2d').createImageData(320, 200);
     Module['frameCanvas'] = s.frame;
     s.keys = [];
+    s.held = new Set();
     s.onKey = function(event) { s.key(event, event.type === 'keyup'); };
     s.onBlur = s.letGo;
     s.onResize = s.fit;
