@@ -47,7 +47,8 @@ KeyByteHandler keyHandler = nullptr;
 // that has passed since the last call.
 void DeliverTicks() {
   if (!ticks.handler) return;
-  auto due = static_cast<long long>((emscripten_get_now() - ticks.start) * ticks.rate / kMsPerSecond);
+  double elapsed = emscripten_get_now() - ticks.start;
+  auto due = static_cast<long long>(elapsed * ticks.rate / kMsPerSecond);
   for (; ticks.delivered < due; ++ticks.delivered) ticks.handler();
 }
 
@@ -110,8 +111,11 @@ void WaitRefresh() {
   Pump();
   double now = emscripten_get_now();
   double next = display.lastRefresh + kRefreshMs;
-  // Late: the next refresh is the first one still to come.
-  if (next <= now) next = display.lastRefresh + (std::floor((now - display.lastRefresh) / kRefreshMs) + 1) * kRefreshMs;
+  if (next <= now) {
+    // Late: the next refresh is the first one still to come.
+    double missed = std::floor((now - display.lastRefresh) / kRefreshMs);
+    next = display.lastRefresh + (missed + 1) * kRefreshMs;
+  }
   SleepUntil(next);
   display.lastRefresh = next;
   Pump();

@@ -5,6 +5,7 @@
 #include "tools/pngio.h"
 
 void WriteIndexedPng(const std::string& name, int /*width*/, int /*height*/,
-                     const std::vector<std::uint8_t>& /*pixels*/, const std::uint8_t* /*palette6*/) {
+                     const std::vector<std::uint8_t>& /*pixels*/,
+                     const std::uint8_t* /*palette6*/) {
   throw FatalError("cannot write " + name + ": this build of engine-replay has no PNG writer");
 }
