@@ -108,21 +108,29 @@ describe('the bundled game', () => {
   });
 
   test('Space opens the conversation window and Enter turns its page', async () => {
-    const keys = [`1000 down ${kSpace}`, `1150 up ${kSpace}`, `2500 down ${kEnter}`, `2650 up ${kEnter}`];
+    const keys = [`1000 down ${kSpace}`, `1250 up ${kSpace}`, `2500 down ${kEnter}`, `2750 up ${kEnter}`];
     const [opened, turned] = replay(ENGINE_REPLAY, GAME_DATA, keys, [2400, 3900]);
     const page = await open('/brookfield/');
     await page.waitForTimeout(1000);
-    await hold(page, 'Space', 150);
+    await hold(page, 'Space', 250);
     await page.waitForTimeout(1200);
     assertSameMap(await compareFrame(page, opened, still), 'the conversation window');
-    await hold(page, 'Enter', 150);
+    await hold(page, 'Enter', 250);
     await page.waitForTimeout(1200);
     assertSameMap(await compareFrame(page, turned, still), 'its next page');
     await page.context().close();
   });
 
-  test('Escape ends the game with a screen that says so', async () => {
+  test('the game keys are kept from the browser, and Escape ends the game with a screen that says so', async () => {
     const page = await open('/brookfield/');
+    // A listener after the page's own sees whether the browser may still act.
+    await page.evaluate(() => {
+      window.prevented = {};
+      window.addEventListener('keydown', (e) => { window.prevented[e.code] = e.defaultPrevented; });
+    });
+    for (const key of ['F5', 'KeyA', 'ArrowDown', 'ControlLeft', 'F12']) await hold(page, key, 50);
+    assert.deepEqual(await page.evaluate(() => window.prevented),
+                     { F5: true, KeyA: true, ArrowDown: true, ControlLeft: true, F12: false });
     await page.waitForTimeout(500);
     await hold(page, 'Escape', 300);
     await page.waitForSelector('#ended:not([hidden])');
