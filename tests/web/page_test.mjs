@@ -1,7 +1,9 @@
-// The game's page in a real headless Chromium: the bundled game's first
-// scene, the view and the conversation window as engine-replay shows them,
-// the end screen with and without an error, and the saved games kept per
-// game across a reload, downloaded and loaded back.
+// The game's page in a real headless Chromium: the progress bar until the
+// game's files are there, the bundled game's first scene, the view and the
+// conversation window as engine-replay shows them, the game keys kept from
+// the browser, the end screen with and without an error, and the saved
+// games kept per game across a reload, downloaded and loaded back. Nothing
+// is fetched from anywhere but the test's own server.
 //
 // Run by `make web-test`, which sets WEB_BUILD (the WebAssembly build with
 // its site/), GAME_DATA (the bundled game's folder) and ENGINE_REPLAY.
@@ -48,12 +50,18 @@ after(async () => {
   assert.deepEqual(elsewhere, [], 'the page fetched from elsewhere');
 });
 
+// A browser context (its own storage) whose requests are all noted.
+async function newContext(options = {}) {
+  const context = await browser.newContext({ viewport: { width: 1000, height: 700 }, ...options });
+  context.on('request', (request) => requested.push(request.url()));
+  return context;
+}
+
 // Opens a game's page in a context of its own (or the one given) and
 // waits until the engine runs.
 async function open(path, context) {
-  context ??= await browser.newContext({ viewport: { width: 1000, height: 700 } });
+  context ??= await newContext();
   const page = await context.newPage();
-  page.on('request', (request) => requested.push(request.url()));
   await page.goto(server.base + path);
   await page.waitForFunction(() => window.Module?.calledRun === true || !document.getElementById('ended').hidden);
   return page;
@@ -92,6 +100,23 @@ describe('the bundled game', () => {
     assert.ok(Math.abs(box.cssW / box.cssH - 4 / 3) < 0.01, `the picture is ${box.cssW}x${box.cssH}`);
     assert.ok(Math.abs(box.left - box.right) <= 1 && Math.abs(box.top - box.bottom) <= 1, 'centred');
     await page.context().close();
+  });
+
+  test('shows its progress until the game\'s files are there, then starts at once', async () => {
+    const context = await newContext();
+    let release;
+    const held = new Promise((resolve) => { release = resolve; });
+    await context.route('**/game.data', async (route) => { await held; await route.continue(); });
+    const page = await context.newPage();
+    await page.goto(server.base + '/brookfield/');
+    await page.waitForTimeout(500);
+    assert.equal(await page.isVisible('#progress'), true);
+    assert.equal(await page.isVisible('#screen'), false);
+    release();
+    await page.waitForFunction(() => window.Module?.calledRun === true, null, { timeout: 5000 });
+    assert.equal(await page.isVisible('#progress'), false);
+    assert.equal(await page.isVisible('#screen'), true);
+    await context.close();
   });
 
   test('holding Right moves the view as in the window', async () => {
@@ -159,7 +184,7 @@ describe('saved games', () => {
   const filesOf = (page) => page.evaluate(() => FS.readdir('/game').filter((n) => /\.SAV$/i.test(n)));
 
   test('survive a reload, stay with their game, download and load back', async () => {
-    const context = await browser.newContext({ viewport: { width: 1000, height: 700 }, acceptDownloads: true });
+    const context = await newContext({ acceptDownloads: true });
     let page = await open('/brookfield/', context);
     await page.evaluate((bytes) => FS.writeFile('/game/SAVE3.SAV', new Uint8Array(bytes)), [...save]);
     await page.waitForTimeout(1500);  // the page looks for new saves every second
