@@ -21,6 +21,10 @@ import { compareFrame, replay, span } from './frames.mjs';
 const { WEB_BUILD, GAME_DATA, ENGINE_REPLAY } = process.env;
 const root = join(dirname(fileURLToPath(import.meta.url)), '..', '..');
 const kRight = 77, kSpace = 57, kEnter = 28;
+const kKeyNames = { 72: 'ArrowUp', 80: 'ArrowDown', 75: 'ArrowLeft', 77: 'ArrowRight', 28: 'Enter',
+                    29: 'ControlLeft', 57: 'Space' };
+const kKeyCodes = Object.fromEntries(Object.entries(kKeyNames).map(([code, name]) => [name, code]));
+const kHildeSpeaks = 24250;  // quest.keys: Ctrl let go in front of Hilde
 
 // A site for a copy of the bundled game with a MAP1.DEF the engine refuses.
 function brokenSite(work) {
@@ -143,6 +147,24 @@ describe('the bundled game', () => {
     await hold(page, 'Enter', 250);
     await page.waitForTimeout(1200);
     assertSameMap(await compareFrame(page, turned, still), 'its next page');
+    await page.context().close();
+  });
+
+  test('the quest\'s keys in real time walk to Hilde, and Ctrl makes her speak', async () => {
+    const lines = readFileSync(join(root, 'tests/game/quest.keys'), 'utf8').split('\n')
+      .map((line) => line.replace(/#.*/, '').trim().split(/\s+/)).filter((words) => words.length === 3)
+      .map(([ms, action, code]) => ({ ms: +ms, action, key: kKeyNames[code] }))
+      .filter((event) => event.ms <= kHildeSpeaks);
+    const [speaking] = replay(ENGINE_REPLAY, GAME_DATA, lines.map((e) => `${e.ms} ${e.action} ${kKeyCodes[e.key]}`),
+                              [kHildeSpeaks + 500]);
+    const page = await open('/brookfield/');
+    const start = Date.now();
+    for (const event of lines) {
+      await page.waitForTimeout(Math.max(0, start + event.ms - Date.now()));
+      await (event.action === 'down' ? page.keyboard.down(event.key) : page.keyboard.up(event.key));
+    }
+    await page.waitForTimeout(start + kHildeSpeaks + 500 - Date.now());
+    assertSameMap(await compareFrame(page, speaking, still), 'Hilde speaking');
     await page.context().close();
   });
 
