@@ -89,6 +89,7 @@ mergeInto(LibraryManager.library, {
     window.addEventListener('keyup', s.onKey);
     window.addEventListener('blur', s.onBlur);
     window.addEventListener('resize', s.onResize);
+    document.addEventListener('fullscreenchange', s.onResize);
     s.fit();
   },
 
@@ -99,6 +100,7 @@ mergeInto(LibraryManager.library, {
     window.removeEventListener('keyup', s.onKey);
     window.removeEventListener('blur', s.onBlur);
     window.removeEventListener('resize', s.onResize);
+    document.removeEventListener('fullscreenchange', s.onResize);
     s.keys = [];
     s.held.clear();
   },

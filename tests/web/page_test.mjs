@@ -1,9 +1,10 @@
 // The game's page in a real headless Chromium: the progress bar until the
-// game's files are there, the bundled game's first scene, the view and the
-// conversation window as engine-replay shows them, the game keys kept from
-// the browser, the end screen with and without an error, and the saved
-// games kept per game across a reload, downloaded and loaded back. Nothing
-// is fetched from anywhere but the test's own server.
+// game's files are there, the bundled game's first scene (also in full
+// screen), the view and the conversation windows as engine-replay shows
+// them (Space, and Ctrl at the end of a walk in real time), the game keys
+// kept from the browser, the end screen with and without an error, and the
+// saved games kept per game across a reload, downloaded and loaded back.
+// Nothing is fetched from anywhere but the test's own server.
 //
 // Run by `make web-test`, which sets WEB_BUILD (the WebAssembly build with
 // its site/), GAME_DATA (the bundled game's folder) and ENGINE_REPLAY.
@@ -103,6 +104,10 @@ describe('the bundled game', () => {
     assert.ok(box.w >= box.cssW && box.h >= box.cssH, 'the frame is enlarged past the picture, then filtered down');
     assert.ok(Math.abs(box.cssW / box.cssH - 4 / 3) < 0.01, `the picture is ${box.cssW}x${box.cssH}`);
     assert.ok(Math.abs(box.left - box.right) <= 1 && Math.abs(box.top - box.bottom) <= 1, 'centred');
+    await page.click('#fullscreen');
+    await page.waitForFunction(() => document.fullscreenElement?.id === 'stage');
+    const full = await page.evaluate(() => Module.canvas.getBoundingClientRect().height);
+    assert.equal(full, 700, 'the picture fills the screen\'s height in full screen');
     await page.context().close();
   });
 
