@@ -4,7 +4,9 @@
 # `make test` runs the quality gates as well: every test again in a clang
 # build with AddressSanitizer, LeakSanitizer and UndefinedBehaviorSanitizer
 # (stopping at the first report), each fuzz target for FUZZ_SECONDS, and
-# clang-tidy. Warnings stop both builds.
+# clang-tidy. Warnings stop both builds. Of the tests only failures are
+# shown (each run's whole log is kept in its build folder), and a last line
+# sums up what ran.
 # `make fuzz` runs the fuzz targets for FUZZ_LONG_SECONDS each, keeping what
 # they find in $(SAN_BUILD)/fuzz/corpus; `make bench` builds a release build
 # and prints the benchmark table (bench/table.txt); `make lint` runs only
@@ -16,6 +18,8 @@
 # folder); `make web-test`, part of `make test`, plays it in a headless
 # Chromium and replays the quest in WebAssembly under Node.js.
 # The four builds are the configure presets of CMakePresets.json.
+
+SHELL := /bin/bash
 
 BUILD ?= build
 SAN_BUILD ?= build-san
@@ -47,25 +51,26 @@ build: setup
 	@cmake --build $(BUILD) -j $(JOBS)
 
 test: unit-test san-test fuzz-test lint web-test
+	@bash scripts/summary $(BUILD) $(SAN_BUILD) $(WEB_BUILD)
 
 unit-test: build
-	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+	@bash scripts/ctest $(BUILD) $(JOBS) "unit tests"
 
 san-build: setup
 	@cmake --preset san -B $(SAN_BUILD) > /dev/null
 	@$(SAN_ENV) cmake --build $(SAN_BUILD) -j $(JOBS)
 
 san-test: san-build
-	$(SAN_ENV) ctest --test-dir $(SAN_BUILD) --output-on-failure -j $(JOBS)
+	@$(SAN_ENV) bash scripts/ctest $(SAN_BUILD) $(JOBS) "tests under the sanitizers"
 
 fuzz-test: san-build
-	@$(SAN_ENV) bash scripts/fuzz $(SAN_BUILD) $(FUZZ_SECONDS) $(JOBS)
+	@set -o pipefail; $(SAN_ENV) bash scripts/fuzz $(SAN_BUILD) $(FUZZ_SECONDS) $(JOBS) | tee $(SAN_BUILD)/fuzz.log
 
 fuzz: san-build
 	@$(SAN_ENV) bash scripts/fuzz $(SAN_BUILD) $(FUZZ_LONG_SECONDS) $(JOBS) $(SAN_BUILD)/fuzz/corpus
 
 lint: san-build
-	@bash scripts/lint $(SAN_BUILD) $(JOBS)
+	@set -o pipefail; bash scripts/lint $(SAN_BUILD) $(JOBS) | tee $(SAN_BUILD)/lint.out
 
 bench: setup
 	@cmake --preset bench -B $(BENCH_BUILD) > /dev/null
@@ -87,9 +92,10 @@ endif
 
 web-test: build
 	@$(MAKE) --no-print-directory web GAME= BUILD=$(BUILD) WEB_BUILD=$(WEB_BUILD) JOBS=$(JOBS)
-	cd tests/web && WEB_BUILD=$(CURDIR)/$(WEB_BUILD) GAME_DATA=$(CURDIR)/$(BUILD)/game/data \
+	@set -o pipefail; cd tests/web && WEB_BUILD=$(CURDIR)/$(WEB_BUILD) GAME_DATA=$(CURDIR)/$(BUILD)/game/data \
 	  ENGINE_REPLAY=$(CURDIR)/$(BUILD)/tools/engine-replay \
-	  ENGINE_REPLAY_NODE=$(CURDIR)/$(WEB_BUILD)/platform/web/engine-replay-node.js node --test
+	  ENGINE_REPLAY_NODE=$(CURDIR)/$(WEB_BUILD)/platform/web/engine-replay-node.js \
+	  node --test 2>&1 | tee $(CURDIR)/$(WEB_BUILD)/web-test.log
 
 play: build
 	cd $(BUILD)/game/data && ../../shell/engine

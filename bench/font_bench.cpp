@@ -9,8 +9,8 @@
 
 namespace {
 
-constexpr int kTextColumns = kScreenWidth / kGlyphSize;  // characters in a row
-constexpr int kTextRows = kScreenHeight / kGlyphSize;    // rows of characters
+constexpr int kTextColumns = kScreenWidth / kGlyphSide;  // characters in a row
+constexpr int kTextRows = kScreenHeight / kGlyphSide;    // rows of characters
 constexpr std::uint8_t kTextColour = 15;
 
 // Gives every glyph row a mix of set and clear bits, as letters have.
@@ -26,7 +26,7 @@ void BM_DrawTextScreen(benchmark::State& state) {
   for (int c = 0; c < kTextColumns; ++c) line.push_back(static_cast<char>('A' + c % 26));
   for (auto _ : state) {
     for (int row = 0; row < kTextRows; ++row) {
-      DrawText(0, static_cast<std::int16_t>(row * kGlyphSize), kTextColour, line);
+      DrawText(0, static_cast<std::int16_t>(row * kGlyphSide), kTextColour, line);
     }
     benchmark::ClobberMemory();
   }

@@ -3,7 +3,8 @@
 // WalkController and a player walking to and fro, the camera following the
 // player. The map is generated as files in a temporary folder and read with
 // LoadMap. Also DrawMap alone on maps of different sizes under the same
-// view, and the operator new calls made while drawing and while stepping.
+// view, the operator new calls made while drawing and while stepping, a
+// map's first load, and the player's going between two maps already loaded.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -21,6 +22,7 @@
 #include "input/keyboard.h"
 #include "shell/engine.h"
 #include "shell/player.h"
+#include "shell/travel.h"
 #include "tools/pcxwrite.h"
 #include "video/blit.h"
 #include "video/screen.h"
@@ -84,16 +86,17 @@ void WriteText(const std::string& name, const std::string& text) {
   std::ofstream(name, std::ios::binary) << text;
 }
 
-// A tile and sprite sheet: picture i at 14 + 17 * (i mod 18), 9 + 17 * (i
-// div 18), a diagonal stripe pattern with a third of its pixels 0.
+// A tile and sprite sheet: picture i in slot i of the sheet's grid, a
+// diagonal stripe pattern with a third of its pixels 0.
 void WriteSheet() {
   std::vector<std::uint8_t> pixels(kScreenWidth * kScreenHeight, 0);
-  for (int slot = 0; slot < kCutSlots; ++slot) {
-    int left = 14 + 17 * (slot % 18), top = 9 + 17 * (slot / 18);
+  for (int slot = 0; slot < kSheetSlots; ++slot) {
+    SheetCorner corner = SheetSlotCorner(slot);
     for (int y = 0; y < kTileSize; ++y)
       for (int x = 0; x < kTileSize; ++x) {
         bool clear = (x + y + slot) % 3 == 0;
-        pixels[(top + y) * kScreenWidth + left + x] = clear ? 0 : static_cast<std::uint8_t>(1 + slot);
+        pixels[(corner.y + y) * kScreenWidth + corner.x + x] =
+            clear ? 0 : static_cast<std::uint8_t>(1 + slot);
       }
   }
   std::array<std::uint8_t, 768> palette{};
@@ -122,13 +125,13 @@ std::uint8_t CellValue(int x, int y, int l) {
   }
 }
 
-void WriteCells(int side) {
+void WriteCells(int side, const std::string& name = "MAP1.MAP") {
   std::vector<std::uint8_t> cells;
   cells.reserve(std::size_t(side) * side * kLayers);
   for (int l = 0; l < kLayers; ++l)
     for (int y = 0; y < side; ++y)
       for (int x = 0; x < side; ++x) cells.push_back(CellValue(x, y, l));
-  std::ofstream("MAP1.MAP", std::ios::binary)
+  std::ofstream(name, std::ios::binary)
       .write(reinterpret_cast<const char*>(cells.data()), std::streamsize(cells.size()));
 }
 
@@ -149,7 +152,7 @@ std::string WalkerBlock(std::mt19937& random) {
 
 // The definition: the map's size, the water's animation, the player in the
 // middle of the map, then the walkers.
-void WriteDefinition(int side, int walkers) {
+void WriteDefinition(int side, int walkers, const std::string& name = "MAP1.DEF") {
   std::string text = "#map\n  Width " + std::to_string(side) + "\n  Height " +
                      std::to_string(side) + "\n  Layers " + std::to_string(kLayers) + "\n";
   for (int slot = kFirstAnimSlot; slot < kFirstAnimSlot + kAnimSlots; ++slot) {
@@ -160,19 +163,25 @@ void WriteDefinition(int side, int walkers) {
           std::to_string(side * kTileSize / 2) + "\n    Sprite 0 0\n  #end\n";
   std::mt19937 random(5);
   for (int i = 0; i < walkers; ++i) text += WalkerBlock(random);
-  WriteText("MAP1.DEF", text + "#end\n");
+  WriteText(name, text + "#end\n");
 }
 
-// A generated map of side x side cells with the walkers, loaded. No tile
-// hides the layers above the player, so every frame draws all 4 layers.
-std::unique_ptr<TileMap> LoadWorld(int side, int walkers) {
-  TempFolder folder;
+// The files of a generated map of side x side cells with the walkers, in
+// the current folder. No tile hides the layers above the player, so every
+// frame draws all 4 layers.
+void WriteWorld(int side, int walkers) {
   WriteSheet();
   WriteText("TILES1.ATR", "1 254 nohide\n");
   WriteCells(side);
   WriteDefinition(side, walkers);
   ClearControllers();
   RegisterController(PlayerControl, "Player");
+}
+
+// The generated map, loaded.
+std::unique_ptr<TileMap> LoadWorld(int side, int walkers) {
+  TempFolder folder;
+  WriteWorld(side, walkers);
   auto map = std::make_unique<TileMap>();
   LoadMap(*map, "MAP1.DEF");
   return map;
@@ -241,5 +250,41 @@ void BM_DrawMap(benchmark::State& state) {
       benchmark::Counter(static_cast<double>(drawAllocs), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_DrawMap)->Arg(64)->Arg(1024)->Unit(benchmark::kMicrosecond);
+
+constexpr int kVisitWalkers = 100;  // the walkers of each map a game goes to
+
+// The first visit of a map: LoadMap of the 128 x 128 map of 4 layers with
+// its walkers, its cells and its pictures, into a fresh record.
+void BM_FirstVisit(benchmark::State& state) {
+  TempFolder folder;
+  WriteWorld(kWorldSide, kVisitWalkers);
+  for (auto _ : state) {
+    auto map = std::make_unique<TileMap>();
+    LoadMap(*map, "MAP1.DEF");
+    benchmark::DoNotOptimize(map->Cells.data());
+  }
+}
+BENCHMARK(BM_FirstVisit)->Unit(benchmark::kMillisecond);
+
+// Going from one map to another, both already loaded, as an exit or
+// GoToMap does: the player put, the camera, the palette read from the tile
+// set and set, MapFile. The maps take turns.
+void BM_TravelBetweenLoadedMaps(benchmark::State& state) {
+  TempFolder folder;
+  WriteWorld(kWorldSide, kVisitWalkers);
+  WriteCells(kWorldSide, "MAP2.MAP");
+  WriteDefinition(kWorldSide, kVisitWalkers, "MAP2.DEF");
+  ResetClipRect();
+  Game game;
+  game.Maps.Enter("MAP1.DEF");
+  const MapMove moves[] = {{Str255("MAP2.DEF"), 320, 320, 0}, {Str255("MAP1.DEF"), 480, 480, 0}};
+  for (const MapMove& move : moves) TravelTo(game, move);  // both loaded before timing
+  std::size_t turn = 0;
+  for (auto _ : state) {
+    TravelTo(game, moves[turn++ % 2]);
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_TravelBetweenLoadedMaps)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

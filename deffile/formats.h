@@ -12,7 +12,9 @@ inline constexpr std::string_view kMapBlockKinds[] = {
     "#map/#end", "Width", "Height", "Layers", "MainLayer", "MapFileName",
     "TileSetFileName", "SpriteSet_0", "SpriteSet_1", "#actor/#end", "X", "Y",
     "Layer", "Sprite", "StartFrame", "Class", "Walk", "Script", "Solid",
-    "MoveDelay", "#on_move/#end", "#tileanim/#end", "Frame"};
+    "MoveDelay", "#on_move/#end", "#tileanim/#end", "Frame",
+    // Read only when a file holds them, after everything above.
+    "Name", "#exit/#end", "Map", "ToX", "ToY", "ToLayer", "#on_enter/#end"};
 
 // The talk file's kinds, in registration order.
 inline constexpr std::string_view kTalkBlockKinds[] = {
@@ -26,7 +28,7 @@ inline constexpr std::string_view kSkinBlockKinds[] = {
 
 // Settings whose value is a file name read as one token: a dot ends an
 // unquoted word, so such a name must be written in double quotes.
-inline constexpr std::string_view kMapTokenNames[] = {"MapFileName", "TileSetFileName"};
+inline constexpr std::string_view kMapTokenNames[] = {"MapFileName", "TileSetFileName", "Map"};
 inline constexpr std::string_view kSkinTokenNames[] = {"#image"};
 
 // One data file format as the tools know it.

@@ -1,8 +1,11 @@
 // Fuzz target for the map reader and the world: the input is a map
 // definition, then after a NUL byte the cell file, then after another the
-// attribute file, over small pictures of the target's own. The map is
-// loaded, run for a few hundred world steps with arrow keys chosen from the
-// input, and drawn from the player's camera and from cameras anywhere.
+// attribute file, then after a third a second map definition ("MAP2.DEF",
+// whose cells are none), over small pictures of the target's own. The
+// first map is entered as a game's is, then the game runs for a few
+// hundred world steps with arrow keys chosen from the input, going through
+// the exits and the moves that the world functions ask for, and is drawn
+// from the player's camera and from cameras anywhere.
 #include <unistd.h>
 
 #include <cstdint>
@@ -22,6 +25,8 @@
 #include "script/engine.h"
 #include "shell/engine.h"
 #include "shell/player.h"
+#include "shell/travel.h"
+#include "shell/world_functions.h"
 #include "tools/pcxwrite.h"
 #include "video/blit.h"
 #include "video/screen.h"
@@ -75,19 +80,28 @@ bool MayNameAPath(std::string_view definition) {
   return false;
 }
 
-// The input cut at its first two NUL bytes; a part that is not there is
-// no file at all.
-void WriteInputFiles(std::string_view input) {
-  std::size_t cut1 = input.find('\0');
-  std::size_t cut2 = cut1 == std::string_view::npos ? cut1 : input.find('\0', cut1 + 1);
-  auto write = [](const char* name, std::string_view bytes) {
-    WriteFileSafely(name, std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
-  };
-  std::filesystem::remove("MAP1.MAP");
-  std::filesystem::remove("TILES1.ATR");
-  write("MAP1.DEF", input.substr(0, cut1));
-  if (cut1 != std::string_view::npos) write("MAP1.MAP", input.substr(cut1 + 1, cut2 - cut1 - 1));
-  if (cut2 != std::string_view::npos) write("TILES1.ATR", input.substr(cut2 + 1));
+// The files of the input, in order, each ended by a NUL byte (the last by
+// the input's end); a part that is not there is no file at all.
+constexpr const char* kInputFiles[] = {"MAP1.DEF", "MAP1.MAP", "TILES1.ATR", "MAP2.DEF"};
+
+// The parts of the input cut at its first NUL bytes.
+std::vector<std::string_view> InputParts(std::string_view input) {
+  std::vector<std::string_view> parts;
+  std::size_t start = 0;
+  while (parts.size() < std::size(kInputFiles) && start <= input.size()) {
+    std::size_t end = parts.size() + 1 < std::size(kInputFiles) ? input.find('\0', start)
+                                                                : std::string_view::npos;
+    parts.push_back(input.substr(start, end == std::string_view::npos ? end : end - start));
+    start = end == std::string_view::npos ? input.size() + 1 : end + 1;
+  }
+  return parts;
+}
+
+void WriteInputFiles(const std::vector<std::string_view>& parts) {
+  for (const char* name : kInputFiles) std::filesystem::remove(name);
+  for (std::size_t i = 0; i < parts.size(); ++i) {
+    WriteFileSafely(kInputFiles[i], std::vector<std::uint8_t>(parts[i].begin(), parts[i].end()));
+  }
 }
 
 void HoldKeys(Choices& choices) {
@@ -98,11 +112,15 @@ void HoldKeys(Choices& choices) {
   KeyState[kKeyRight] = (keys >> 3) & 1;
 }
 
-void Play(TileMap& map, Choices& choices) {
+// A map the game goes to may be refused, as at start-up: that ends the
+// play as it ends the engine.
+void Play(Game& game, Choices& choices) {
   for (int step = 0; step < kWorldSteps; ++step) {
     if (step % 4 == 0) HoldKeys(choices);
-    WorldStep(map);
+    WorldStep(game.Maps.Current());
+    EndWorldStep(game);
     if (step % kStepsPerDraw != 0) continue;
+    const TileMap& map = game.Maps.Current();
     DrawMap(CameraX, CameraY, map);
     std::int32_t x = choices.Next() % 4 == 0 ? std::int32_t(choices.Next()) : CameraX;
     std::int32_t y = choices.Next() % 4 == 0 ? std::int32_t(choices.Next()) : CameraY;
@@ -114,10 +132,11 @@ void Play(TileMap& map, Choices& choices) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static const std::filesystem::path folder = PrepareScratch();
-  std::string_view input(reinterpret_cast<const char*>(data), size);
-  if (MayNameAPath(input.substr(0, input.find('\0')))) return 0;
+  std::vector<std::string_view> parts =
+      InputParts(std::string_view(reinterpret_cast<const char*>(data), size));
+  if (MayNameAPath(parts[0]) || (parts.size() == 4 && MayNameAPath(parts[3]))) return 0;
   InFolder in(folder);
-  WriteInputFiles(input);
+  WriteInputFiles(parts);
 
   ResetScriptEngine();
   GlobalDefWalk().SetBudget(kWalkBudget);
@@ -126,13 +145,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   ResetClipRect();
   KeyState.fill(0);
   CameraX = CameraY = 0;
-  auto map = std::make_unique<TileMap>();
-  try {
-    LoadMap(*map, "MAP1.DEF");
-  } catch (const FatalError&) {
-    return 0;  // a picture the map names is missing, or the map is refused
-  }
+  auto game = std::make_unique<Game>();
+  WorldFunctions functions(*game);
   Choices choices(data, size);
-  Play(*map, choices);
+  try {
+    game->Maps.Enter("MAP1.DEF");
+    ArriveAtStart(*game, Str255("MAP1.DEF"));
+    Play(*game, choices);
+  } catch (const FatalError&) {
+    // A picture a map names is missing, or a map is refused.
+  }
   return 0;
 }

@@ -39,22 +39,48 @@ void ScriptEngine::RegisterFunction(std::string_view name, ScriptRoutine routine
   functions_.push_back({ScriptName(name), routine});
 }
 
+const ScriptEngine::Function* ScriptEngine::FindFunction(std::string_view name) const {
+  for (const Function& f : functions_) {
+    if (f.name == name) return &f;
+  }
+  return nullptr;
+}
+
 void ScriptEngine::CallFunction(std::string_view name, ScriptValue& result, ScriptValue& firstArg,
                                 ScriptValue& secondArg, ScriptValue& thirdArg,
                                 std::int16_t argCount) {
-  for (const Function& f : functions_) {
-    if (f.name == name) {
-      f.routine(result, firstArg, secondArg, thirdArg, argCount);
-      return;
-    }
-  }
+  if (const Function* f = FindFunction(name)) f->routine(result, firstArg, secondArg, thirdArg, argCount);
 }
 
+const ScriptEngine::Host* ScriptEngine::FindHost(std::string_view name) const {
+  ScriptName stored(name);
+  for (const Host& host : hosts_) {
+    if (host.name == stored) return &host;
+  }
+  return nullptr;
+}
+
+void ScriptEngine::SetHostFunction(std::string_view name, HostFunction function) {
+  ScriptName stored(name);
+  std::erase_if(hosts_, [&stored](const Host& host) { return host.name == stored; });
+  if (function) hosts_.push_back({stored, std::move(function)});
+}
+
+bool ScriptEngine::HasHostFunction(std::string_view name) const { return FindHost(name) != nullptr; }
+
 ScriptValue ScriptEngine::Call(std::string_view name, std::initializer_list<ScriptValue*> args) {
+  ScriptValue result = MakeText("");
+  const Host* host = FindFunction(name) ? nullptr : FindHost(name);
+  if (host) {
+    // A copy: the function may replace itself while it runs.
+    HostFunction function = host->function;
+    function(result, ScriptArgs(args.begin(), args.size()));
+    return result;
+  }
+  if (args.size() > 3) return result;
   ScriptValue* places[3] = {&lastResult_, &lastResult_, &lastResult_};
   std::int16_t count = 0;
   for (ScriptValue* arg : args) places[count++] = arg;
-  ScriptValue result = MakeText("");
   CallFunction(name, result, *places[0], *places[1], *places[2], count);
   return result;
 }

@@ -5,7 +5,9 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <initializer_list>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -19,6 +21,13 @@
 // others refer to LastResult. It must not start another evaluation.
 using ScriptRoutine = void (*)(ScriptValue& result, ScriptValue& firstArg, ScriptValue& secondArg,
                                ScriptValue& thirdArg, std::int16_t argCount);
+
+// The argument places a call wrote, in order: 0 to 4 of them.
+using ScriptArgs = std::span<ScriptValue* const>;
+// A function of the program that hosts the language (the engine's world):
+// fills result from the arguments the call wrote. Only a host function can
+// be called with four arguments. It must not start another evaluation.
+using HostFunction = std::function<void(ScriptValue& result, ScriptArgs args)>;
 
 class ScriptEngine {
  public:
@@ -39,9 +48,16 @@ class ScriptEngine {
   // and result stays as it was.
   void CallFunction(std::string_view name, ScriptValue& result, ScriptValue& firstArg,
                     ScriptValue& secondArg, ScriptValue& thirdArg, std::int16_t argCount);
+  // Installs a host function under the name (cut to 64 bytes), replacing
+  // the one of that name; an empty one removes it. The functions of the
+  // language come first in every call, so a host function cannot hide one.
+  void SetHostFunction(std::string_view name, HostFunction function);
+  // True when a host function has the name; the parser refuses a call with
+  // four arguments to any other name as a syntax error.
+  bool HasHostFunction(std::string_view name) const;
   // A call as the parser makes it: the written argument places in order,
-  // the rest referring to LastResult. The value of an unknown function is
-  // the empty text.
+  // the rest referring to LastResult (a host function sees only the
+  // written ones). The value of an unknown function is the empty text.
   ScriptValue Call(std::string_view name, std::initializer_list<ScriptValue*> args);
 
   // The value of the variable with that name, created with the number 0 if
@@ -66,12 +82,21 @@ class ScriptEngine {
     ScriptName name;
     ScriptRoutine routine;
   };
+  struct Host {
+    ScriptName name;
+    HostFunction function;
+  };
 
   void Run(const Str255& text);
+  // The first function of the language named exactly name, or none.
+  const Function* FindFunction(std::string_view name) const;
+  // The host function of that name, or none.
+  const Host* FindHost(std::string_view name) const;
 
   ScriptScanner scanner_;
   VariableTable variables_;
   std::vector<Function> functions_;  // in registration order
+  std::vector<Host> hosts_;          // one per name
   ScriptValue lastResult_;
   std::deque<ScriptValue> parseValues_;  // reused by every statement
   std::size_t parseValuesUsed_ = 0;

@@ -16,7 +16,7 @@
 /* Conflicts that no precedence settles are resolved by shifting: "%" has no
    precedence, so it takes the single operand before it and everything after
    it; a lone NAME argument before "," or ")" is passed by reference. */
-%expect 138
+%expect 174
 
 %code requires {
 #include "script/engine.h"
@@ -128,7 +128,9 @@ expr
   ;
 
 /* Arguments: a NAME on its own is the variable itself, anything else an
-   expr passed as its value; places left unfilled refer to LastResult. */
+   expr passed as its value; places left unfilled refer to LastResult. Only
+   a host function takes four arguments: to any other name such a call is a
+   syntax error, as every call with more than three arguments was before. */
 call
   : NAME '(' ')'                                 { $$ = Keep(engine, engine.Call($1->text, {})); }
   | NAME '(' NAME ')'                            { $$ = Keep(engine, engine.Call($1->text, {Ref(engine, $3)})); }
@@ -145,6 +147,38 @@ call
   | NAME '(' expr ',' NAME ',' expr ')'          { $$ = Keep(engine, engine.Call($1->text, {$3, Ref(engine, $5), $7})); }
   | NAME '(' expr ',' expr ',' NAME ')'          { $$ = Keep(engine, engine.Call($1->text, {$3, $5, Ref(engine, $7)})); }
   | NAME '(' expr ',' expr ',' expr ')'          { $$ = Keep(engine, engine.Call($1->text, {$3, $5, $7})); }
+  | NAME '(' NAME ',' NAME ',' NAME ',' NAME ')'  { if (!engine.HasHostFunction($1->text.view())) YYERROR;
+                                                   $$ = Keep(engine, engine.Call($1->text, {Ref(engine, $3), Ref(engine, $5), Ref(engine, $7), Ref(engine, $9)})); }
+  | NAME '(' NAME ',' NAME ',' NAME ',' expr ')'  { if (!engine.HasHostFunction($1->text.view())) YYERROR;
+                                                   $$ = Keep(engine, engine.Call($1->text, {Ref(engine, $3), Ref(engine, $5), Ref(engine, $7), $9})); }
+  | NAME '(' NAME ',' NAME ',' expr ',' NAME ')'  { if (!engine.HasHostFunction($1->text.view())) YYERROR;
+                                                   $$ = Keep(engine, engine.Call($1->text, {Ref(engine, $3), Ref(engine, $5), $7, Ref(engine, $9)})); }
+  | NAME '(' NAME ',' NAME ',' expr ',' expr ')'  { if (!engine.HasHostFunction($1->text.view())) YYERROR;
+                                                   $$ = Keep(engine, engine.Call($1->text, {Ref(engine, $3), Ref(engine, $5), $7, $9})); }
+  | NAME '(' NAME ',' expr ',' NAME ',' NAME ')'  { if (!engine.HasHostFunction($1->text.view())) YYERROR;
+                                                   $$ = Keep(engine, engine.Call($1->text, {Ref(engine, $3), $5, Ref(engine, $7), Ref(engine, $9)})); }
+  | NAME '(' NAME ',' expr ',' NAME ',' expr ')'  { if (!engine.HasHostFunction($1->text.view())) YYERROR;
+                                                   $$ = Keep(engine, engine.Call($1->text, {Ref(engine, $3), $5, Ref(engine, $7), $9})); }
+  | NAME '(' NAME ',' expr ',' expr ',' NAME ')'  { if (!engine.HasHostFunction($1->text.view())) YYERROR;
+                                                   $$ = Keep(engine, engine.Call($1->text, {Ref(engine, $3), $5, $7, Ref(engine, $9)})); }
+  | NAME '(' NAME ',' expr ',' expr ',' expr ')'  { if (!engine.HasHostFunction($1->text.view())) YYERROR;
+                                                   $$ = Keep(engine, engine.Call($1->text, {Ref(engine, $3), $5, $7, $9})); }
+  | NAME '(' expr ',' NAME ',' NAME ',' NAME ')'  { if (!engine.HasHostFunction($1->text.view())) YYERROR;
+                                                   $$ = Keep(engine, engine.Call($1->text, {$3, Ref(engine, $5), Ref(engine, $7), Ref(engine, $9)})); }
+  | NAME '(' expr ',' NAME ',' NAME ',' expr ')'  { if (!engine.HasHostFunction($1->text.view())) YYERROR;
+                                                   $$ = Keep(engine, engine.Call($1->text, {$3, Ref(engine, $5), Ref(engine, $7), $9})); }
+  | NAME '(' expr ',' NAME ',' expr ',' NAME ')'  { if (!engine.HasHostFunction($1->text.view())) YYERROR;
+                                                   $$ = Keep(engine, engine.Call($1->text, {$3, Ref(engine, $5), $7, Ref(engine, $9)})); }
+  | NAME '(' expr ',' NAME ',' expr ',' expr ')'  { if (!engine.HasHostFunction($1->text.view())) YYERROR;
+                                                   $$ = Keep(engine, engine.Call($1->text, {$3, Ref(engine, $5), $7, $9})); }
+  | NAME '(' expr ',' expr ',' NAME ',' NAME ')'  { if (!engine.HasHostFunction($1->text.view())) YYERROR;
+                                                   $$ = Keep(engine, engine.Call($1->text, {$3, $5, Ref(engine, $7), Ref(engine, $9)})); }
+  | NAME '(' expr ',' expr ',' NAME ',' expr ')'  { if (!engine.HasHostFunction($1->text.view())) YYERROR;
+                                                   $$ = Keep(engine, engine.Call($1->text, {$3, $5, Ref(engine, $7), $9})); }
+  | NAME '(' expr ',' expr ',' expr ',' NAME ')'  { if (!engine.HasHostFunction($1->text.view())) YYERROR;
+                                                   $$ = Keep(engine, engine.Call($1->text, {$3, $5, $7, Ref(engine, $9)})); }
+  | NAME '(' expr ',' expr ',' expr ',' expr ')'  { if (!engine.HasHostFunction($1->text.view())) YYERROR;
+                                                   $$ = Keep(engine, engine.Call($1->text, {$3, $5, $7, $9})); }
   ;
 
 %%

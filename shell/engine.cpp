@@ -4,6 +4,7 @@
 #include "shell/engine.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <new>
 #include <string>
 
@@ -14,6 +15,8 @@
 #include "script/script.h"
 #include "shell/player.h"
 #include "shell/talk_target.h"
+#include "shell/travel.h"
+#include "shell/world_functions.h"
 #include "talk/conversation.h"
 #include "talk/talkfile.h"
 #include "talk/window_presentation.h"
@@ -45,17 +48,26 @@ void TalkOnSpace(Game& game) {
   RunConversation(game.TalkTree, TalkPresentation);
   WaitUntilReleased(kKeySpace);
   TickCount = 0;
+  MakeAskedMove(game);
+}
+
+// One world step on the current map, then whatever ends it: a move asked
+// for, or an exit walked onto.
+void StepWorld(Game& game) {
+  WorldStep(game.Maps.Current());
+  EndWorldStep(game);
 }
 
 // The first map with everything it names, then the palette of its tile
-// set. "Player" is registered first: actors are bound to their controllers
-// as they are read.
-void LoadWorld(MapSet& maps) {
+// set, then the arrival there. "Player" is registered first: actors are
+// bound to their controllers as they are read.
+void LoadWorld(Game& game) {
   RegisterController(PlayerControl, "Player");
-  TileMap& map = maps.Enter(kMapFile);
+  TileMap& map = game.Maps.Enter(kMapFile);
   Palette palette{};
   LoadPalette(palette, map.TileSetFileName.view());
   SetPalette(palette);
+  ArriveAtStart(game, Str255(kMapFile));
 }
 
 // What start-up has changed in the machine, so that shut-down undoes
@@ -124,7 +136,7 @@ void StartUp(MachineState& machine, Game& game) {
   Loading(kFontFile, [] { LoadFont(kFontFile); });
   InstallKeyboard();
   machine.keyboard = true;
-  Loading(kMapFile, [&game] { LoadWorld(game.Maps); });
+  Loading(kMapFile, [&game] { LoadWorld(game); });
   TalkPresentation = kWindowPresentation;
   Loading(kTalkFile, [&game] { LoadTalkFile(game.TalkTree, kTalkFile); });
   PlaceMessageWindow(game.MessageWindow);
@@ -149,7 +161,9 @@ void ShutDown(MachineState& machine) {
   Restore(machine);
 }
 
-void Report(const char* text) { std::fprintf(stderr, "engine: %s\n", text); }
+void Report(const char* program, const std::string& text) {
+  std::fprintf(stderr, "%s: %s\n", program, text.c_str());
+}
 
 }  // namespace
 
@@ -171,13 +185,13 @@ void FrameLoop(Game& game, const TickActions& actions) {
   }
 }
 
-int RunEngine(Game& game) {
+int RunEngine(Game& game, const char* program) {
   Machine = MachineState();
+  WorldFunctions functions(game);
   try {
     try {
       StartUp(Machine, game);
-      FrameLoop(game, TickActions{[&game] { WorldStep(game.Maps.Current()); },
-                                  [&game] { TalkOnSpace(game); }});
+      FrameLoop(game, TickActions{[&game] { StepWorld(game); }, [&game] { TalkOnSpace(game); }});
     } catch (const platform::QuitRequested&) {
       // The window was closed: shut down as after Escape.
     }
@@ -185,10 +199,10 @@ int RunEngine(Game& game) {
     return 0;
   } catch (const FatalError& e) {
     Restore(Machine);
-    Report(e.what());
+    Report(program, e.what());
   } catch (const std::bad_alloc&) {
     Restore(Machine);
-    Report("out of memory");
+    Report(program, "out of memory");
   }
   return 1;
 }
@@ -196,4 +210,15 @@ int RunEngine(Game& game) {
 int RunEngine() {
   Game game;
   return RunEngine(game);
+}
+
+int RunEngine(const char* program, const std::string& folder) {
+  std::error_code error;
+  if (!folder.empty()) std::filesystem::current_path(folder, error);
+  if (error) {
+    Report(program, "cannot enter the game folder " + folder + ": " + error.message());
+    return 1;
+  }
+  Game game;
+  return RunEngine(game, program);
 }

@@ -4,8 +4,11 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
+#include <string>
 
 #include "deffile/deftree.h"
+#include "shell/travel.h"
 #include "talk/conversation.h"
 #include "ui/window.h"
 #include "world/mapset.h"
@@ -23,6 +26,12 @@ struct Game {
   // advances on the ticks where TickPhase mod 4 is 0, tested before the
   // increment.
   std::uint16_t TickPhase = 0;
+  // The move GoToMap asked for, made once the running conversation or
+  // world step has ended; a later call replaces an earlier one.
+  std::optional<MapMove> AskedMove;
+  // Where the player was put (at start-up, by an arrival or PlaceActor);
+  // none once it has moved off, and only then do exits fire.
+  std::optional<PlayerPlace> PutAt;
 };
 
 // How the engine's conversations reach the player: the console until
@@ -47,8 +56,12 @@ void FrameLoop(Game& game, const TickActions& actions);
 
 // The whole program, playing the game given, which has not yet started:
 // start-up, frame loop, shut-down. A fatal error ends it after the display, keyboard and timer
-// are put back, with the report on standard error. Returns the program's
-// exit status.
-int RunEngine(Game& game);
+// are put back, with the report "PROGRAM: REPORT" on standard error.
+// Returns the program's exit status.
+int RunEngine(Game& game, const char* program = "engine");
 // RunEngine of a game of its own, released when the run has ended.
 int RunEngine();
+// RunEngine of a game of its own in `folder`, which the program enters
+// first, so that the game's files are read there and DEBUG.INF is written
+// there; an empty folder is the current directory.
+int RunEngine(const char* program, const std::string& folder);

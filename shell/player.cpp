@@ -50,14 +50,18 @@ void HideRoofs(TileMap& map, const Actor& actor) {
 
 }  // namespace
 
+void FollowWithCamera(const Actor& actor) {
+  CameraX = CameraFor(actor.X, ClipRect.MinX, ClipRect.MaxX, actor.Map->Width);
+  CameraY = CameraFor(actor.Y, ClipRect.MinY, ClipRect.MaxY, actor.Map->Height);
+}
+
 void PlayerControl(Actor& actor) {
   TileMap& map = *actor.Map;
   MoveActor(actor);
   // A move that has started goes on to the next multiple of 16 on its axis.
   if ((actor.X & (kTileSize - 1)) == 0) actor.Dx = 0;
   if ((actor.Y & (kTileSize - 1)) == 0) actor.Dy = 0;
-  CameraX = CameraFor(actor.X, ClipRect.MinX, ClipRect.MaxX, map.Width);
-  CameraY = CameraFor(actor.Y, ClipRect.MinY, ClipRect.MaxY, map.Height);
+  FollowWithCamera(actor);
   ReadArrowKeys(actor);
   UpdateFacing(actor);
   if (KeyState[kKeyCtrl]) ProbeTalkTarget(actor);

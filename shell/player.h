@@ -10,3 +10,7 @@
 // and the roof test. Registered by the shell under "Player" before the map
 // is loaded. Assumes the actor's Map is set.
 void PlayerControl(Actor& actor);
+
+// Centres the camera on the actor and keeps it on the actor's map, as the
+// player's control does on every step. Assumes the actor's Map is set.
+void FollowWithCamera(const Actor& actor);

@@ -2,12 +2,12 @@
 // definition file that the engine passes over silently: blocks whose closer
 // never comes, stray closers and middles, numbers that read as 0 because
 // blanks before a "//" comment stay in the value, and file names that are
-// not in double quotes although they hold a dot. It warns as well about
+// not in double quotes although they hold a dot; in map definitions also
+// exits that lead nowhere and two actors of one name. It warns as well about
 // endless loops: a "#while" whose condition is always true, and nodes whose
 // jumps can only lead back to themselves without showing a line.
 #include <algorithm>
 #include <cstdio>
-#include <cstring>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -19,12 +19,13 @@
 #include "deffile/texthelp.h"
 #include "script/scanner.h"
 #include "script/script.h"
+#include "tools/defargs.h"
+#include "tools/deflint_maps.h"
 #include "tools/toolmain.h"
 
 namespace {
 
 constexpr int kFoundFaults = 1;
-constexpr int kUsage = 2;
 
 bool IsCloserClass(LineClass c) { return c == BlockClose || c == EndIfLine || c == EndWhileLine; }
 bool IsMiddleClass(LineClass c) { return c == BlockMiddle || c == ElseLine; }
@@ -145,6 +146,9 @@ class Linter {
       return true;
     });
     CheckSilentLoops(tree);
+    if (format_ == FindFormat("map")) {
+      for (LintFault& fault : CheckMapLinks(tree, file_)) Report(fault.number, fault.message);
+    }
     std::stable_sort(faults_.begin(), faults_.end(),
                      [](const Fault& a, const Fault& b) { return a.number < b.number; });
     for (const Fault& fault : faults_) {
@@ -290,12 +294,12 @@ class Linter {
   std::vector<Fault> faults_;
 };
 
-int Usage() {
-  std::fputs("usage: deflint [--format map|talk|skin|none] FILE\n"
-             "  the format defaults to the file's extension: DEF map, TLK talk, SKN skin\n",
-             stderr);
-  return kUsage;
-}
+constexpr ToolUsage kUsage{
+    "deflint",
+    "usage: deflint [--format map|talk|skin|none] FILE\n"
+    "reports the faults of a definition file that the engine passes over, one\n"
+    "line FILE:LINE: what is wrong each; status 1 when there are any.\n"
+    "The format defaults to the file's extension: DEF map, TLK talk, SKN skin.\n"};
 
 // The format a file's extension names (any letter case), or none.
 const DefFormat* FormatOfFile(std::string_view file) {
@@ -310,22 +314,29 @@ const DefFormat* FormatOfFile(std::string_view file) {
   return nullptr;
 }
 
+// The arguments, the format taken from the file's extension unless named.
+DefFileArguments ReadArguments(int argc, char** argv) {
+  DefFileArguments args = ReadDefFileArguments(argc, argv, true);
+  if (args.formatGiven) return args;
+  args.format = FormatOfFile(args.file);
+  if (!args.format) {
+    std::fprintf(stderr, "%s: note: %s is not named .DEF, .TLK or .SKN, so it is checked as a "
+                 "definition file of no format; --format names one\n", kUsage.program,
+                 args.file.c_str());
+  }
+  return args;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string file = argc > 1 ? argv[argc - 1] : "";
-  const DefFormat* format = FormatOfFile(file);
-  if (argc == 4 && std::strcmp(argv[1], "--format") == 0) {
-    format = FindFormat(argv[2]);
-    if (!format && std::strcmp(argv[2], "none") != 0) return Usage();
-  } else if (argc != 2) {
-    return Usage();
-  }
-  return RunTool("deflint", file, kUsage, [&] {
-    TextList kinds;
-    if (format) RegisterBlockKinds(kinds, format->kinds);
-    DefTree tree;
-    LoadDefFile(tree, kinds, file);
-    return Linter(file, kinds, format).Check(tree) > 0 ? kFoundFaults : 0;
+  return ToolMain(kUsage, argc, argv, [&] {
+    DefFileArguments args = ReadArguments(argc, argv);
+    return RunTool(kUsage.program, args.file, kUsageStatus, [&] {
+      TextList kinds;
+      DefTree tree;
+      LoadToolDefFile(tree, kinds, args);
+      return Linter(args.file, kinds, args.format).Check(tree) > 0 ? kFoundFaults : 0;
+    });
   });
 }

@@ -1,12 +1,14 @@
-// engine-replay: runs the engine in the current directory on the headless
-// backend, with keys from a file, and writes snapshots and a frame hash.
+// engine-replay: runs the engine on the headless backend, in a game folder
+// or the current directory, with keys from a file, and writes snapshots and
+// a frame hash.
 //
-//   engine-replay [--keys FILE] [--until MS] [--snap MS=FILE.png ...] [--hash]
+//   engine-replay [--keys FILE] [--until MS] [--snap MS=FILE.png ...] [--hash] [GAME-FOLDER]
 //
 // A keys file has lines "MS down CODE" and "MS up CODE" (virtual
 // milliseconds, set-1 scan code in decimal); "#" starts a comment.
 #include <cinttypes>
 #include <cstdio>
+#include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -24,18 +26,24 @@ namespace {
 // A keys file of a long session holds a few thousand lines.
 constexpr ReadLimit kKeysFileLimit{16u << 20, "a keys file"};
 
+constexpr ToolUsage kUsage{
+    "engine-replay",
+    "usage: engine-replay [--keys FILE] [--until MS] [--snap MS=FILE.png ...] [--hash] [GAME-FOLDER]\n",
+    "runs the game of GAME-FOLDER (by default the current directory) with no\n"
+    "window on a virtual clock, pressing the keys of FILE, until Escape or MS\n"
+    "milliseconds; --snap writes what was on screen at MS as PNG, --hash prints\n"
+    "a hash of the last frame. A keys file has lines \"MS down CODE\" and\n"
+    "\"MS up CODE\" (set-1 scan codes in decimal); \"#\" starts a comment.\n"
+    "Files are named from the folder engine-replay was started in.\n"};
+
 struct Options {
   std::string keys;
-  std::vector<std::string> snapFiles;
+  std::vector<std::string> snapFiles;  // named from the folder engine-replay was started in
+  std::string folder;
   bool hash = false;
 };
 
-[[noreturn]] void Usage(const std::string& problem) {
-  std::fprintf(stderr, "engine-replay: %s\n", problem.c_str());
-  std::fprintf(stderr,
-               "usage: engine-replay [--keys FILE] [--until MS] [--snap MS=FILE.png ...] [--hash]\n");
-  std::exit(2);
-}
+[[noreturn]] void Usage(const std::string& problem) { throw UsageError(problem); }
 
 std::int64_t ParseMs(const std::string& text) {
   std::size_t used = 0;
@@ -87,11 +95,13 @@ Options ParseArguments(int argc, char** argv) {
       std::size_t eq = spec.find('=');
       if (eq == std::string::npos || eq + 1 == spec.size()) Usage("--snap wants MS=FILE.png");
       platform::headless::ScheduleSnapshot(ParseMs(spec.substr(0, eq)));
-      options.snapFiles.push_back(spec.substr(eq + 1));
+      options.snapFiles.push_back(std::filesystem::absolute(spec.substr(eq + 1)).string());
     } else if (arg == "--hash") {
       options.hash = true;
-    } else {
+    } else if (arg.empty() || arg[0] == '-' || !options.folder.empty()) {
       Usage("unknown argument " + arg);
+    } else {
+      options.folder = arg;
     }
   }
   return options;
@@ -111,7 +121,7 @@ void WriteSnapshots(const std::vector<std::string>& files) {
 // (the engine has reported why) has no hash.
 int Replay(const Options& options) {
   if (!options.keys.empty()) LoadKeys(options.keys);
-  int status = RunEngine();
+  int status = RunEngine(kUsage.program, options.folder);
   WriteSnapshots(options.snapFiles);
   if (options.hash && status == 0) {
     std::printf("%016" PRIx64 "\n", platform::headless::HashPicture(platform::headless::Screen()));
@@ -122,8 +132,10 @@ int Replay(const Options& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  platform::headless::Reset();
-  Options options = ParseArguments(argc, argv);
-  return RunTool("engine-replay", options.keys.empty() ? "the run" : options.keys, 1,
-                 [&] { return Replay(options); });
+  return ToolMain(kUsage, argc, argv, [&] {
+    platform::headless::Reset();
+    Options options = ParseArguments(argc, argv);
+    return RunTool(kUsage.program, options.keys.empty() ? "the run" : options.keys, 1,
+                   [&] { return Replay(options); });
+  });
 }

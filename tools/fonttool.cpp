@@ -10,12 +10,11 @@
 
 namespace {
 
-constexpr const char* kUsage =
+constexpr ToolUsage kUsage{
+    "fonttool",
     "usage: fonttool build FONT OUT.BIN\n"
     "       fonttool sheet FONT OUT.PNG\n"
-    "       fonttool --help\n";
-
-constexpr const char* kHelp =
+    "       fonttool --help\n",
     "\n"
     "build writes the engine's font file, FONT.BIN: 4 header bytes, then 256\n"
     "glyphs of 8x8 pixels in code page 437 order, 8 bytes each, one byte a row\n"
@@ -39,13 +38,13 @@ constexpr const char* kHelp =
     "  an engine font file of 2,052 bytes, whatever its header.\n"
     "\n"
     "Exit status: 0 when the file is written (warnings or not), 1 on an error,\n"
-    "2 on a wrong command line.\n";
+    "2 on a wrong command line.\n"};
 
 // Reads the font, tells its warnings and returns its glyphs.
 fonttool::Glyphs Read(const std::string& name) {
   fonttool::ReadResult font = fonttool::ReadFont(name);
   for (const std::string& warning : font.warnings) {
-    std::fprintf(stderr, "fonttool: warning: %s\n", warning.c_str());
+    std::fprintf(stderr, "%s: warning: %s\n", kUsage.program, warning.c_str());
   }
   return font.glyphs;
 }
@@ -62,21 +61,15 @@ void Sheet(const std::string& in, const std::string& out) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string command = argc > 1 ? argv[1] : "";
-  if (argc == 2 && (command == "--help" || command == "-h")) {
-    return RunTool("fonttool", command, 1, [] {
-      std::fputs(kUsage, stdout);
-      std::fputs(kHelp, stdout);
+  return ToolMain(kUsage, argc, argv, [&] {
+    std::string command = argc > 1 ? argv[1] : "";
+    if (argc == 1) throw UsageError("");
+    if (command != "build" && command != "sheet") throw UsageError("no command " + command);
+    if (argc != 4) throw UsageError(command + " wants FONT and OUT");
+    return RunTool(kUsage.program, argv[2], 1, [&] {
+      if (command == "build") Build(argv[2], argv[3]);
+      else Sheet(argv[2], argv[3]);
       return 0;
     });
-  }
-  if (argc != 4 || (command != "build" && command != "sheet")) {
-    std::fputs(kUsage, stderr);
-    return 2;
-  }
-  return RunTool("fonttool", argv[2], 1, [&] {
-    if (command == "build") Build(argv[2], argv[3]);
-    else Sheet(argv[2], argv[3]);
-    return 0;
   });
 }

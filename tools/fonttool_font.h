@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "common/fileio.h"
+#include "common/gamefiles.h"
 #include "tools/pngio.h"
 
 namespace fonttool {
@@ -16,7 +17,6 @@ namespace fonttool {
 using Bytes = std::vector<std::uint8_t>;
 
 constexpr int kGlyphCount = 256;   // characters of the engine's font
-constexpr int kGlyphSide = 8;      // glyphs are 8 by 8 pixels, one byte a row
 constexpr int kSheetGlyphsPerRow = 16;
 constexpr int kSheetSide = kSheetGlyphsPerRow * kGlyphSide;  // 128 pixels
 constexpr std::size_t kFontFileBytes = 4 + kGlyphCount * kGlyphSide;  // 2,052

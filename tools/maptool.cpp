@@ -2,31 +2,36 @@
 // engine's cell file and back, and imports maps saved by the Tiled editor.
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "common/fatal.h"
 #include "common/fileio.h"
+#include "common/gamefiles.h"
 #include "deffile/defquery.h"
 #include "deffile/formats.h"
 #include "deffile/texthelp.h"
 #include "tools/maptool_source.h"
 #include "tools/maptool_tiled.h"
+#include "tools/pngio.h"
 #include "tools/toolmain.h"
 #include "world/tilemap.h"
 
 namespace {
 
 constexpr int kFailed = 1;
-constexpr int kBadUsage = 2;
 constexpr ReadLimit kCellFileLimit{kMaxMapCells, "a cell file the engine can load"};
 
-constexpr const char* kUsage =
+constexpr const char* kUsageText =
     "usage: maptool build SOURCE.txt OUT.MAP\n"
     "       maptool text IN.MAP WIDTH HEIGHT LAYERS [--keys SOURCE.txt]\n"
     "       maptool text IN.MAP --def MAP1.DEF [--keys SOURCE.txt]\n"
     "       maptool import-tiled MAP.json OUT.txt [--keys SOURCE.txt]\n"
     "       maptool import-tiled MAP.json --map OUT.MAP\n"
+    "       maptool export-tiled MAP1.DEF OUT.json\n";
+
+constexpr const char* kHelp =
     "build turns a map source into a cell file. text writes a cell file as a\n"
     "map source on standard output; its size comes from the arguments or from\n"
     "the #map block of a map definition. With --keys, the key lines of that\n"
@@ -37,6 +42,10 @@ constexpr const char* kUsage =
     "format CSV, and writes it as a map source (as text does) or, with --map,\n"
     "as a cell file. Each tile layer becomes a map layer; Tiled's tile n of\n"
     "the tile set is cell value n+1, an empty cell 0.\n"
+    "export-tiled writes the map of a map definition, loaded as the engine\n"
+    "loads it, as a Tiled map, OUT.json, with its tile set packed into a plain\n"
+    "grid of 18 tiles to a row, OUT-tiles.png beside it; import-tiled of that\n"
+    "file gives the cell file back byte for byte.\n"
     "\n"
     "A map source:\n"
     "  # a comment: a line whose first character is '#', outside the rows\n"
@@ -48,6 +57,8 @@ constexpr const char* kUsage =
     "Every layer 0..LAYERS-1 comes once, in any order. Value 0 is an empty\n"
     "cell, v shows tile picture v-1, 199..255 are the animated tiles.\n";
 
+constexpr ToolUsage kUsage{"maptool", kUsageText, kHelp};
+
 // The command line: a command, its plain arguments and its options.
 struct Arguments {
   std::string command;
@@ -55,8 +66,10 @@ struct Arguments {
   std::string keys, def, map;
 };
 
-bool ParseArguments(int argc, char** argv, Arguments& args) {
-  if (argc < 2) return false;
+// The command line read; one of another form throws UsageError.
+Arguments ParseArguments(int argc, char** argv) {
+  if (argc < 2) throw UsageError("");
+  Arguments args;
   args.command = argv[1];
   for (int i = 2; i < argc; ++i) {
     std::string word = argv[i];
@@ -65,14 +78,18 @@ bool ParseArguments(int argc, char** argv, Arguments& args) {
                           : word == "--map" ? &args.map
                                             : nullptr;
     if (!option) {
-      if (word.size() > 1 && word[0] == '-') return false;
+      if (word.size() > 1 && word[0] == '-') throw UsageError("unknown option " + word);
       args.plain.push_back(word);
       continue;
     }
-    if (i + 1 >= argc || !option->empty()) return false;
+    if (i + 1 >= argc || !option->empty()) throw UsageError(word + " wants one value");
     *option = argv[++i];
   }
-  return true;
+  return args;
+}
+
+[[noreturn]] void WrongArguments(const Arguments& args) {
+  throw UsageError("wrong arguments for " + args.command);
 }
 
 std::string ReadText(const std::string& name, const ReadLimit& limit) {
@@ -92,7 +109,7 @@ void NoteEngineLimits(const MapGrid& grid) {
 
 int Build(const Arguments& args) {
   if (args.plain.size() != 2 || !args.keys.empty() || !args.def.empty() || !args.map.empty()) {
-    return kBadUsage;
+    WrongArguments(args);
   }
   const std::string& name = args.plain[0];
   MapSource source = ParseMapSource(ReadText(name, kMapSourceLimit), name);
@@ -153,7 +170,7 @@ std::string SourceText(const MapGrid& grid, const std::string& keysFile) {
 
 int Text(const Arguments& args) {
   bool fromDef = !args.def.empty();
-  if (args.plain.size() != (fromDef ? 1u : 4u) || !args.map.empty()) return kBadUsage;
+  if (args.plain.size() != (fromDef ? 1u : 4u) || !args.map.empty()) WrongArguments(args);
   const std::string& name = args.plain[0];
   MapGrid grid;
   if (fromDef) {
@@ -194,7 +211,7 @@ int ImportTiled(const Arguments& args) {
   bool toMap = !args.map.empty();
   if (args.plain.size() != (toMap ? 1u : 2u) || (toMap && !args.keys.empty()) ||
       !args.def.empty()) {
-    return kBadUsage;
+    WrongArguments(args);
   }
   const std::string& name = args.plain[0];
   TiledImport import = ImportTiledMap(ReadText(name, kTiledMapLimit), name);
@@ -208,28 +225,46 @@ int ImportTiled(const Arguments& args) {
   return 0;
 }
 
+// "OUT.json" -> "OUT-tiles.png", the tile set picture beside the map.
+std::filesystem::path TileSetPicture(const std::filesystem::path& json) {
+  std::filesystem::path picture = json;
+  return picture.replace_filename(json.stem().string() + "-tiles.png");
+}
+
+// Loads the map from its definition's folder, where the names it holds
+// are found, and writes it for Tiled.
+int ExportTiled(const Arguments& args) {
+  if (args.plain.size() != 2 || !args.keys.empty() || !args.def.empty() || !args.map.empty()) {
+    WrongArguments(args);
+  }
+  namespace fs = std::filesystem;
+  fs::path def = fs::absolute(args.plain[0]), json = fs::absolute(args.plain[1]);
+  fs::path picture = TileSetPicture(json);
+  fs::current_path(def.parent_path());
+  TileMap map;
+  LoadMap(map, def.filename().string());
+  Palette palette{};
+  LoadPalette(palette, map.TileSetFileName.view());
+  TiledExport out = ExportTiledMap(map, palette, picture.filename().string());
+  WriteRgbPng(picture.string(), out.imageWidth, out.imageHeight, out.rgba, true);
+  WriteFileSafely(json.string(), std::vector<std::uint8_t>(out.json.begin(), out.json.end()));
+  return 0;
+}
+
 int Run(const Arguments& args) {
   if (args.command == "build") return Build(args);
   if (args.command == "text") return Text(args);
   if (args.command == "import-tiled") return ImportTiled(args);
-  return kBadUsage;
+  if (args.command == "export-tiled") return ExportTiled(args);
+  throw UsageError("no command " + args.command);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  Arguments args;
-  if (argc == 2 && (std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h")) {
-    return RunTool("maptool", argv[1], kFailed, [] {
-      std::fputs(kUsage, stdout);
-      return 0;
-    });
-  }
-  int status = kBadUsage;
-  if (ParseArguments(argc, argv, args)) {
-    status = RunTool("maptool", args.plain.empty() ? args.command : args.plain[0], kFailed,
-                     [&] { return Run(args); });
-  }
-  if (status == kBadUsage) std::fputs(kUsage, stderr);
-  return status;
+  return ToolMain(kUsage, argc, argv, [&] {
+    Arguments args = ParseArguments(argc, argv);
+    return RunTool(kUsage.program, args.plain.empty() ? args.command : args.plain[0], kFailed,
+                   [&] { return Run(args); });
+  });
 }

@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "common/fatal.h"
+#include "world/tilemap.h"
 
 namespace {
 
@@ -195,4 +196,77 @@ std::uint8_t TiledReader::CellValue(const Json& gid, const std::string& where) {
 
 TiledImport ImportTiledMap(std::string_view json, const std::string& name) {
   return TiledReader(name).Read(json);
+}
+
+namespace {
+
+constexpr int kPackedColumns = 18;            // slots to a row of the packed picture
+constexpr int kPackedSlots = kMaxCellValue;   // cell values 1..255 are tiles 0..254
+constexpr int kPackedRows = (kPackedSlots + kPackedColumns - 1) / kPackedColumns;
+
+// The picture a packed slot shows: a tile picture, or an animation's first frame.
+const Image* SlotPicture(const TileMap& map, int slot) {
+  if (slot < kSheetSlots) return map.TileImages[slot].get();
+  const std::vector<AnimFrame>& frames = map.Anims[slot].frames;
+  if (frames.empty() || frames[0].tile >= kSheetSlots) return nullptr;
+  return map.TileImages[frames[0].tile].get();
+}
+
+// Copies the picture into its slot of the packed picture, 6-bit colours widened.
+void DrawSlot(TiledExport& out, const Image& image, int slot, const Palette& palette) {
+  int left = slot % kPackedColumns * kTileSize, top = slot / kPackedColumns * kTileSize;
+  for (int y = 0; y < std::min<int>(image.height, kTileSize); ++y) {
+    for (int x = 0; x < std::min<int>(image.width, kTileSize); ++x) {
+      std::uint8_t index = image.pixels()[y * image.width + x];
+      std::uint8_t* pixel = &out.rgba[(std::size_t(top + y) * out.imageWidth + left + x) * 4];
+      for (int c = 0; c < 3; ++c) {
+        std::uint8_t v = palette[index * 3 + c];
+        pixel[c] = static_cast<std::uint8_t>(v << 2 | v >> 4);
+      }
+      pixel[3] = index == 0 ? 0 : 255;
+    }
+  }
+}
+
+Json TileSet(const std::string& imageName, const TiledExport& out) {
+  return {{"firstgid", 1},           {"name", "tiles"},
+          {"image", imageName},      {"imagewidth", out.imageWidth},
+          {"imageheight", out.imageHeight}, {"margin", 0},
+          {"spacing", 0},            {"columns", kPackedColumns},
+          {"tilecount", kPackedSlots}, {"tilewidth", kTileSize},
+          {"tileheight", kTileSize}};
+}
+
+// Layer by layer, each cell value v as Tiled's tile number v (firstgid 1).
+Json TileLayers(const TileMap& map) {
+  Json layers = Json::array();
+  std::size_t size = std::size_t{map.Width} * map.Height;
+  for (int layer = 0; layer < map.Layers; ++layer) {
+    auto first = map.Cells.begin() + static_cast<std::ptrdiff_t>(layer * size);
+    layers.push_back({{"id", layer + 1}, {"name", "layer " + std::to_string(layer)},
+                      {"type", "tilelayer"}, {"x", 0}, {"y", 0}, {"width", map.Width},
+                      {"height", map.Height}, {"opacity", 1}, {"visible", true},
+                      {"data", std::vector<int>(first, first + static_cast<std::ptrdiff_t>(size))}});
+  }
+  return layers;
+}
+
+}  // namespace
+
+TiledExport ExportTiledMap(const TileMap& map, const Palette& palette,
+                           const std::string& imageName) {
+  TiledExport out;
+  out.imageWidth = kPackedColumns * kTileSize;
+  out.imageHeight = kPackedRows * kTileSize;
+  out.rgba.assign(std::size_t(out.imageWidth) * out.imageHeight * 4, 0);
+  for (int slot = 0; slot < kPackedSlots; ++slot) {
+    if (const Image* image = SlotPicture(map, slot)) DrawSlot(out, *image, slot, palette);
+  }
+  Json json = {{"type", "map"}, {"version", "1.8"}, {"orientation", "orthogonal"},
+               {"renderorder", "right-down"}, {"infinite", false}, {"compressionlevel", -1},
+               {"width", map.Width}, {"height", map.Height}, {"tilewidth", kTileSize},
+               {"tileheight", kTileSize}, {"nextlayerid", map.Layers + 1}, {"nextobjectid", 1},
+               {"tilesets", Json::array({TileSet(imageName, out)})}, {"layers", TileLayers(map)}};
+  out.json = json.dump() + "\n";
+  return out;
 }

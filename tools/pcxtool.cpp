@@ -8,6 +8,7 @@
 
 #include "common/fatal.h"
 #include "common/fileio.h"
+#include "common/gamefiles.h"
 #include "tools/pcxwrite.h"
 #include "tools/pngio.h"
 #include "tools/toolmain.h"
@@ -15,10 +16,11 @@
 
 namespace {
 
-constexpr const char* kUsage =
+constexpr ToolUsage kUsage{
+    "pcxtool",
     "usage: pcxtool topng PICTURE.PCX OUT.PNG [--palette FILE.PCX]\n"
     "       pcxtool topcx PICTURE.PNG OUT.PCX [--palette FILE.PCX]\n"
-    "       pcxtool grid PICTURE OUT.PNG [--palette FILE.PCX] [--scale N]\n"
+    "       pcxtool grid PICTURE OUT.PNG [--palette FILE.PCX] [--scale N]\n",
     "topng keeps the picture's palette indices and writes the PCX file's own\n"
     "palette, or the palette of --palette (the engine shows every picture in\n"
     "its tile set's palette). topcx keeps the indices and palette of a palette\n"
@@ -26,20 +28,14 @@ constexpr const char* kUsage =
     "becomes the nearest of that palette's colours 1..255, and transparent\n"
     "pixels colour 0. grid shows a PCX or PNG picture enlarged N times\n"
     "(default 3) with the squares the engine cuts it into and their tile\n"
-    "numbers.\n";
+    "numbers.\n"};
 
-constexpr int kPaletteBytes8 = 768;     // 256 colours of 8-bit red, green, blue
-constexpr std::uint8_t kPaletteMarker = 0x0C;
 // A palette is read from the end of a PCX file: far above the largest
 // picture grid can enlarge, run-length encoded.
 constexpr ReadLimit kPaletteFileLimit{std::size_t{1} << 30, "a PCX picture"};
 constexpr int kOpaqueAlpha = 128;       // alpha from which a PNG pixel counts as drawn
 constexpr int kDefaultScale = 3;
 constexpr int kMaxScale = 16;
-
-// The grid the engine cuts tile sets and sprite sets along.
-constexpr int kGridLeft = 14, kGridTop = 9;
-constexpr int kFrameSide = 16, kFramesPerRow = 18, kFrameGap = 1, kFrameCount = 198;
 
 using Bytes = std::vector<std::uint8_t>;
 
@@ -55,37 +51,45 @@ struct IndexedPicture {
   Bytes palette8;
 };
 
-bool ParseOptions(int argc, char** argv, Options& options) {
-  if (argc < 4) return false;
+// The command line read; one of another form throws UsageError.
+Options ParseOptions(int argc, char** argv) {
+  if (argc == 1) throw UsageError("");
+  Options options;
   options.command = argv[1];
+  if (options.command != "topng" && options.command != "topcx" && options.command != "grid") {
+    throw UsageError("no command " + options.command);
+  }
+  if (argc < 4) throw UsageError(options.command + " wants PICTURE and OUT");
   options.input = argv[2];
   options.output = argv[3];
   for (int i = 4; i < argc; i += 2) {
-    if (i + 1 >= argc) return false;
-    std::string name = argv[i], value = argv[i + 1];
+    std::string name = argv[i];
+    if (name != "--palette" && name != "--scale") throw UsageError("unknown argument " + name);
+    if (i + 1 >= argc) throw UsageError(name + " wants a value");
+    std::string value = argv[i + 1];
     if (name == "--palette") {
       options.palette = value;
-    } else if (name == "--scale") {
-      options.scale = std::atoi(value.c_str());
-      if (options.scale < 1 || options.scale > kMaxScale) return false;
     } else {
-      return false;
+      options.scale = std::atoi(value.c_str());
+      if (options.scale < 1 || options.scale > kMaxScale) {
+        throw UsageError("--scale wants 1.." + std::to_string(kMaxScale));
+      }
     }
   }
-  return true;
+  return options;
 }
 
 // The last 768 bytes of a file as they stand: the palette of a PCX file.
 Bytes ReadPalette8(const std::string& name) {
-  Bytes file = ReadFileEnd(name, kPcxHeaderBytes + 1 + kPaletteBytes8, kPaletteFileLimit);
-  if (file.size() < kPcxHeaderBytes + 1 + kPaletteBytes8) {
+  Bytes file = ReadFileEnd(name, kPcxHeaderBytes + 1 + kPaletteBytes, kPaletteFileLimit);
+  if (file.size() < kPcxHeaderBytes + 1 + kPaletteBytes) {
     throw FatalError("cannot read " + name + ": too short for a picture with a palette");
   }
-  if (file[file.size() - kPaletteBytes8 - 1] != kPaletteMarker) {
-    std::fprintf(stderr, "pcxtool: warning: %s has no palette marker before its last 768 bytes\n",
-                 name.c_str());
+  if (file[file.size() - kPaletteBytes - 1] != kPcxPaletteMarker) {
+    std::fprintf(stderr, "%s: warning: %s has no palette marker before its last 768 bytes\n",
+                 kUsage.program, name.c_str());
   }
-  return Bytes(file.end() - kPaletteBytes8, file.end());
+  return Bytes(file.end() - kPaletteBytes, file.end());
 }
 
 // A PCX picture decoded as the engine decodes it, with the palette of its
@@ -266,12 +270,11 @@ void Grid(const Options& o) {
   for (int y = 0; y < picture.height; ++y)
     for (int x = 0; x < picture.width; ++x)
       canvas.Fill(x * s, y * s, s, s, picture.pixels[std::size_t(y) * picture.width + x]);
-  int step = kFrameSide + kFrameGap, side = kFrameSide * s, digitSize = (s + 1) / 2;
-  for (int i = 0; i < kFrameCount; ++i) {
-    int left = (kGridLeft + (i % kFramesPerRow) * step) * s;
-    int top = (kGridTop + (i / kFramesPerRow) * step) * s;
-    canvas.Outline(left, top, side, side, kOutline);
-    DrawNumber(canvas, left, top, i, digitSize);
+  int side = kTileSize * s, digitSize = (s + 1) / 2;
+  for (int i = 0; i < kSheetSlots; ++i) {
+    SheetCorner corner = SheetSlotCorner(i);
+    canvas.Outline(corner.x * s, corner.y * s, side, side, kOutline);
+    DrawNumber(canvas, corner.x * s, corner.y * s, i, digitSize);
   }
   canvas.Save(o.output);
 }
@@ -281,11 +284,8 @@ int Run(const Options& o) {
     ToPng(o);
   } else if (o.command == "topcx") {
     ToPcx(o);
-  } else if (o.command == "grid") {
-    Grid(o);
   } else {
-    std::fputs(kUsage, stderr);
-    return 2;
+    Grid(o);
   }
   return 0;
 }
@@ -293,10 +293,8 @@ int Run(const Options& o) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  Options options;
-  if (!ParseOptions(argc, argv, options)) {
-    std::fputs(kUsage, stderr);
-    return 2;
-  }
-  return RunTool("pcxtool", options.input, 1, [&] { return Run(options); });
+  return ToolMain(kUsage, argc, argv, [&] {
+    Options options = ParseOptions(argc, argv);
+    return RunTool(kUsage.program, options.input, 1, [&] { return Run(options); });
+  });
 }

@@ -6,18 +6,15 @@
 
 #include "common/fatal.h"
 #include "common/fileio.h"
+#include "video/pcx.h"
 
 namespace {
 
-constexpr std::size_t kHeaderBytes = 128;
 constexpr std::uint8_t kManufacturer = 10;     // ZSoft
 constexpr std::uint8_t kVersion = 5;           // 3.0 and later: 256-colour palette at the end
 constexpr std::uint8_t kRunLengthEncoding = 1;
 constexpr std::uint8_t kBitsPerPixel = 8;
-constexpr std::uint8_t kPaletteMarker = 0x0C;  // byte before the trailing palette
 constexpr std::uint16_t kDotsPerInch = 72;
-constexpr int kMaxRun = 63;                    // a run byte holds its count in 6 bits
-constexpr std::uint8_t kRunFlag = 0xC0;        // top two bits set: a run byte
 
 void PutWord(std::vector<std::uint8_t>& out, std::size_t at, int value) {
   out[at] = static_cast<std::uint8_t>(value & 0xFF);
@@ -28,7 +25,7 @@ void PutWord(std::vector<std::uint8_t>& out, std::size_t at, int value) {
 int BytesPerLine(int width) { return width + (width & 1); }
 
 std::vector<std::uint8_t> Header(int width, int height) {
-  std::vector<std::uint8_t> header(kHeaderBytes, 0);
+  std::vector<std::uint8_t> header(kPcxHeaderBytes, 0);
   header[0] = kManufacturer;
   header[1] = kVersion;
   header[2] = kRunLengthEncoding;
@@ -46,8 +43,8 @@ std::vector<std::uint8_t> Header(int width, int height) {
 // A run of count equal values: a single value below 0xC0 stands for itself,
 // anything else needs a run byte before it.
 void PutRun(std::vector<std::uint8_t>& out, std::uint8_t value, int count) {
-  if (count > 1 || (value & kRunFlag) == kRunFlag) {
-    out.push_back(static_cast<std::uint8_t>(kRunFlag | count));
+  if (count > 1 || (value & kPcxRunFlag) == kPcxRunFlag) {
+    out.push_back(static_cast<std::uint8_t>(kPcxRunFlag | count));
   }
   out.push_back(value);
 }
@@ -57,7 +54,7 @@ void EncodeLine(std::vector<std::uint8_t>& out, const std::uint8_t* line, int le
   int i = 0;
   while (i < length) {
     int run = 1;
-    while (i + run < length && run < kMaxRun && line[i + run] == line[i]) ++run;
+    while (i + run < length && run < kPcxMaxRun && line[i + run] == line[i]) ++run;
     PutRun(out, line[i], run);
     i += run;
   }
@@ -86,8 +83,8 @@ std::vector<std::uint8_t> EncodePcx(int width, int height, const std::vector<std
     std::copy_n(pixels.begin() + static_cast<std::ptrdiff_t>(y) * width, width, line.begin());
     EncodeLine(out, line.data(), static_cast<int>(line.size()));
   }
-  out.push_back(kPaletteMarker);
-  out.insert(out.end(), palette8, palette8 + 768);
+  out.push_back(kPcxPaletteMarker);
+  out.insert(out.end(), palette8, palette8 + kPaletteBytes);
   return out;
 }
 

@@ -12,6 +12,7 @@
 
 #include "common/fatal.h"
 #include "common/fileio.h"
+#include "common/gamefiles.h"
 
 namespace {
 
@@ -19,11 +20,6 @@ constexpr int kColours = 256;
 // Far above any picture of the engine; a header claiming more is refused
 // before its rows are made room for.
 constexpr std::uint64_t kMaxPngPixels = std::uint64_t{1} << 26;
-
-std::uint8_t SixToEight(std::uint8_t v) {
-  v &= 63;
-  return static_cast<std::uint8_t>((v << 2) | (v >> 4));
-}
 
 // The libpng error text of a failed read or write, kept until it unwinds.
 struct ErrorText {
@@ -194,7 +190,7 @@ void WriteIndexedPng8(const std::string& name, int width, int height,
 void WriteIndexedPng(const std::string& name, int width, int height,
                      const std::vector<std::uint8_t>& pixels, const std::uint8_t palette6[768]) {
   std::uint8_t palette8[768];
-  for (int i = 0; i < 768; ++i) palette8[i] = SixToEight(palette6[i]);
+  for (int i = 0; i < 768; ++i) palette8[i] = EightBitColour(palette6[i]);
   WriteIndexedPng8(name, width, height, pixels, palette8);
 }
 

@@ -6,7 +6,10 @@
 //
 //   talkplay FILE.TLK
 #include <cstdio>
+#include <string>
 
+#include "common/fatal.h"
+#include "deffile/defquery.h"
 #include "deffile/deftree.h"
 #include "platform/platform.h"
 #include "talk/conversation.h"
@@ -14,19 +17,32 @@
 #include "tools/toolmain.h"
 
 namespace {
+
 constexpr std::uint8_t kPlainColour = 7;  // the terminal's colour is left like this
-}
+
+constexpr ToolUsage kUsage{"talkplay",
+                           "usage: talkplay FILE.TLK\n"
+                           "runs the conversation of a talk file, from its node main, in the\n"
+                           "terminal; a menu item is chosen with its digit key.\n"};
+
+}  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: talkplay FILE.TLK\n");
-    return 2;
-  }
-  return RunTool("talkplay", argv[1], 1, [&] {
-    DefTree tree;
-    LoadTalkFile(tree, argv[1]);
-    RunConversation(tree, kConsolePresentation);
-    platform::ConsoleSetColour(kPlainColour);
-    return 0;
+  return ToolMain(kUsage, argc, argv, [&] {
+    if (argc == 1) throw UsageError("");
+    if (argv[1][0] == '-') throw UsageError(std::string("unknown option ") + argv[1]);
+    if (argc > 2) throw UsageError("one talk file at a time");
+    return RunTool(kUsage.program, argv[1], 1, [&] {
+      DefTree tree;
+      LoadTalkFile(tree, argv[1]);
+      ExpectTextFile(argv[1], "a talk file");
+      DefCursor cursor;
+      if (!FindLine(cursor, tree, "#node main", false)) {
+        throw FatalError(std::string(argv[1]) + " has no \"#node main\", where a conversation starts");
+      }
+      RunConversation(tree, kConsolePresentation);
+      platform::ConsoleSetColour(kPlainColour);
+      return 0;
+    });
   });
 }

@@ -1,9 +1,13 @@
-// One-line reports of what ends a tool.
+// The usage of every tool, and one-line reports of what ends a tool.
 #include "tools/toolmain.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <exception>
 #include <new>
+#include <vector>
 
 #include "common/fatal.h"
 #include "common/fileio.h"
@@ -17,7 +21,46 @@ int Fail(const char* program, const std::string& report, int status) {
   return status;
 }
 
+constexpr std::size_t kTextCheckBytes = 4096;  // of a file's start, where a binary file shows
+
+// Tab, line feed, form feed, carriage return and DOS's end-of-file mark
+// are the control characters a text file may hold.
+bool IsTextByte(std::uint8_t c) {
+  return c >= 0x20 || c == '\t' || c == '\n' || c == '\f' || c == '\r' || c == 0x1A;
+}
+
+bool AsksForHelp(int argc, char** argv) {
+  return argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0);
+}
+
 }  // namespace
+
+int ToolMain(const ToolUsage& usage, int argc, char** argv, const std::function<int()>& main) {
+  if (AsksForHelp(argc, argv)) {
+    return RunTool(usage.program, "the usage", 1, [&usage] {
+      std::fputs(usage.text, stdout);
+      std::fputs(usage.more, stdout);
+      return 0;
+    });
+  }
+  try {
+    return main();
+  } catch (const UsageError& e) {
+    if (*e.what() != '\0') std::fprintf(stderr, "%s: %s\n", usage.program, e.what());
+    std::fputs(usage.text, stderr);
+    return kUsageStatus;
+  }
+}
+
+void ExpectTextFile(const std::string& name, const char* what) {
+  std::vector<std::uint8_t> start = ReadFileStart(name, kTextCheckBytes);
+  auto bad = std::find_if_not(start.begin(), start.end(), IsTextByte);
+  if (bad == start.end()) return;
+  char report[64];
+  std::snprintf(report, sizeof report, " is not a text file (byte 0x%02X at %zu), so not ", *bad,
+                static_cast<std::size_t>(bad - start.begin()));
+  throw FatalError(name + report + what);
+}
 
 int RunTool(const char* program, const std::string& input, int failedStatus,
             const std::function<int()>& work) {
@@ -25,6 +68,8 @@ int RunTool(const char* program, const std::string& input, int failedStatus,
     int status = work();
     FinishStandardOutput();
     return status;
+  } catch (const UsageError&) {
+    throw;
   } catch (const FatalError& e) {
     return Fail(program, e.what(), failedStatus);
   } catch (const std::bad_alloc&) {

@@ -11,11 +11,12 @@
 #include <cstdint>
 #include <string_view>
 
+#include "common/gamefiles.h"
 #include "common/shortstring.h"
 #include "deffile/textlist.h"
 #include "ui/skin.h"
 
-constexpr int kTextCell = 8;            // a character cell is 8 by 8 pixels
+constexpr int kTextCell = kGlyphSide;   // a character cell is a glyph, 8 by 8 pixels
 constexpr int kRingLines = 32;          // lines a text window keeps
 constexpr int kWindowLineLength = 40;   // characters kept of each line
 constexpr std::uint8_t kDefaultTextColour = 7;

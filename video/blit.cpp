@@ -7,13 +7,13 @@
 #include <string>
 
 #include "common/fatal.h"
+#include "common/gamefiles.h"
 
 ClipBounds ClipRect = kFullScreenClip;
 
 namespace {
 
 constexpr int kMaxSide = 65535;  // widest and tallest picture an Image can hold
-constexpr int kTileSide = 16;    // side of a map tile, the picture drawn most
 
 // Pixels handled at once by the row blend.
 using Pixels16 = std::uint8_t __attribute__((vector_size(16)));
@@ -92,8 +92,8 @@ void BlendRect(std::uint8_t* dst, const std::uint8_t* src, int stride, int n, in
 // first, the loop unrolled so that no counter or pointer moves.
 inline void BlendWholeTile(std::uint8_t* dst, const std::uint8_t* src) {
 #pragma GCC unroll 16
-  for (int r = 0; r < kTileSide; ++r) {
-    Store(dst + r * kScreenWidth, Blended<Pixels16>(dst + r * kScreenWidth, src + r * kTileSide));
+  for (int r = 0; r < kTileSize; ++r) {
+    Store(dst + r * kScreenWidth, Blended<Pixels16>(dst + r * kScreenWidth, src + r * kTileSize));
   }
 }
 
@@ -140,8 +140,8 @@ void DrawClipped(int x, int y, const Image& image, const ClipBounds& clip) {
 // wholly inside the clip, the common case of a map frame, needs no cuts.
 void DrawSpriteAt(int x, int y, const Image& image) {
   ClipBounds clip = Visible();
-  if (image.width == kTileSide && image.height == kTileSide && x >= clip.MinX &&
-      x + kTileSide - 1 <= clip.MaxX && y >= clip.MinY && y + kTileSide - 1 <= clip.MaxY) {
+  if (image.width == kTileSize && image.height == kTileSize && x >= clip.MinX &&
+      x + kTileSize - 1 <= clip.MaxX && y >= clip.MinY && y + kTileSize - 1 <= clip.MaxY) {
     BlendWholeTile(ScreenBuffer.data() + y * kScreenWidth + x, image.pixels());
     return;
   }
@@ -164,7 +164,7 @@ std::uint16_t Extent(int a, int b) {
 // Fills the destination, already sized, from the source rectangle whose
 // top-left pixel is (left, top); pixels outside the source stay colour 0.
 void CopyFrom(const Image& source, int left, int top, Image& destination) {
-  std::memset(destination.pixels(), 0, destination.size());
+  std::fill_n(destination.pixels(), destination.size(), std::uint8_t{0});
   int firstCol = std::max(0, -left), endCol = std::min<int>(destination.width, source.width - left);
   int firstRow = std::max(0, -top), endRow = std::min<int>(destination.height, source.height - top);
   if (firstCol >= endCol) return;
@@ -216,8 +216,7 @@ void CopyRect(const Image& source, std::int16_t x1, std::int16_t y1, std::int16_
                      " rectangle into a picture of " + std::to_string(destination.size()) +
                      " pixels");
   }
-  destination.width = width;
-  destination.height = height;
+  destination.Shrink(width, height);
   CopyFrom(source, x1, y1, destination);
 }
 

@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "video/pcx.h"
-#include "video/screen.h"
+#include "video/frame.h"
 
 constexpr int kFrameTableSize = 256;  // image slots of a tile set or sprite set
 

@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "common/fileio.h"
-#include "video/screen.h"
+#include "video/frame.h"
 
 std::array<std::uint8_t, kFontBufferBytes> FontBuffer{};
 
@@ -20,9 +20,9 @@ void DrawChar(std::int32_t x, std::int32_t y, std::uint8_t colour, std::uint8_t 
   // A glyph that reaches past an edge is cut there: only its rows and
   // columns inside the frame are drawn.
   std::int32_t firstRow = std::max<std::int32_t>(0, -y);
-  std::int32_t lastRow = std::min<std::int32_t>(kGlyphSize, kScreenHeight - y);
+  std::int32_t lastRow = std::min<std::int32_t>(kGlyphSide, kScreenHeight - y);
   std::int32_t firstCol = std::max<std::int32_t>(0, -x);
-  std::int32_t lastCol = std::min<std::int32_t>(kGlyphSize, kScreenWidth - x);
+  std::int32_t lastCol = std::min<std::int32_t>(kGlyphSide, kScreenWidth - x);
   for (std::int32_t r = firstRow; r < lastRow; ++r) {
     std::uint8_t bits = glyph[r];
     std::int32_t rowStart = (y + r) * kScreenWidth + x;
@@ -34,7 +34,7 @@ void DrawChar(std::int32_t x, std::int32_t y, std::uint8_t colour, std::uint8_t 
 
 void DrawText(std::int16_t x, std::int16_t y, std::uint8_t colour, const Str255& text) {
   for (std::size_t i = 0; i < text.size(); ++i) {
-    DrawChar(x + kGlyphSize * static_cast<std::int32_t>(i), y, colour,
+    DrawChar(x + kGlyphSide * static_cast<std::int32_t>(i), y, colour,
              static_cast<std::uint8_t>(text[i]));
   }
 }

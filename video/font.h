@@ -5,11 +5,11 @@
 #include <cstdint>
 #include <string>
 
+#include "common/gamefiles.h"
 #include "common/shortstring.h"
 
 constexpr int kFontHeaderBytes = 4;    // leading bytes of the font file, not read
-constexpr int kGlyphBytes = 8;         // one byte per glyph row, bit 7 leftmost
-constexpr int kGlyphSize = 8;          // glyphs are 8 by 8 pixels
+constexpr int kGlyphBytes = kGlyphSide;  // one byte per glyph row, bit 7 leftmost
 constexpr int kFontBufferBytes = 2072; // room for the 2,052-byte font and a little more
 
 // The font as read from its file: glyph n starts at byte 4 + 8 * n.

@@ -7,41 +7,40 @@
 #include <cstdint>
 #include <memory>
 #include <string_view>
+#include <vector>
 
-#include "platform/platform.h"
+// The facts of the PCX format that the decoder and the writer share.
+constexpr int kPaletteBytes = 768;             // 256 colours of red, green, blue
+constexpr std::size_t kPcxHeaderBytes = 128;   // fixed header at the start of a file
+constexpr std::uint8_t kPcxPaletteMarker = 0x0C;  // the byte before a file's 768-byte palette
+constexpr std::uint8_t kPcxRunFlag = 0xC0;     // a data byte with both top bits set starts a run
+constexpr std::uint8_t kPcxMaxRun = 0x3F;      // its low six bits: the run's length, at most 63
 
-constexpr int kPaletteBytes = platform::kPaletteBytes;  // 256 colours of red, green, blue
-constexpr std::size_t kPcxHeaderBytes = 128;             // fixed header at the start of a file
-
-// A picture in one block of memory: width, height, then width * height
-// palette indices row after row, pixel (x, y) at byte y * width + x.
-// Colour 0 is transparent when drawn. Only Image::Allocate makes one, and
-// it is owned through std::unique_ptr<Image>, the nullable reference.
-struct Image {
+// A picture: width * height palette indices row after row, pixel (x, y) at
+// index y * width + x. Colour 0 is transparent when drawn. Pictures are
+// owned through std::unique_ptr<Image>, the nullable reference.
+class Image {
+ public:
   std::uint16_t width;   // pixels per row
   std::uint16_t height;  // rows
 
-  // A new picture of the given size, every pixel colour 0. Throws
-  // std::bad_alloc when the memory cannot be had; callers that know what
-  // the picture is for turn that into an out-of-memory report.
+  // A picture of the given size, every pixel colour 0.
+  Image(std::uint16_t w, std::uint16_t h) : width(w), height(h), pixels_(std::size_t{w} * h) {}
+  // The same, owned. Throws std::bad_alloc when the memory cannot be had;
+  // callers that know what the picture is for turn that into an
+  // out-of-memory report.
   static std::unique_ptr<Image> Allocate(std::uint16_t width, std::uint16_t height);
   // The first pixel of the picture; rows follow each other without gaps.
-  std::uint8_t* pixels() { return reinterpret_cast<std::uint8_t*>(this) + sizeof(Image); }
-  const std::uint8_t* pixels() const {
-    return reinterpret_cast<const std::uint8_t*>(this) + sizeof(Image);
-  }
-  // The number of pixels: width * height.
-  std::size_t size() const { return std::size_t{width} * height; }
-
-  Image(const Image&) = delete;
-  Image& operator=(const Image&) = delete;
-  // Releases the whole block (header and pixels) that Allocate made.
-  static void operator delete(void* block);
+  std::uint8_t* pixels() { return pixels_.data(); }
+  const std::uint8_t* pixels() const { return pixels_.data(); }
+  // The number of pixels, width * height.
+  std::size_t size() const { return pixels_.size(); }
+  // Takes the size width x height, which holds no more pixels than now.
+  void Shrink(std::uint16_t w, std::uint16_t h);
 
  private:
-  Image(std::uint16_t w, std::uint16_t h) : width(w), height(h) {}
+  std::vector<std::uint8_t> pixels_;
 };
-static_assert(sizeof(Image) == 4, "the pixels follow the 4-byte size header");
 
 // 256 entries of red, green, blue, each 0..63 as the display takes them.
 using Palette = std::array<std::uint8_t, kPaletteBytes>;
@@ -68,25 +67,30 @@ struct PcxHeader {
 // Reads the header fields from the first kPcxHeaderBytes bytes of a file.
 PcxHeader ParsePcxHeader(const std::uint8_t* bytes);
 
+// The most pixels `bytes` bytes of picture data can give: two bytes (a run)
+// give at most 63, a single byte one.
+std::uint64_t MostPcxPixels(std::size_t bytes);
+
 // Decodes a whole PCX file held in memory into `image` (width x height from
 // the header, the first plane of each line, every header field trusted
-// otherwise). A file shorter than its header, or whose picture data end
-// before the last row is complete, is a FatalError "cannot read <name>: ...";
-// memory that cannot be had is an out-of-memory FatalError naming the file.
-// Nothing is ever read past the given bytes. Used by LoadPcx and the tools.
+// otherwise). A file shorter than its header, one whose width times height
+// is more than MostPcxPixels of the bytes after the header (refused before
+// any memory is taken for the picture), or one whose picture data end
+// before the last row is complete, is a FatalError "cannot read <name>:
+// ..."; memory that cannot be had is an out-of-memory FatalError naming the
+// file. Nothing is ever read past the given bytes; `image` is replaced only
+// by a whole picture. Used by LoadPcx and the tools.
 void DecodePcx(std::unique_ptr<Image>& image, const std::uint8_t* data, std::size_t size,
                std::string_view name);
 // Loads the picture of a PCX file into `image`, replacing what it held.
 // Errors as DecodePcx; a file that cannot be read is a fatal I/O error.
-// The file is read a block at a time into one buffer used over and over,
-// so that a picture costs its own memory and little more.
+// The file's size bounds the picture as in DecodePcx; its data are read a
+// block at a time, so that a picture costs its own memory and little more.
 void LoadPcx(std::unique_ptr<Image>& image, std::string_view name);
 // Releases the picture and leaves the reference empty; an empty one stays so.
 void DisposeImage(std::unique_ptr<Image>& image);
 
-// Fills the palette from the last 768 bytes of any file, each shifted right
-// by 2 (8-bit colour values to the display's 0..63). A file shorter than
-// 768 bytes is a read error. Called at start-up with the tile set file.
+// Fills the palette from the last 768 bytes of any file, each taken from
+// 8 bits to the display's 6 (SixBitColour). A file shorter than 768 bytes
+// is a read error. Called at start-up with the tile set file.
 void LoadPalette(Palette& palette, std::string_view name);
-// Sets all 256 colours of the display.
-void SetPalette(const Palette& palette);

@@ -1,13 +1,17 @@
-// The off-screen frame and its presentation through the platform layer.
+// The frame and the palette presented through the platform layer.
 #include "video/screen.h"
 
-Frame ScreenBuffer{};
+#include "platform/platform.h"
+
+static_assert(kScreenWidth == platform::kScreenWidth && kScreenHeight == platform::kScreenHeight,
+              "the frame is the display's size");
+static_assert(kPaletteBytes == platform::kPaletteBytes, "a palette is the display's colours");
 
 void SetGraphicsMode() { platform::OpenDisplay(); }
 
 void SetTextMode() { platform::CloseDisplay(); }
 
-void ClearBuffer(Frame& frame) { frame.fill(0); }
+void SetPalette(const Palette& palette) { platform::SetPalette(palette.data()); }
 
 void WaitRetrace() { platform::WaitRefresh(); }
 

@@ -10,6 +10,7 @@
 #include "deffile/texthelp.h"
 #include "script/script.h"
 #include "world/cells.h"
+#include "world/mapsettings.h"
 #include "world/pixel.h"
 #include "world/tilemap.h"
 
@@ -152,7 +153,8 @@ void ClearControllers() { Registry().clear(); }
 
 Actor* NewActor(ActorSet& set) { return &set.Members.emplace_back(); }
 
-void LoadActors(ActorSet& set, TileMap& map, DefLine* mapLine) {
+std::vector<DefLine*> LoadActors(ActorSet& set, TileMap& map, DefLine* mapLine) {
+  std::vector<DefLine*> blocks;
   DefCursor cursor;
   for (DefLine* line = FindLine(cursor, mapLine->children, "#actor", false); line;
        line = FindAgain(cursor)) {
@@ -160,8 +162,20 @@ void LoadActors(ActorSet& set, TileMap& map, DefLine* mapLine) {
     ReadActorSettings(*actor, line);
     actor->Controller = FindController(actor->Class);
     actor->Map = &map;
+    actor->Name = actor->Class;
     DefCursor onMove;
     actor->OnMove = FindLine(onMove, line->children, "#on_move", false);
+    blocks.push_back(line);
+  }
+  return blocks;
+}
+
+void ReadActorNames(ActorSet& set, const std::vector<DefLine*>& blocks) {
+  auto block = blocks.begin();
+  for (Actor& actor : set.Members) {
+    if (block == blocks.end()) return;
+    DefValue name = GetValue(*block++, "Name");
+    if (FoundFlag) actor.Name = ActorNameOf(name.view());
   }
 }
 
@@ -193,11 +207,27 @@ void UpdateFacing(Actor& actor) {
   }
 }
 
+void TurnActor(Actor& actor, std::uint8_t facing) {
+  actor.Facing = facing;
+  actor.Frame = static_cast<std::uint8_t>((actor.Frame & 1) + FacingFrameBase(facing));
+}
+
+void PlaceActor(Actor& actor, std::int32_t x, std::int32_t y, std::uint8_t layer) {
+  actor.X = x;
+  actor.Y = y;
+  actor.Layer = layer;
+  actor.Dx = 0;
+  actor.Dy = 0;
+  // The route's position and the pixels left of its running command.
+  actor.Vars[0] = 0;
+  actor.Vars[1] = 0;
+}
+
 void MoveActor(Actor& actor) {
   if (actor.StepCount % kFrameSteps == 0) actor.Frame ^= 1;
   actor.StepCount = AddWrap(actor.StepCount, 1);
   UpdateFacing(actor);
-  actor.Frame = static_cast<std::uint8_t>((actor.Frame & 1) + FacingFrameBase(actor.Facing));
+  TurnActor(actor, actor.Facing);
   if (actor.MoveDelay == 0) actor.MoveDelay = 1;
   if (!IsMoveStep(actor)) return;
   std::int32_t column = CellOf(actor.X);
@@ -234,7 +264,7 @@ bool ActorBlocks(const TileMap& map, const Actor& actor) {
   std::int32_t x = AddWrap(actor.X, actor.Dx);
   std::int32_t y = AddWrap(actor.Y, actor.Dy);
   for (const Actor& other : map.Actors.Members) {
-    if (&other != &actor && other.Solid && other.Layer == actor.Layer && Near(x, other.X) &&
+    if (&other != &actor && other.Solid && other.Shown && other.Layer == actor.Layer && Near(x, other.X) &&
         Near(y, other.Y)) {
       return true;
     }
@@ -267,9 +297,24 @@ const Actor* ActorAt(std::int32_t x, std::int32_t y, std::uint8_t layer, const T
   for (const Actor& actor : map.Actors.Members) {
     std::int64_t dx = std::int64_t{x} - actor.X;
     std::int64_t dy = std::int64_t{y} - actor.Y;
-    if (dx >= 0 && dx < kTileSize && dy >= 0 && dy < kTileSize && actor.Layer == layer) {
+    if (dx >= 0 && dx < kTileSize && dy >= 0 && dy < kTileSize && actor.Layer == layer &&
+        actor.Shown) {
       return &actor;
     }
+  }
+  return nullptr;
+}
+
+Actor* ActorNamed(ActorSet& set, std::string_view name) {
+  for (Actor& actor : set.Members) {
+    if (actor.Name == name) return &actor;
+  }
+  return nullptr;
+}
+
+Actor* ActorOfClass(ActorSet& set, std::string_view className) {
+  for (Actor& actor : set.Members) {
+    if (actor.Class == className) return &actor;
   }
   return nullptr;
 }

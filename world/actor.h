@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <list>
 #include <string_view>
+#include <vector>
 
 #include "common/shortstring.h"
 #include "video/blit.h"
@@ -43,13 +44,14 @@ struct Actor {
   std::uint8_t Frame = 0;           // current picture, added to SpriteIndex
   std::uint8_t Facing = kFacingDown;
   Str255 Class;                     // name of the actor's controller
+  Str255 Name;                      // what scripts call it: its Name setting, or its Class
   Str255 Walk;                      // route for WalkController
   Str255 Script;                    // conversation file name, as written
   bool Solid = false;               // blocks moves that test for actors
   std::array<std::int32_t, kActorVars> Vars{};  // [0] route position, [1] pixels left
   std::int32_t StepCount = 0;       // actor steps taken
   std::int32_t MoveDelay = 1;       // moves on every MoveDelay-th step
-  std::uint8_t Shown = 1;           // drawn when not 0
+  std::uint8_t Shown = 1;           // 0: not drawn, not solid, not talked to
   ActorController Controller = WalkController;
   TileMap* Map = nullptr;           // the map the actor belongs to
   DefLine* OnMove = nullptr;        // the "#on_move" block, or none
@@ -75,8 +77,12 @@ void ClearControllers();
 // Appends a new actor with the initial values and returns it.
 Actor* NewActor(ActorSet& set);
 // Reads one actor for each "#actor" block of the "#map" block, binding each
-// to its map and controller. Called by LoadMap.
-void LoadActors(ActorSet& set, TileMap& map, DefLine* mapLine);
+// to its map and controller and naming it by its Class. Returns the blocks
+// in actor order, for settings read later in the load. Called by LoadMap.
+std::vector<DefLine*> LoadActors(ActorSet& set, TileMap& map, DefLine* mapLine);
+// Names each actor whose block, given in actor order, has a "Name" setting:
+// its value trimmed and unquoted. Called by LoadMap when the file holds one.
+void ReadActorNames(ActorSet& set, const std::vector<DefLine*>& blocks);
 // Releases every actor and every sprite picture of both banks.
 void ReleaseActors(ActorSet& set);
 
@@ -92,18 +98,28 @@ void MoveActor(Actor& actor);
 // Facing from the direction: down or up first, then right or left; no
 // direction keeps the facing.
 void UpdateFacing(Actor& actor);
+// Turns the actor to the facing and shows its picture for it, as the actor
+// step would.
+void TurnActor(Actor& actor, std::uint8_t facing);
+// Puts the actor at the map pixel on the layer, standing still; a walker
+// starts its route again from there.
+void PlaceActor(Actor& actor, std::int32_t x, std::int32_t y, std::uint8_t layer);
 
 // True when the actor's next move by (Dx, Dy) enters no wall of the cells
 // on its layer and, when testActors is set, no solid actor. The actor is
 // not changed.
 bool CanMove(const TileMap& map, const Actor& actor, bool testActors);
-// True when another solid actor on the same layer lies less than 16 pixels
+// True when another shown solid actor on the same layer lies less than 16 pixels
 // away, on both axes, from where the actor's next move takes it.
 bool ActorBlocks(const TileMap& map, const Actor& actor);
 // On a staircase cell under its centre, moves the actor one layer up or
 // down and one cell on in its direction, stops it and returns true. A
 // staircase that would take the layer below 0 or above 255 does nothing.
 bool TakeStairs(const TileMap& map, Actor& actor);
-// The first actor in list order on that layer whose square holds the map
-// pixel (x, y), or none. Used to find someone to talk to.
+// The first shown actor in list order on that layer whose square holds the
+// map pixel (x, y), or none. Used to find someone to talk to.
 const Actor* ActorAt(std::int32_t x, std::int32_t y, std::uint8_t layer, const TileMap& map);
+// The first actor in list order with exactly that name, or none.
+Actor* ActorNamed(ActorSet& set, std::string_view name);
+// The first actor in list order of exactly that class, or none.
+Actor* ActorOfClass(ActorSet& set, std::string_view className);

@@ -4,10 +4,12 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <fstream>
+#include <filesystem>
 #include <string>
+#include <vector>
 
 #include "common/fileio.h"
+#include "common/textlines.h"
 #include "deffile/defline.h"
 #include "deffile/texthelp.h"
 
@@ -15,6 +17,9 @@ namespace {
 
 constexpr std::uint16_t kDefaultTileAttr = kAttrAutohide;  // values 1..254 without a line
 constexpr int kLastTileValue = 255;
+// An attribute file is a few short lines; one far larger is refused rather
+// than read for ever (a device that never ends, say).
+constexpr ReadLimit kAttrFileLimit{std::size_t{1} << 20, "a tile attribute file"};
 
 // What one attribute word does: the bits it clears, then the bits it sets.
 struct AttrWord {
@@ -85,6 +90,16 @@ std::size_t CellIndex(const TileMap& map, std::uint16_t x, std::uint16_t y, std:
   return x + std::size_t{y} * map.Width + l * layerCells;
 }
 
+// Whether the file opens and is not a folder: otherwise the defaults stay,
+// as for a missing file.
+bool CanOpenAsText(const std::string& name) {
+  std::FILE* file = std::fopen(name.c_str(), "rb");
+  if (!file) return false;
+  std::fclose(file);
+  std::error_code ignored;
+  return !std::filesystem::is_directory(name, ignored);
+}
+
 bool InsideMap(const TileMap& map, std::uint16_t x, std::uint16_t y, std::uint16_t l) {
   return x < map.Width && y < map.Height && l < map.Layers;
 }
@@ -107,13 +122,15 @@ void LoadAttributes(AttrTable& attr, std::string_view name) {
   attr.fill(kDefaultTileAttr);
   attr[0] = 0;
   attr[kLastTileValue] = 0;
-  std::ifstream in{std::string(name)};
-  if (!in) return;
-  std::string line;
-  while (std::getline(in, line)) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    ApplyAttrLine(attr, Str255(line));
-  }
+  std::string file(name);
+  if (!CanOpenAsText(file)) return;
+  std::vector<std::uint8_t> bytes = ReadFileBytes(file, kAttrFileLimit);
+  std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  for (std::string_view line : SplitLines(text)) ApplyAttrLine(attr, Str255(line));
+}
+
+bool HoldsCell(const TileMap& map, std::int32_t x, std::int32_t y, std::int32_t l) {
+  return x >= 0 && y >= 0 && l >= 0 && x < map.Width && y < map.Height && l < map.Layers;
 }
 
 std::uint8_t GetCell(const TileMap& map, std::uint16_t x, std::uint16_t y, std::uint16_t l) {

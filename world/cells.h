@@ -29,6 +29,9 @@ void WriteCellFile(const TileMap& map);
 // last one, attribute words. A missing file leaves the defaults.
 void LoadAttributes(AttrTable& attr, std::string_view name);
 
+// True when column x, row y and layer l lie inside the map.
+bool HoldsCell(const TileMap& map, std::int32_t x, std::int32_t y, std::int32_t l);
+
 // The cell value at column x, row y, layer l; 0 outside the map.
 std::uint8_t GetCell(const TileMap& map, std::uint16_t x, std::uint16_t y, std::uint16_t l);
 

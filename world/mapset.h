@@ -18,6 +18,8 @@ class MapSet {
   TileMap& Enter(const std::string& name);
   // The current map. Assumes a map has been entered.
   TileMap& Current() { return *current_; }
+  // True once a map has been entered.
+  bool HasCurrent() const { return current_ != nullptr; }
 
  private:
   // A map and the name it was entered under.

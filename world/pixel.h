@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-constexpr int kTileSize = 16;  // cells and actors are 16 by 16 pixels
+#include "common/gamefiles.h"
 
 // a + b in 32 bits, wrapping around instead of overflowing.
 constexpr std::int32_t AddWrap(std::int32_t a, std::int32_t b) {

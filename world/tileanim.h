@@ -7,13 +7,14 @@
 #include <cstdint>
 #include <vector>
 
+#include "common/gamefiles.h"
 #include "video/pcx.h"
 
 struct DefLine;
 struct TileMap;
 
 constexpr int kTileSlots = 256;      // slots of a tile or sprite table
-constexpr int kFirstAnimSlot = 198;  // slots 198..254 are animated
+constexpr int kFirstAnimSlot = kSheetSlots;  // slots 198..254, after the cut ones, are animated
 constexpr int kLastAnimSlot = 254;
 
 // The pictures a map cell can show, by slot: slot v - 1 for cell value v.

@@ -14,23 +14,8 @@
 
 namespace {
 
-constexpr std::uint16_t kDefaultSide = 32;         // cells across and down without a setting
 constexpr std::string_view kDefaultPicture = "TILES1.PCX";
 
-// Where the 198 16x16 pictures lie on a tile set or sprite set picture:
-// 18 to a row, one pixel apart, from (14, 9).
-constexpr std::int16_t kSheetLeft = 14;
-constexpr std::int16_t kSheetTop = 9;
-constexpr std::uint16_t kSheetPerRow = 18;
-constexpr std::uint8_t kSheetGap = 1;
-
-// The size settings before they are stored with the cells.
-struct GridSize {
-  std::uint16_t width;
-  std::uint16_t height;
-  std::uint16_t layers;
-  std::uint64_t cells() const { return std::uint64_t{width} * height * layers; }
-};
 
 [[noreturn]] void Refuse(std::string_view action, const std::string& name, const std::string& why) {
   throw FatalError("cannot " + std::string(action) + " " + name + ": " + why);
@@ -41,35 +26,13 @@ DefLine* MapBlock(const TileMap& map) {
   return FindLine(cursor, map.Tree, "#map", false);
 }
 
-std::uint16_t Low16(std::int32_t value) {
-  return static_cast<std::uint16_t>(static_cast<std::uint32_t>(value) & 0xFFFF);
-}
-
-// Width or Height: 0, no number or no line give the default.
-std::uint16_t ReadSide(DefLine* block, std::string_view key) {
-  std::uint16_t side = Low16(StrToInt(GetValue(block, key)));
-  return side == 0 ? kDefaultSide : side;
-}
-
-// A file name read as one token, a leading double quote removed: a dot
-// ends an unquoted word, so names with an extension are written quoted.
-Str255 ReadFileName(DefLine* block, std::string_view key, std::string_view fallback) {
-  Str255 value(GetValue(block, key).view());
-  if (!FoundFlag) return Str255(fallback);
-  Str255 name = NextToken(value);
-  if (!name.empty() && name[0] == '"') return Str255(name.view().substr(1));
-  return name;
-}
-
 // Reads the "#map" settings in their fixed order; a map the engine cannot
 // hold (more than 4 layers, too many cells) is refused here.
-GridSize ReadMapSettings(TileMap& map, DefLine* block) {
-  GridSize size{ReadSide(block, "Width"), ReadSide(block, "Height"),
-                Low16(StrToInt(GetValue(block, "Layers")))};
-  if (size.layers == 0) size.layers = 1;
+MapGridSize ReadMapSettings(TileMap& map, DefLine* block) {
+  MapGridSize size = ReadGridSettings(block);
   map.MainLayer = static_cast<std::uint8_t>(StrToInt(GetValue(block, "MainLayer")) & 0xFF);
-  map.MapFileName = ReadFileName(block, "MapFileName", ChangeExt(map.DefFileName, "MAP"));
-  map.TileSetFileName = ReadFileName(block, "TileSetFileName", kDefaultPicture);
+  map.MapFileName = ReadFileSetting(block, "MapFileName", ChangeExt(map.DefFileName, "MAP"));
+  map.TileSetFileName = ReadFileSetting(block, "TileSetFileName", kDefaultPicture);
   map.SpriteSetFile[0] = StripQuotes(GetValue(block, "SpriteSet_0"));
   map.SpriteSetFile[1] = StripQuotes(GetValue(block, "SpriteSet_1"));
   std::string name = map.DefFileName.str();
@@ -86,7 +49,7 @@ GridSize ReadMapSettings(TileMap& map, DefLine* block) {
 
 // Allocates the cells before storing the size, so that a failed allocation
 // leaves an empty map.
-void SetUpGrid(TileMap& map, const GridSize& size) {
+void SetUpGrid(TileMap& map, const MapGridSize& size) {
   map.Cells.assign(size.cells(), 0);
   map.Width = size.width;
   map.Height = size.height;
@@ -95,23 +58,50 @@ void SetUpGrid(TileMap& map, const GridSize& size) {
   map.TileH = kTileSize;
 }
 
-// Cuts the 198 pictures of a tile set or sprite set into the table.
+// Cuts the pictures of a tile set or sprite set into the table along the sheet's grid.
 void CutSheet(FrameTable& table, const Str255& file) {
   std::unique_ptr<Image> sheet;
   LoadPcx(sheet, file.view());
   CutFrames(*sheet, kSheetLeft, kSheetTop, kTileSize, kTileSize, kSheetPerRow, kSheetGap,
-            kSheetGap, 0, kCutSlots, table);
+            kSheetGap, 0, kSheetSlots, table);
   DisposeImage(sheet);
 }
 
 void LoadPictures(TileMap& map) {
   CutSheet(map.TileImages, map.TileSetFileName);
-  for (int slot = 0; slot < kCutSlots; ++slot) map.Tiles[slot] = map.TileImages[slot].get();
+  for (int slot = 0; slot < kSheetSlots; ++slot) map.Tiles[slot] = map.TileImages[slot].get();
   LoadAttributes(map.Attr, ChangeExt(map.TileSetFileName, "ATR"));
   for (int bank = 0; bank < kSpriteBanks; ++bank) {
     const Str255& file = map.SpriteSetFile[bank];
     CutSheet(map.Actors.Sprites[bank], file.empty() ? Str255(kDefaultPicture) : file);
   }
+}
+
+// Which of the settings read late the file holds, found by a look at its
+// lines that carries nothing out.
+struct LateSettings {
+  bool names = false;
+  bool exits = false;
+  bool onEnter = false;
+};
+
+LateSettings FindLateSettings(const DefTree& tree) {
+  LateSettings late;
+  VisitDefLines(tree, [&late](const DefLine& line, std::size_t) {
+    late.names = late.names || line.key == "Name";
+    late.exits = late.exits || line.key == "#exit";
+    late.onEnter = late.onEnter || line.key == "#on_enter";
+    return true;
+  });
+  return late;
+}
+
+void ReadLateSettings(TileMap& map, DefLine* block, const std::vector<DefLine*>& actorBlocks) {
+  LateSettings late = FindLateSettings(map.Tree);
+  if (late.names) ReadActorNames(map.Actors, actorBlocks);
+  if (late.exits) LoadExits(map, block);
+  DefCursor cursor;
+  if (late.onEnter) map.OnEnter = FindLine(cursor, block->children, "#on_enter", false);
 }
 
 }  // namespace
@@ -126,9 +116,10 @@ void LoadMap(TileMap& map, const std::string& name) {
   LoadDefFile(map.Tree, kinds, name);
   DefLine* block = MapBlock(map);
   if (!block) Refuse("load", name, "it has no #map block");
-  GridSize size = ReadMapSettings(map, block);
-  LoadActors(map.Actors, map, block);
+  MapGridSize size = ReadMapSettings(map, block);
+  std::vector<DefLine*> actorBlocks = LoadActors(map.Actors, map, block);
   LoadTileAnims(map, block);
+  ReadLateSettings(map, block, actorBlocks);
   SetUpGrid(map, size);
   ReadCellFile(map);
   LoadPictures(map);
@@ -156,5 +147,7 @@ void ReleaseMap(TileMap& map) {
   for (std::unique_ptr<Image>& tile : map.TileImages) DisposeImage(tile);
   ReleaseActors(map.Actors);
   for (TileAnim& anim : map.Anims) ReleaseTileAnim(anim);
+  map.Exits.clear();
+  map.OnEnter = nullptr;
   ReleaseDefList(map.Tree);
 }

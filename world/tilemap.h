@@ -5,18 +5,18 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "common/gamefiles.h"
 #include "common/shortstring.h"
 #include "deffile/deftree.h"
 #include "video/pcx.h"
 #include "world/actor.h"
+#include "world/exits.h"
+#include "world/mapsettings.h"
 #include "world/pixel.h"
 #include "world/tileanim.h"
-
-constexpr int kMaxLayers = 4;              // layers a map may have
-constexpr int kCutSlots = 198;             // slots cut from a tile or sprite picture
-constexpr std::uint64_t kMaxMapCells = std::uint64_t{1} << 26;  // largest map held in memory
 
 // The attribute word of each cell value.
 using AttrTable = std::array<std::uint16_t, kTileSlots>;
@@ -42,6 +42,8 @@ struct TileMap {
   std::array<Str255, kSpriteBanks> SpriteSetFile;  // empty: cut from "TILES1.PCX"
   std::array<TileAnim, kTileSlots> Anims;  // only slots 198..254 animate
   AttrTable Attr{};
+  std::vector<MapExit> Exits;       // in file order
+  DefLine* OnEnter = nullptr;       // the "#on_enter" block, or none
 
   TileMap() = default;
   TileMap(const TileMap&) = delete;
@@ -51,7 +53,10 @@ struct TileMap {
 
 // Releases what the map held, then reads the definition file and loads
 // everything it names: settings, actors, tile animations, cells, the tile
-// set, the attributes and both sprite banks. A file that cannot be read is
+// set, the attributes and both sprite banks. Actors' names, exits and the
+// "#on_enter" block are read after all of that, and only when the file
+// holds a "Name" line, an "#exit" or an "#on_enter" line, so that a file
+// without them carries out its directives as often as it always did. A file that cannot be read is
 // a fatal I/O error; a definition without a "#map" block, with more than 4
 // layers or with more cells than can be held is refused with a FatalError
 // naming the file. Called by MapSet on a map's first entry.

@@ -33,6 +33,14 @@ struct BlockPlace {
   bool placed = true;  // false for a part, which is only kept for later blocks
 };
 
+// Whether pixel (x, y) of a grid lies in one of its slots.
+bool InGridSlot(int x, int y) {
+  int column = (x - kSheetLeft) / kSheetStep, row = (y - kSheetTop) / kSheetStep;
+  return x >= kSheetLeft && y >= kSheetTop && column < kSheetPerRow &&
+         row * kSheetPerRow + column < kSheetSlots && (x - kSheetLeft) % kSheetStep < kTileSize &&
+         (y - kSheetTop) % kSheetStep < kTileSize;
+}
+
 class ArtParser {
  public:
   ArtParser(std::string_view text, const std::string& file, const ArtPalette* palette)
@@ -47,6 +55,7 @@ class ArtParser {
   }
   void ReadKind(const Words& words);
   void ReadKey(const Words& words);
+  void ReadGridLines(const Words& words);
   void ReadBlock(const Words& words);
   BlockPlace ReadHeader(const Words& header);
   int Number(std::string_view word, int low, int high, const char* what) const;
@@ -100,6 +109,8 @@ ArtSheet ArtParser::Run() {
       ReadKind(words);
     } else if (words[0] == "key") {
       ReadKey(words);
+    } else if (words[0] == "gridlines") {
+      ReadGridLines(words);
     } else {
       ReadBlock(words);
     }
@@ -141,6 +152,22 @@ void ArtParser::ReadKey(const Words& words) {
   keys_[static_cast<unsigned char>(words[1][0])] = Colour(words[2]);
 }
 
+// "gridlines COLOUR": every pixel of a grid outside the slots, the margins
+// and the gaps between slots, in that colour, so that the sheet shows where
+// to paint. The engine never shows those pixels.
+void ArtParser::ReadGridLines(const Words& words) {
+  if (sheet_.kind != ArtKind::kGrid) Fail("only a grid has grid lines");
+  if (words.size() != 2) Fail("expected: gridlines COLOUR");
+  std::uint8_t colour = Colour(words[1]);
+  ArtImage& canvas = sheet_.canvas;
+  for (int y = 0; y < canvas.height; ++y) {
+    for (int x = 0; x < canvas.width; ++x) {
+      std::size_t at = static_cast<std::size_t>(y) * canvas.width + x;
+      if (!InGridSlot(x, y)) canvas.pixels[at] = colour;
+    }
+  }
+}
+
 // A block header, then its rows or its derivation, drawn onto the canvas.
 void ArtParser::ReadBlock(const Words& words) {
   std::size_t equals = 0;
@@ -169,9 +196,8 @@ BlockPlace ArtParser::ReadHeader(const Words& header) {
     return {std::string(header[header.size() - 1]), code, 0, code * kGlyphSide, kGlyphSide, kGlyphSide};
   }
   if (named && sheet_.kind == ArtKind::kGrid && header.size() == 3) {
-    int slot = Number(header[1], 0, kGridSlots - 1, "tile number");
-    return {std::string(header[2]), std::nullopt, kGridLeft + slot % kGridColumns * kGridStep,
-            kGridTop + slot / kGridColumns * kGridStep, kGridCell, kGridCell};
+    SheetCorner corner = SheetSlotCorner(Number(header[1], 0, kSheetSlots - 1, "tile number"));
+    return {std::string(header[2]), std::nullopt, corner.x, corner.y, kTileSize, kTileSize};
   }
   if (named && sheet_.kind == ArtKind::kPicture && header.size() == 4) {
     return {std::string(header[3]), std::nullopt, Number(header[1], 0, kMaxPictureSide, "x"),

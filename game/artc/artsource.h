@@ -17,6 +17,8 @@
 // at (X, Y)), with NAME (NAME's pixels other than colour 0 laid on top),
 // mask NAME (colour 0 wherever NAME has colour 0), swap A B (colours A and B
 // exchanged).
+// A grid may have a line "gridlines COLOUR", which paints every pixel outside
+// the slots in that colour.
 // Lines whose first word starts with '#' are comments, as is the rest of a
 // line after a lone "#".
 #pragma once
@@ -26,18 +28,12 @@
 #include <string_view>
 #include <vector>
 
+#include "common/gamefiles.h"
 #include "game/artc/palette.h"
 
 enum class ArtKind { kFont, kGrid, kPicture };
 
 constexpr int kFontGlyphs = 256;      // glyphs in a font
-constexpr int kGlyphSide = 8;         // glyphs are 8 by 8 pixels
-constexpr int kGridSlots = 198;       // 16x16 pictures on a tile or sprite sheet
-constexpr int kGridColumns = 18;      // slots per row of the sheet
-constexpr int kGridCell = 16;         // a slot is 16 by 16 pixels
-constexpr int kGridLeft = 14;         // x of slot 0's top-left pixel
-constexpr int kGridTop = 9;           // y of slot 0's top-left pixel
-constexpr int kGridStep = 17;         // a slot and the 1-pixel gap after it
 constexpr int kSheetWidth = 320;      // size of a tile or sprite sheet
 constexpr int kSheetHeight = 200;
 constexpr int kMaxPictureSide = 1024; // largest width or height of a free picture

@@ -15,11 +15,16 @@
 #include "game/artc/palette.h"
 #include "game/artc/preview.h"
 #include "tools/pcxwrite.h"
+#include "tools/toolmain.h"
 
 namespace {
 
-constexpr const char* kUsage =
-    "usage: artc [--palette PALETTE.txt] [--preview PREVIEW.png] SOURCE OUTPUT\n";
+constexpr ToolUsage kUsage{
+    "artc",
+    "usage: artc [--palette PALETTE.txt] [--preview PREVIEW.png] SOURCE OUTPUT\n",
+    "compiles a pixel-art source (font, grid or picture) into FONT.BIN or a\n"
+    "256-colour PCX file; a picture needs the palette. --preview writes the\n"
+    "art enlarged as PNG too. game/README.md tells how a source is written.\n"};
 
 struct Options {
   std::string palette;
@@ -28,23 +33,25 @@ struct Options {
   std::string output;
 };
 
-// The options, or false when the command line does not have their form.
-bool ReadOptions(int argc, char** argv, Options& options) {
+// The options; a command line of another form throws UsageError.
+Options ReadOptions(int argc, char** argv) {
+  if (argc == 1) throw UsageError("");
+  Options options;
   std::vector<std::string> files;
   for (int i = 1; i < argc; ++i) {
     std::string_view arg = argv[i];
     if ((arg == "--palette" || arg == "--preview") && i + 1 < argc) {
       (arg == "--palette" ? options.palette : options.preview) = argv[++i];
     } else if (!arg.empty() && arg[0] == '-') {
-      return false;
+      throw UsageError("unknown option or one without its value: " + std::string(arg));
     } else {
       files.emplace_back(arg);
     }
   }
-  if (files.size() != 2) return false;
+  if (files.size() != 2) throw UsageError("wants SOURCE and OUTPUT");
   options.source = files[0];
   options.output = files[1];
-  return true;
+  return options;
 }
 
 // Art sources and palettes are text of a few kilobytes.
@@ -74,16 +81,11 @@ void Compile(const Options& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  Options options;
-  if (!ReadOptions(argc, argv, options)) {
-    std::fputs(kUsage, stderr);
-    return 2;
-  }
-  try {
-    Compile(options);
-  } catch (const FatalError& error) {
-    std::fprintf(stderr, "artc: %s\n", error.what());
-    return 1;
-  }
-  return 0;
+  return ToolMain(kUsage, argc, argv, [&] {
+    Options options = ReadOptions(argc, argv);
+    return RunTool(kUsage.program, options.source, 1, [&] {
+      Compile(options);
+      return 0;
+    });
+  });
 }

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <vector>
 
+#include "common/gamefiles.h"
 #include "game/artc/srctext.h"
 
 namespace {
@@ -61,6 +62,6 @@ ArtPalette ParsePalette(std::string_view text, const std::string& file) {
 
 std::array<std::uint8_t, kPaletteBytes> SixBitPalette(const ArtPalette& palette) {
   std::array<std::uint8_t, kPaletteBytes> six{};
-  for (int i = 0; i < kPaletteBytes; ++i) six[i] = static_cast<std::uint8_t>(palette.rgb[i] >> 2);
+  for (int i = 0; i < kPaletteBytes; ++i) six[i] = SixBitColour(palette.rgb[i]);
   return six;
 }

@@ -8,8 +8,9 @@
 #include <string>
 #include <string_view>
 
-constexpr int kPaletteColours = 256;
-constexpr int kPaletteBytes = 3 * kPaletteColours;
+#include "video/pcx.h"
+
+constexpr int kPaletteColours = kPaletteBytes / 3;
 
 // The 256 colours as 8-bit red, green, blue (what a PCX file stores) and the
 // names given to them. Colours the source does not give are black.
@@ -23,6 +24,6 @@ struct ArtPalette {
 // picture; a faulty line throws FatalError naming the file and line.
 ArtPalette ParsePalette(std::string_view text, const std::string& file);
 
-// The palette in the engine's 6-bit form (each byte shifted right by 2), as
+// The palette in the engine's 6-bit form (each byte as SixBitColour makes it), as
 // the engine will show it; used for previews.
 std::array<std::uint8_t, kPaletteBytes> SixBitPalette(const ArtPalette& palette);

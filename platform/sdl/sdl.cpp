@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "common/fatal.h"
+#include "common/gamefiles.h"
 #include "platform/platform.h"
 #include "platform/sdl/gamepad.h"
 #include "platform/sdl/keycodes.h"
@@ -209,9 +210,9 @@ void Convert(SDL_Surface* surface) {
 
 void MapColours(const SDL_PixelFormat* format) {
   for (int i = 0; i < 256; ++i) {
-    auto eight = [](std::uint8_t v) { return static_cast<std::uint8_t>((v << 2) | (v >> 4)); };
     const std::uint8_t* c = &display.palette[i * 3];
-    display.colours[i] = SDL_MapRGB(format, eight(c[0] & 63), eight(c[1] & 63), eight(c[2] & 63));
+    display.colours[i] =
+        SDL_MapRGB(format, EightBitColour(c[0]), EightBitColour(c[1]), EightBitColour(c[2]));
   }
   display.coloursFormat = format->format;
 }

@@ -7,9 +7,9 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <string>
+
+#include "tests/temp_folder.h"
 
 namespace {
 
@@ -18,26 +18,15 @@ struct CalcRun {
   int status;
 };
 
-std::string ReadAll(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 // Runs calc with input on standard input; standard output is captured, and
 // standard output may be sent elsewhere instead (such as /dev/full).
 CalcRun RunCalc(const std::string& input, const std::string& outTo = "") {
-  char dir[] = "/tmp/calc_testXXXXXX";
-  EXPECT_NE(mkdtemp(dir), nullptr);
-  const std::string in = std::string(dir) + "/in", out = std::string(dir) + "/out";
-  std::ofstream(in, std::ios::binary) << input;
-  std::string command = std::string(BUILD_ROOT) + "/calc/calc < " + in + " > " +
-                        (outTo.empty() ? out : outTo) + " 2>" + dir + "/err";
+  TempFolder dir("calc_test");
+  dir.Write("in", input);
+  std::string command = std::string(BUILD_ROOT) + "/calc/calc < " + (dir / "in") + " > " +
+                        (outTo.empty() ? dir / "out" : outTo) + " 2>" + (dir / "err");
   int raw = std::system(command.c_str());
-  CalcRun run{ReadAll(out), WIFEXITED(raw) ? WEXITSTATUS(raw) : -1};
-  std::system(("rm -rf " + std::string(dir)).c_str());
-  return run;
+  return {dir.Read("out"), WIFEXITED(raw) ? WEXITSTATUS(raw) : -1};
 }
 
 TEST(Calc, EvaluatesOneStatementPerLine) {

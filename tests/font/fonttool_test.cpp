@@ -14,6 +14,7 @@
 
 #include "common/fatal.h"
 #include "common/fileio.h"
+#include "tests/temp_folder.h"
 #include "tools/fonttool_font.h"
 #include "tools/pngio.h"
 
@@ -24,10 +25,11 @@ using fonttool::Glyph;
 using fonttool::Glyphs;
 using fonttool::kCp437Unicode;
 
-const std::filesystem::path kDir =
-    std::filesystem::temp_directory_path() / ("fonttool_test_" + std::to_string(getpid()));
-
-std::string Path(const std::string& name) { return (kDir / name).string(); }
+// The folder of this program's files, removed when it ends.
+std::string Path(const std::string& name) {
+  static const TempFolder folder("fonttool_test");
+  return folder / name;
+}
 
 // A glyph that tells which glyph of the file it is.
 Glyph Marked(int g) {
@@ -281,9 +283,6 @@ TEST(FontFile, IsItselfAPsf1FontOfTheGlyphs) {
 // Sheets and files on disk.
 class FontFiles : public testing::Test {
  protected:
-  static void SetUpTestSuite() { std::filesystem::create_directories(kDir); }
-  static void TearDownTestSuite() { std::filesystem::remove_all(kDir); }
-
   // Runs fonttool with the arguments; returns its exit status, keeps stderr.
   int Run(const std::string& arguments) {
     std::string command = std::string(BUILD_ROOT) + "/tools/fonttool " + arguments + " >" +
@@ -411,8 +410,9 @@ TEST_F(FontFiles, ErrorsEndWithAMessageAndAStatus) {
        "fonttool: cannot read " + Path("small.png") + ": the sheet is 64x128 pixels; a font sheet is "
        "128x128, 16 by 16 glyphs of 8x8\n"},
       {"build " + Path("cut.png") + " " + Path("o.bin"), 1, "fonttool: cannot read " + Path("cut.png")},
-      {"build " + Path("big.psf"), 2, "usage: fonttool build FONT OUT.BIN\n"},
-      {"convert a b", 2, "usage: fonttool build FONT OUT.BIN\n"},
+      {"build " + Path("big.psf"), 2,
+       "fonttool: build wants FONT and OUT\nusage: fonttool build FONT OUT.BIN\n"},
+      {"convert a b", 2, "fonttool: no command convert\nusage: fonttool build FONT OUT.BIN\n"},
   };
   for (const Row& row : rows) {
     EXPECT_EQ(Run(row.arguments), row.status) << row.arguments;

@@ -6,7 +6,6 @@
 // was shown in the build folder for comparison.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -16,34 +15,29 @@
 #include <utility>
 #include <vector>
 
+#include "tests/temp_folder.h"
 #include "tools/pngio.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kQuestEnd = 160000;  // virtual milliseconds: after the last key of quest.keys
+constexpr int kQuestEnd = 199500;  // virtual milliseconds: after the last key of quest.keys
 constexpr int kTourEnd = 119000;   // after the last key of tour.keys
 
 class GameReplay : public testing::Test {
  protected:
   void SetUp() override {
-    std::string test = testing::UnitTest::GetInstance()->current_test_info()->name();
-    std::replace(test.begin(), test.end(), '/', '_');  // a parameterised test's name holds one
-    dir_ = fs::temp_directory_path() / ("game_replay_" + std::to_string(::getpid()) + "_" + test);
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
     for (const auto& file : fs::directory_iterator(BUILD_ROOT "/game/data")) {
-      fs::copy_file(file.path(), dir_ / file.path().filename());
+      fs::copy_file(file.path(), dir_.path() / file.path().filename());
     }
   }
-  void TearDown() override { fs::remove_all(dir_); }
 
   // Plays a keys file of this folder until the virtual time, writing the
   // frames shown at the given times into the named PNG files.
   void Play(const std::string& keys, int until,
             const std::vector<std::pair<int, std::string>>& snaps = {}) {
-    std::string command = "cd '" + dir_.string() + "' && '" BUILD_ROOT "/tools/engine-replay' --keys '" +
+    std::string command = "cd '" + dir_.str() + "' && '" BUILD_ROOT "/tools/engine-replay' --keys '" +
                           TEST_FIXTURES "/" + keys + "' --until " + std::to_string(until);
     for (const auto& [time, name] : snaps) command += " --snap " + std::to_string(time) + "=" + name;
     ASSERT_EQ(WEXITSTATUS(std::system(command.c_str())), 0) << command;
@@ -73,7 +67,7 @@ class GameReplay : public testing::Test {
     }
   }
 
-  fs::path dir_;
+  TempFolder dir_{"game_replay"};
 };
 
 // Moments of quest.keys and the reviewed pictures of them.
@@ -95,6 +89,18 @@ const Moment kMoments[] = {
     // Space, then the menu's first choice: the hint for where the story
     // stands, Tobias having asked about the lilies not yet seen.
     {"SpaceMenuChoiceGivesTheHintForTheStory", 63150, "hint.png"},
+    // Through the door in the inn's front wall: the cellar, a map of its
+    // own, with the hero at the foot of its steps facing up, as he walked,
+    // and Nell among the casks.
+    {"TheCellarDoorLeadsToTheCellarsMap", 176000, "cellar.png"},
+    // Nell has gone up to the festival: hidden, she is no longer drawn.
+    {"NellLeavesTheCellar", 184300, "nellgone.png"},
+    // Up the steps: the village as it was left, the hero before the
+    // cellar door, the lanterns lit by the festival and Nell and Rosa come
+    // to the square.
+    {"BackUpTheStepsTheVillageIsAsItWasLeft", 192400, "back.png"},
+    // On the square: all four lanterns burn.
+    {"TheLanternsBurnRoundTheSquare", 195500, "festival.png"},
 };
 
 void PrintTo(const Moment& moment, std::ostream* out) { *out << moment.picture; }
@@ -111,7 +117,9 @@ INSTANTIATE_TEST_SUITE_P(Quest, QuestMoment, testing::ValuesIn(kMoments),
 
 // The whole story: every talk is logged as the player faces someone with
 // Ctrl held, the lilies seen on the stepping stones open Tobias's true
-// answer, and Hilde's last words count the steps the hero walked.
+// answer, Hilde's last words count the steps the hero walked, and Nell is
+// met in the cellar and again, shown there once she has left the cellar,
+// on the square.
 TEST_F(GameReplay, TheQuestEndsWithTheLanternsLit) {
   constexpr int kLanternsLit = 155600;  // Hilde's last page
   Play("quest.keys", kQuestEnd, {{kLanternsLit, "ending.png"}});
@@ -120,7 +128,9 @@ TEST_F(GameReplay, TheQuestEndsWithTheLanternsLit) {
             "Talk Target: Innkeeper; 8; BRAM.TLK; 8\r\n"
             "Talk Target: Ghost; 24; TOBIAS.TLK; 8\r\n"
             "Talk Target: Ghost; 24; TOBIAS.TLK; 8\r\n"
-            "Talk Target: Elder; 24; ELDER.TLK; 8\r\n");
+            "Talk Target: Elder; 24; ELDER.TLK; 8\r\n"
+            "Talk Target: Villager; 56; NELL.TLK; 2\r\n"
+            "Talk Target: Villager; 56; NELL.TLK; 2\r\n");
   ExpectShotMatches("ending.png");
 }
 

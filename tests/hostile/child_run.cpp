@@ -38,15 +38,6 @@ bool Redirect(int fd, const std::string& name, int flags) {
 
 }  // namespace
 
-TempFolder::TempFolder(const std::string& name)
-    : path_(std::filesystem::temp_directory_path() /
-            ("hostile_" + std::to_string(getpid()) + "_" + name)) {
-  std::filesystem::remove_all(path_);
-  std::filesystem::create_directories(path_);
-}
-
-TempFolder::~TempFolder() { std::filesystem::remove_all(path_); }
-
 void WriteFile(const std::string& name, const std::string& contents) {
   std::ofstream(name, std::ios::binary) << contents;
 }

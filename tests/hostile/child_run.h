@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/temp_folder.h"
+
 // Whether this build runs under AddressSanitizer, which reserves far more
 // address space than any limit on it would allow.
 #if defined(__SANITIZE_ADDRESS__)
@@ -19,21 +21,6 @@ constexpr bool kAddressSanitizer = false;
 #else
 constexpr bool kAddressSanitizer = false;
 #endif
-
-// A folder of its own for a test, removed afterwards.
-class TempFolder {
- public:
-  explicit TempFolder(const std::string& name);
-  ~TempFolder();
-  TempFolder(const TempFolder&) = delete;
-  TempFolder& operator=(const TempFolder&) = delete;
-  // The path of a file in the folder.
-  std::string operator/(const std::string& name) const { return (path_ / name).string(); }
-  std::string str() const { return path_.string(); }
-
- private:
-  std::filesystem::path path_;
-};
 
 // How a child is run.
 struct ChildSetup {

@@ -1,6 +1,9 @@
 // The keyboard handler on the byte streams a keyboard controller delivers.
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <ostream>
+#include <string>
 #include <vector>
 
 #include "input/keyboard.h"
@@ -13,6 +16,16 @@ struct ByteCase {
   std::vector<std::uint8_t> bytes;
   std::vector<int> held;  // the keys held afterwards
 };
+
+// A case as test output shows it: by what it does, never its raw bytes.
+void PrintTo(const ByteCase& c, std::ostream* out) { *out << c.what; }
+
+// The case's words as a test name: letters and digits, '_' for the rest.
+std::string CaseName(const testing::TestParamInfo<ByteCase>& info) {
+  std::string name = info.param.what;
+  for (char& c : name) c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+  return name;
+}
 
 class KeyboardBytes : public testing::TestWithParam<ByteCase> {};
 
@@ -39,7 +52,7 @@ INSTANTIATE_TEST_SUITE_P(
         ByteCase{"break of a key never pressed", {0x9C}, {}},
         ByteCase{"prefix 0xE0 releases key 96", {0x60, 0x61, 0xE0}, {97}},
         ByteCase{"prefix 0xE1 releases key 97", {0x60, 0x61, 0xE1}, {96}}),
-    [](const testing::TestParamInfo<ByteCase>& info) { return "case" + std::to_string(info.index); });
+    CaseName);
 
 TEST(Keyboard, InstallClearsFlagsAndBytesArriveThroughThePump) {
   platform::headless::Reset();

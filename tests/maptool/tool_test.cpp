@@ -5,17 +5,21 @@
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
+#include <nlohmann/json.hpp>
 
 #include "tests/maptool/maptool_fixture.h"
 #include "tests/run_command.h"
+#include "tests/temp_folder.h"
 #include "tools/maptool_source.h"
+#include "tools/pngio.h"
+#include "video/pcx.h"
 #include "world/cells.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-const fs::path kDir = fs::temp_directory_path() / ("maptool_test_" + std::to_string(getpid()));
 
 struct ToolRun {
   std::string output;  // standard output
@@ -25,10 +29,7 @@ struct ToolRun {
 
 class MapTool : public testing::Test {
  protected:
-  void SetUp() override { fs::create_directories(kDir); }
-  void TearDown() override { fs::remove_all(kDir); }
-
-  static std::string Path(const std::string& name) { return (kDir / name).string(); }
+  std::string Path(const std::string& name) const { return dir_ / name; }
 
   static std::string FileText(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -39,7 +40,7 @@ class MapTool : public testing::Test {
     std::ofstream(path, std::ios::binary) << text;
   }
 
-  static ToolRun Run(const std::string& arguments) {
+  ToolRun Run(const std::string& arguments) const {
     std::string command =
         std::string(BUILD_ROOT) + "/tools/maptool " + arguments + " 2>" + Path("stderr.txt");
     CommandRun done = RunCommand(command);
@@ -47,6 +48,8 @@ class MapTool : public testing::Test {
     run.errors = FileText(Path("stderr.txt"));
     return run;
   }
+
+  TempFolder dir_{"maptool_test"};
 };
 
 TEST_F(MapTool, BuildAndTextGiveTheSourceBackByteForByte) {
@@ -104,7 +107,7 @@ TEST_F(MapTool, AFaultIsReportedAndNothingIsWritten) {
   EXPECT_EQ(build.errors, "maptool: " + Path("bad.txt") +
                               ":5: unknown character 'x' at column 2 (no key line for it above)\n");
   EXPECT_EQ(FileText(Path("OLD.MAP")), "old cells");
-  EXPECT_EQ(std::distance(fs::directory_iterator(kDir), fs::directory_iterator()), 3);
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir_.path()), fs::directory_iterator()), 3);
 
   ToolRun size = Run("text " + Path("OLD.MAP") + " 3 2 1");
   EXPECT_EQ(size.status, 1);
@@ -151,7 +154,7 @@ TEST_F(MapTool, WrongCommandLinesShowTheUsage) {
   for (const char* arguments : wrong) {
     ToolRun run = Run(arguments);
     EXPECT_EQ(run.status, 2) << arguments;
-    EXPECT_EQ(run.errors.rfind("usage: maptool build", 0), 0u) << arguments;
+    EXPECT_NE(run.errors.find("usage: maptool build"), std::string::npos) << arguments;
   }
   ToolRun help = Run("--help");
   EXPECT_EQ(help.status, 0);
@@ -162,3 +165,69 @@ TEST_F(MapTool, WrongCommandLinesShowTheUsage) {
 }
 
 }  // namespace
+
+// export-tiled and import-tiled of the bundled game's map and the
+// starter's: the same cell file byte for byte, a JSON map with what Tiled
+// needs to open it, and the tile set packed slot for slot, colour 0 clear.
+TEST_F(MapTool, ExportToTiledAndImportGiveTheCellFileBack) {
+  for (const char* game : {"data", "starter"}) {
+    SCOPED_TRACE(game);
+    const fs::path from = fs::path(BUILD_ROOT) / "game" / game, out = dir_.path() / game;
+    fs::create_directories(out);
+    std::string maptool = std::string(BUILD_ROOT) + "/tools/maptool ";
+    ASSERT_EQ(RunCommand(maptool + "export-tiled " + (from / "MAP1.DEF").string() + " " +
+                         (out / "map.json").string()).status, 0);
+    ASSERT_EQ(RunCommand(maptool + "import-tiled " + (out / "map.json").string() + " --map " +
+                         (out / "MAP1.MAP").string()).status, 0);
+    EXPECT_EQ(FileText((out / "MAP1.MAP").string()), FileText((from / "MAP1.MAP").string()));
+
+    nlohmann::json map = nlohmann::json::parse(FileText((out / "map.json").string()));
+    EXPECT_EQ(map["orientation"], "orthogonal");
+    EXPECT_EQ(map["tilewidth"], 16);
+    const nlohmann::json& tiles = map["tilesets"][0];
+    EXPECT_EQ(tiles["image"], "map-tiles.png");
+    EXPECT_EQ(tiles["firstgid"], 1);
+    EXPECT_EQ(tiles["columns"], 18);
+    EXPECT_EQ(tiles["tilecount"], 255);
+    EXPECT_EQ(tiles["margin"], 0);
+    EXPECT_EQ(tiles["spacing"], 0);
+    for (std::size_t layer = 0; layer < map["layers"].size(); ++layer) {
+      EXPECT_EQ(map["layers"][layer]["name"], "layer " + std::to_string(layer));
+    }
+
+    PngPicture png = ReadPng((out / "map-tiles.png").string());
+    EXPECT_EQ(png.width, tiles["imagewidth"]);
+    EXPECT_EQ(png.height, tiles["imageheight"]);
+    std::unique_ptr<Image> sheet;
+    LoadPcx(sheet, (from / "TILES1.PCX").string());
+    Palette palette{};
+    LoadPalette(palette, (from / "TILES1.PCX").string());
+    // Slot 19 of the sheet, at column 1 of row 1 from (14, 9) with 1-pixel
+    // gaps, is at (16, 16) of the packed picture.
+    for (int y = 0; y < 16; ++y) {
+      for (int x = 0; x < 16; ++x) {
+        std::uint8_t index = sheet->pixels()[(9 + 17 + y) * sheet->width + 14 + 17 + x];
+        const std::uint8_t* rgba = &png.pixels[((16 + y) * png.width + 16 + x) * 4];
+        ASSERT_EQ(rgba[3], index == 0 ? 0 : 255) << x << "," << y;
+        if (index != 0) {
+          ASSERT_EQ(rgba[0] >> 2, palette[index * 3]) << x << "," << y;
+        }
+      }
+    }
+  }
+}
+
+// Where the Tiled editor is installed, it opens an exported map and saves
+// it again, and that save imports to the same cell file.
+TEST_F(MapTool, TiledItselfOpensAndSavesAnExportedMap) {
+  if (RunCommand("command -v tiled >/dev/null").status != 0) GTEST_SKIP() << "Tiled is not installed";
+  const fs::path from = fs::path(BUILD_ROOT) / "game" / "starter";
+  std::string maptool = std::string(BUILD_ROOT) + "/tools/maptool ";
+  ASSERT_EQ(RunCommand(maptool + "export-tiled " + (from / "MAP1.DEF").string() + " " +
+                       Path("map.json")).status, 0);
+  ASSERT_EQ(RunCommand("QT_QPA_PLATFORM=offscreen tiled --export-map json " + Path("map.json") +
+                       " " + Path("saved.json") + " 2>/dev/null").status, 0);
+  ASSERT_EQ(RunCommand(maptool + "import-tiled " + Path("saved.json") + " --map " +
+                       Path("MAP1.MAP")).status, 0);
+  EXPECT_EQ(FileText(Path("MAP1.MAP")), FileText((from / "MAP1.MAP").string()));
+}

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <vector>
 
 namespace {
@@ -87,6 +88,9 @@ const PadCase kCases[] = {
      {Down(SDL_CONTROLLER_BUTTON_X, {0x39}, 0, 3), Down(SDL_CONTROLLER_BUTTON_START, {}, 0, 3), Tick(1000, {0x01}),
       Removed(3, {0xB9, 0x81}), Tick(5000, {}), Up(SDL_CONTROLLER_BUTTON_X, {}, 0, 3)}},
 };
+
+// A case as test output shows it: by its name, never its raw bytes.
+void PrintTo(const PadCase& c, std::ostream* out) { *out << c.name; }
 
 INSTANTIATE_TEST_SUITE_P(Cases, PadSteps, testing::ValuesIn(kCases),
                          [](const testing::TestParamInfo<PadCase>& info) { return info.param.name; });

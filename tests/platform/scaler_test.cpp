@@ -8,6 +8,7 @@
 #include <array>
 #include <cmath>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "platform/platform.h"
@@ -105,7 +106,10 @@ TEST_P(LineFrames, EveryLineEquallyWide) {
 INSTANTIATE_TEST_SUITE_P(Sizes, LineFrames,
                          testing::Values(std::array{960, 720}, std::array{320, 240}, std::array{400, 300},
                                          std::array{1024, 768}, std::array{1440, 1080}, std::array{333, 250},
-                                         std::array{960, 600}, std::array{1280, 960}, std::array{2000, 1500}));
+                                         std::array{960, 600}, std::array{1280, 960}, std::array{2000, 1500}),
+                         [](const testing::TestParamInfo<std::array<int, 2>>& info) {
+                           return std::to_string(info.param[0]) + "x" + std::to_string(info.param[1]);
+                         });
 
 // A plain form of the same picture: the enlarged frame built in full and
 // sampled linearly in floating point.

@@ -9,6 +9,7 @@
 #include "input/timer.h"
 #include "platform/headless/headless.h"
 #include "shell/engine.h"
+#include "tests/temp_folder.h"
 #include "video/screen.h"
 
 namespace {
@@ -64,19 +65,7 @@ TEST_F(TickBatch, EscapeHeldBeforeTheFirstFrameDrawsNothing) {
 // Runs the engine in a fresh folder; `font` says whether it holds FONT.BIN.
 class EngineRun : public testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = std::filesystem::temp_directory_path() /
-           ("engine_run_" + std::to_string(::getpid()) + "_" +
-            testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::create_directories(dir_);
-    old_ = std::filesystem::current_path();
-    std::filesystem::current_path(dir_);
-    platform::headless::Reset();
-  }
-  void TearDown() override {
-    std::filesystem::current_path(old_);
-    std::filesystem::remove_all(dir_);
-  }
+  void SetUp() override { platform::headless::Reset(); }
   static void WriteFont() {
     std::ofstream(kFontFile, std::ios::binary) << std::string(2052, '\0');
   }
@@ -87,7 +76,8 @@ class EngineRun : public testing::Test {
     }
   }
   static constexpr const char* kFontFile = "FONT.BIN";
-  std::filesystem::path dir_, old_;
+  TempFolder dir_{"engine_run"};
+  InFolder in_{dir_.path()};
 };
 
 TEST_F(EngineRun, EscapeEndsTheRunAndPutsTheMachineBack) {

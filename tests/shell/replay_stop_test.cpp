@@ -9,10 +9,10 @@
 #include <chrono>
 #include <csignal>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <thread>
+
+#include "tests/temp_folder.h"
 
 namespace {
 
@@ -51,22 +51,12 @@ const Loop kLoops[] = {
 class ReplayStop : public testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("replay_stop_" + std::to_string(::getpid()));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
     fs::copy_file(TEST_FIXTURES "/world/TILES1.PCX", dir_ / "TILES1.PCX");
     Write("FONT.BIN", std::string(2052, '\0'));
   }
-  void TearDown() override { fs::remove_all(dir_); }
 
-  void Write(const std::string& name, const std::string& bytes) {
-    std::ofstream(dir_ / name, std::ios::binary) << bytes;
-  }
-  std::string Read(const std::string& name) {
-    std::ostringstream text;
-    text << std::ifstream(dir_ / name).rdbuf();
-    return text.str();
-  }
+  void Write(const std::string& name, const std::string& bytes) { dir_.Write(name, bytes); }
+  std::string Read(const std::string& name) { return dir_.Read(name); }
 
   // Starts the replay in the folder, standard output to out.txt; SIGINT is
   // live in it as in a program started from a terminal.
@@ -75,7 +65,7 @@ class ReplayStop : public testing::Test {
     if (pid == 0) {
       std::signal(SIGINT, SIG_DFL);
       int out = open((dir_ / "out.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-      if (out < 0 || dup2(out, 1) < 0 || chdir(dir_.c_str()) != 0) _exit(127);
+      if (out < 0 || dup2(out, 1) < 0 || chdir(dir_.str().c_str()) != 0) _exit(127);
       execl(BUILD_ROOT "/tools/engine-replay", "engine-replay", "--keys", "keys.txt", "--until",
             "2000", "--hash", static_cast<char*>(nullptr));
       _exit(127);
@@ -99,7 +89,7 @@ class ReplayStop : public testing::Test {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
 
-  fs::path dir_;
+  TempFolder dir_{"replay_stop"};
 };
 
 TEST_F(ReplayStop, SignalsEndAnEndlessLoopInOrderWithinASecond) {

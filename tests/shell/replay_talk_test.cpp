@@ -148,7 +148,7 @@ TEST_F(ReplayTalk, AMissingFileOfTheGameEndsTheRunWithTheReport) {
   for (const char* file : {"WHAT.TLK", "MAP1.DEF"}) {
     fs::remove(file);
     EXPECT_EQ(Run("--until 500"), 1) << file;
-    EXPECT_EQ(ReadFile("replay.err"), std::string("engine: cannot open ") + file +
+    EXPECT_EQ(ReadFile("replay.err"), std::string("engine-replay: cannot open ") + file +
                                           ": No such file or directory\n");
   }
 }

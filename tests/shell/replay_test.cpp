@@ -6,6 +6,7 @@
 #include <string>
 
 #include "tests/run_command.h"
+#include "tests/temp_folder.h"
 
 namespace {
 
@@ -13,28 +14,18 @@ namespace fs = std::filesystem;
 
 class Replay : public testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("replay_" + std::to_string(::getpid()) + "_" +
-            testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
   CommandRun RunReplay(const std::string& args) {
-    return RunCommand("cd '" + dir_.string() + "' && '" BUILD_ROOT "/tools/engine-replay' " + args +
+    return RunCommand("cd '" + dir_.str() + "' && '" BUILD_ROOT "/tools/engine-replay' " + args +
                       " 2>&1");
   }
-  void Write(const std::string& name, const std::string& bytes) {
-    std::ofstream(dir_ / name, std::ios::binary) << bytes;
-  }
+  void Write(const std::string& name, const std::string& bytes) { dir_.Write(name, bytes); }
   // The smallest world: MAP1.DEF and its tile set.
   void WriteWorld() {
     for (const auto& file : fs::directory_iterator(TEST_FIXTURES "/world")) {
-      fs::copy_file(file.path(), dir_ / file.path().filename());
+      fs::copy_file(file.path(), dir_.path() / file.path().filename());
     }
   }
-  fs::path dir_;
+  TempFolder dir_{"replay"};
 };
 
 TEST_F(Replay, EscapeFromAKeysFileEndsTheRunAndTheHashIsRepeatable) {
@@ -64,7 +55,7 @@ TEST_F(Replay, SnapshotsAreWrittenAsPng) {
 TEST_F(Replay, MissingFontIsReportedWithANonZeroStatus) {
   CommandRun run = RunReplay("--until 100");
   EXPECT_NE(run.status, 0);
-  EXPECT_EQ(run.output, "engine: cannot open FONT.BIN: No such file or directory\n");
+  EXPECT_EQ(run.output, "engine-replay: cannot open FONT.BIN: No such file or directory\n");
 }
 
 TEST_F(Replay, BadKeysLineIsRefusedWithItsNumber) {

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "deffile/textlist.h"
+#include "tests/temp_folder.h"
 #include "tools/pcxwrite.h"
 #include "ui/skin.h"
 #include "video/blit.h"
@@ -99,28 +100,12 @@ class UiTest : public testing::Test {
 // engine's data folder is; removed afterwards.
 class ScratchFolder {
  public:
-  ScratchFolder() : previous_(std::filesystem::current_path()) {
-    path_ = std::filesystem::temp_directory_path() /
-            ("ui_test_" + std::to_string(::getpid()) + "_" + std::to_string(counter_++));
-    std::filesystem::create_directories(path_);
-    std::filesystem::current_path(path_);
-  }
-  ~ScratchFolder() {
-    std::filesystem::current_path(previous_);
-    std::filesystem::remove_all(path_);
-  }
-  ScratchFolder(const ScratchFolder&) = delete;
-  ScratchFolder& operator=(const ScratchFolder&) = delete;
-
-  std::string File(const std::string& name) const { return (path_ / name).string(); }
-  void Write(const std::string& name, const std::string& text) const {
-    std::ofstream(File(name), std::ios::binary) << text;
-  }
+  std::string File(const std::string& name) const { return folder_ / name; }
+  void Write(const std::string& name, const std::string& text) const { folder_.Write(name, text); }
 
  private:
-  static inline int counter_ = 0;
-  std::filesystem::path previous_;
-  std::filesystem::path path_;
+  TempFolder folder_{"ui_test"};
+  InFolder in_{folder_.path()};
 };
 
 }  // namespace uitest

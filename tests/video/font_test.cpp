@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "common/fatal.h"
+#include "tests/temp_folder.h"
 #include "video/font.h"
 #include "video/screen.h"
 
@@ -73,15 +74,11 @@ TEST_F(FontTest, CharactersAreCutAtTheFrameEdges) {
 }
 
 TEST_F(FontTest, LoadReadsTheFileAndNeverPastTheBuffer) {
-  auto path = std::filesystem::temp_directory_path() / "font_test_long.bin";
+  TempFolder folder("font_test");
   std::vector<std::uint8_t> bytes(3000);
   for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<std::uint8_t>(i * 7);
-  std::FILE* f = std::fopen(path.c_str(), "wb");
-  ASSERT_NE(f, nullptr);
-  std::fwrite(bytes.data(), 1, bytes.size(), f);
-  std::fclose(f);
-  LoadFont(path.string());
-  std::filesystem::remove(path);
+  folder.Write("FONT.BIN", std::string(bytes.begin(), bytes.end()));
+  LoadFont(folder / "FONT.BIN");
   EXPECT_TRUE(std::equal(FontBuffer.begin(), FontBuffer.end(), bytes.begin()));
 }
 

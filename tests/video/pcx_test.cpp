@@ -16,8 +16,10 @@
 #include "common/fatal.h"
 #include "common/fileio.h"
 #include "platform/headless/headless.h"
+#include "tests/temp_folder.h"
 #include "tools/pcxwrite.h"
 #include "video/pcx.h"
+#include "video/screen.h"
 
 namespace {
 
@@ -75,19 +77,10 @@ Bytes Times(const Bytes& bytes, int n) {
   return all;
 }
 
-// A folder of this run's files, removed when the tests end.
-struct TempFolder {
-  std::filesystem::path path =
-      std::filesystem::temp_directory_path() / ("pcx_test_" + std::to_string(getpid()));
-  ~TempFolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path, ignored);
-  }
-} tempFolder;
-
+// A file in the folder of this run's files, removed when the tests end.
 std::string TempPath(const std::string& name) {
-  std::filesystem::create_directories(tempFolder.path);
-  return (tempFolder.path / name).string();
+  static const TempFolder folder("pcx_test");
+  return folder / name;
 }
 
 struct DecodeCase {
@@ -144,9 +137,9 @@ INSTANTIATE_TEST_SUITE_P(
         DecodeCase{"zero_height", {0, 0, 7, 0xFFFF, 1, 8}, {}, 8, 0, {}}),
     [](const testing::TestParamInfo<DecodeCase>& info) { return std::string(info.param.what); });
 
-TEST(PcxDecodeFast, LongLiteralStretchesMatchByteByByteMeaning) {
-  // Alternating stretches of plain bytes and runs, so that the eight-byte
-  // copy of plain bytes starts and stops at every offset in a line.
+TEST(PcxDecodeRules, LongLiteralStretchesMatchByteByByteMeaning) {
+  // Alternating stretches of plain bytes and runs, starting and stopping
+  // at every offset in a line.
   Bytes data, expected;
   const int width = 61;
   for (int y = 0; y < 9; ++y) {
@@ -267,7 +260,7 @@ class GuardedBytes {
 // Random data for pictures of many shapes, whole and cut short at random
 // places, decode as the byte-by-byte rules say, and a cut file is the
 // read error, with nothing read past the file's end.
-TEST(PcxDecodeFast, RandomDataMatchesTheByteByByteRules) {
+TEST(PcxDecodeRules, RandomDataMatchesTheByteByByteRules) {
   std::mt19937 random(1991);
   auto between = [&random](int lo, int hi) { return Between(random, lo, hi); };
   const int widths[] = {1, 3, 8, 15, 16, 17, 63, 64, 65, 100, 129, 300};
@@ -292,14 +285,19 @@ TEST(PcxDecodeFast, RandomDataMatchesTheByteByByteRules) {
       ASSERT_EQ(PixelsOf(*image), *expected) << "round " << round << ", " << width << " wide";
     } catch (const FatalError& e) {
       ASSERT_FALSE(expected) << "round " << round << ": " << e.what();
-      EXPECT_STREQ(e.what(), "cannot read RANDOM.PCX: the picture data end before the last row");
+      // Data far too short are refused by their size, the rest when they end.
+      std::string what = e.what();
+      EXPECT_TRUE(what == "cannot read RANDOM.PCX: the picture data end before the last row" ||
+                  what == "cannot read RANDOM.PCX: " + std::to_string(data.size()) +
+                              " bytes of picture data cannot hold " + std::to_string(width) + "x" +
+                              std::to_string(height) + " pixels")
+          << "round " << round << ": " << what;
     }
   }
 }
 
-// Files of several megabytes, which LoadPcx reads a block at a time: runs
-// and plain stretches across the ends of blocks decode as the rules say,
-// and a file cut short is the read error.
+// Files of several megabytes: runs and plain stretches decode as the rules
+// say, and a file cut short is the read error.
 TEST(PcxLoad, LargeFilesMatchTheByteByByteRules) {
   std::mt19937 random(77);
   const Layout layouts[] = {{0, 0, 699, 1999, 1, 700}, {0, 0, 699, 1499, 1, 702},
@@ -331,7 +329,6 @@ TEST(PcxDecodeErrors, DataEndingEarlyIsAReadErrorNamingTheFile) {
   const Bytes cases[] = {
       {1, 2, 3, 4, 5, 6},        // the second row is two pixels short
       {1, 2, 3, 4, 5, 6, 0xC2},  // a run byte without its value
-      {},                        // no data at all
   };
   for (const Bytes& data : cases) {
     std::unique_ptr<Image> image;
@@ -344,6 +341,80 @@ TEST(PcxDecodeErrors, DataEndingEarlyIsAReadErrorNamingTheFile) {
     }
     EXPECT_FALSE(image);
   }
+}
+
+// Width times height against what the bytes after the header can hold,
+// 63 pixels for every two: a picture that needs more is refused before it
+// is allocated, also when its lines hold no bytes at all, which the rule of
+// data ending early cannot catch.
+struct SizeCase {
+  const char* what;
+  Layout layout;
+  Bytes data;
+  const char* refusal;  // the report after "cannot read SIZE.PCX: ", or none
+  Bytes pixels;         // the picture when it is not refused
+};
+
+void PrintTo(const SizeCase& c, std::ostream* out) { *out << c.what; }
+
+class PcxSizeBound : public testing::TestWithParam<SizeCase> {};
+
+TEST_P(PcxSizeBound, RefusesMorePixelsThanTheDataCanHold) {
+  const SizeCase& c = GetParam();
+  Bytes file = PcxFile(c.layout, c.data);
+  std::unique_ptr<Image> image;
+  if (!c.refusal) {
+    DecodePcx(image, file.data(), file.size(), "SIZE.PCX");
+    ASSERT_TRUE(image);
+    EXPECT_EQ(PixelsOf(*image), c.pixels);
+    return;
+  }
+  try {
+    DecodePcx(image, file.data(), file.size(), "SIZE.PCX");
+    ADD_FAILURE() << "no error";
+  } catch (const FatalError& e) {
+    EXPECT_EQ(e.what(), std::string("cannot read SIZE.PCX: ") + c.refusal);
+  }
+  EXPECT_FALSE(image);
+}
+
+// The data of a file whose last 769 bytes are the marker and the palette.
+const Bytes kPaletteOnly = Join({{0x0C}, Repeat(7, 768)});
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PcxSizeBound,
+    testing::Values(
+        // 128 + 769 bytes claiming 65535 x 65535 pixels, no bytes a line.
+        SizeCase{"huge_header_palette_only", {0, 0, 0xFFFE, 0xFFFE, 1, 0}, kPaletteOnly,
+                 "769 bytes of picture data cannot hold 65535x65535 pixels", {}},
+        SizeCase{"no_data", {0, 0, 3, 1, 1, 4}, {},
+                 "0 bytes of picture data cannot hold 4x2 pixels", {}},
+        SizeCase{"one_run_one_pixel_short", {0, 0, 63, 0, 1, 64}, {0xFF, 5},
+                 "2 bytes of picture data cannot hold 64x1 pixels", {}},
+        SizeCase{"one_run_exactly", {0, 0, 62, 0, 1, 63}, {0xFF, 5}, nullptr, Repeat(5, 63)},
+        SizeCase{"one_run_and_a_byte", {0, 0, 63, 0, 1, 64}, {0xFF, 5, 6}, nullptr,
+                 Join({Repeat(5, 63), {6}})},
+        // 65535 = 1040 * 63 + 15: 2081 bytes hold 65521 pixels, 2082 hold 65583.
+        SizeCase{"empty_lines_short", {0, 0, 0xFFFE, 0, 1, 0}, Repeat(0, 2081),
+                 "2081 bytes of picture data cannot hold 65535x1 pixels", {}},
+        SizeCase{"empty_lines_enough", {0, 0, 0xFFFE, 0, 1, 0}, Repeat(0, 2082), nullptr,
+                 Repeat(0, 65535)}),
+    [](const testing::TestParamInfo<SizeCase>& info) { return std::string(info.param.what); });
+
+// The engine's tile set of that header is refused the same way, the memory
+// it holds meanwhile that of the file, not of the picture.
+TEST(PcxLoad, HugeHeaderIsRefusedBeforeTheMemoryIsTaken) {
+  std::string name = TempPath("HOSTILE.PCX");
+  WriteFileSafely(name, PcxFile({0, 0, 0xFFFE, 0xFFFE, 1, 0}, kPaletteOnly));
+  std::unique_ptr<Image> image;
+  try {
+    LoadPcx(image, name);
+    ADD_FAILURE() << "no error";
+  } catch (const FatalError& e) {
+    EXPECT_EQ(e.what(), "cannot read " + name +
+                            ": 769 bytes of picture data cannot hold 65535x65535 pixels");
+  }
+  EXPECT_FALSE(image);
 }
 
 TEST(PcxDecodeErrors, FileShorterThanTheHeader) {
@@ -388,10 +459,11 @@ TEST(PcxDecodeErrors, ReplacedPictureIsReleasedAndKeptOnError) {
   EXPECT_FALSE(image);
 }
 
-// The header asks for 65535 x 65535 pixels; with the address space limited
-// the allocation fails and the program gets an out-of-memory report that
-// names the file. AddressSanitizer reserves more address space than such a
-// limit allows, so the case runs only in builds without it.
+// A picture of 8192 x 8192 pixels (64 MiB) whose data could hold it; with
+// the address space limited to little more than the test already uses, the
+// allocation fails and the program gets an out-of-memory report that names
+// the file. AddressSanitizer reserves more address space than such a limit
+// allows, so the case runs only in builds without it.
 #if defined(__SANITIZE_ADDRESS__)
 #define ENGINE_ASAN 1
 #elif defined(__has_feature)
@@ -400,14 +472,31 @@ TEST(PcxDecodeErrors, ReplacedPictureIsReleasedAndKeptOnError) {
 #endif
 #endif
 
-TEST(PcxDecodeErrors, HugeHeaderIsAnOutOfMemoryReport) {
+#ifndef ENGINE_ASAN
+// The address space the process uses now, in bytes.
+std::size_t AddressSpaceInUse() {
+  std::FILE* statm = std::fopen("/proc/self/statm", "r");
+  unsigned long pages = 0;
+  if (statm) {
+    if (std::fscanf(statm, "%lu", &pages) != 1) pages = 0;
+    std::fclose(statm);
+  }
+  return pages * static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+}
+#endif
+
+TEST(PcxDecodeErrors, PictureBeyondTheMemoryIsAnOutOfMemoryReport) {
 #ifdef ENGINE_ASAN
   GTEST_SKIP() << "address space limits do not work under AddressSanitizer";
 #else
   GTEST_FLAG_SET(death_test_style, "threadsafe");
-  Bytes file = PcxFile({0, 0, 0xFFFE, 0xFFFE, 1, 0xFFFF}, {});
+  const int side = 8192;
+  Bytes file = PcxFile({0, 0, side - 1, side - 1, 1, side},
+                       Times({0xFF, 1}, side / 63 * side + side));
+  ASSERT_GE(MostPcxPixels(file.size() - kPcxHeaderBytes), std::uint64_t{side} * side);
   auto load = [&file] {
-    rlimit limit{std::size_t{1} << 31, std::size_t{1} << 31};
+    std::size_t allowed = AddressSpaceInUse() + (std::size_t{16} << 20);
+    rlimit limit{allowed, allowed};
     setrlimit(RLIMIT_AS, &limit);
     std::unique_ptr<Image> image;
     try {
@@ -419,7 +508,7 @@ TEST(PcxDecodeErrors, HugeHeaderIsAnOutOfMemoryReport) {
     std::_Exit(0);
   };
   EXPECT_EXIT(load(), testing::ExitedWithCode(3),
-              "out of memory: picture HUGE.PCX \\(65535x65535 pixels\\)");
+              "out of memory: picture HUGE.PCX \\(8192x8192 pixels\\)");
 #endif
 }
 

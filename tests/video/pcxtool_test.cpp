@@ -1,5 +1,7 @@
 // pcxtool end to end: PNG to PCX and back, colour mapping, and the grid.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -9,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/temp_folder.h"
 #include "tools/pcxwrite.h"
 #include "tools/pngio.h"
 #include "video/pcx.h"
@@ -17,15 +20,12 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-const std::filesystem::path kDir =
-    std::filesystem::temp_directory_path() / ("pcxtool_test_" + std::to_string(getpid()));
-
 class PcxTool : public testing::Test {
  protected:
-  static void SetUpTestSuite() { std::filesystem::create_directories(kDir); }
-  static void TearDownTestSuite() { std::filesystem::remove_all(kDir); }
-
-  static std::string Path(const std::string& name) { return (kDir / name).string(); }
+  static std::string Path(const std::string& name) {
+    static const TempFolder folder("pcxtool_test");
+    return folder / name;
+  }
 
   // Runs pcxtool with the arguments; returns its exit status, keeps stderr.
   int Run(const std::string& arguments) {
@@ -121,6 +121,62 @@ TEST_F(PcxTool, ErrorsAndUsage) {
   EXPECT_EQ(Run("resize a b"), 2);
   EXPECT_EQ(Run("grid a b --scale 0"), 2);
   EXPECT_NE(errors.find("usage:"), std::string::npos);
+}
+
+// The peak memory of a child process, and how it ended.
+struct ChildRun {
+  bool exited = false;  // ended by exit, not by a signal
+  int status = -1;      // its exit status
+  long peakKib = 0;     // its largest resident set, in KiB
+};
+
+// Runs pcxtool with the arguments, standard error to `errors`.
+ChildRun RunMeasured(const std::vector<std::string>& arguments, const std::string& errors) {
+  std::string program = std::string(BUILD_ROOT) + "/tools/pcxtool";
+  std::vector<char*> argv{program.data()};
+  std::vector<std::string> copies = arguments;
+  for (std::string& a : copies) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  pid_t pid = fork();
+  if (pid == 0) {
+    if (!std::freopen(errors.c_str(), "w", stderr)) std::_Exit(126);
+    execv(program.c_str(), argv.data());
+    std::_Exit(127);
+  }
+  ChildRun run;
+  int status = 0;
+  rusage usage{};
+  if (pid < 0 || wait4(pid, &status, 0, &usage) != pid) return run;
+  run.exited = WIFEXITED(status);
+  run.status = run.exited ? WEXITSTATUS(status) : -1;
+  run.peakKib = usage.ru_maxrss;
+  return run;
+}
+
+// A header claiming 65535 x 65535 pixels, no bytes a line, and then only
+// the palette: 897 bytes. Refused at once, in far less memory than the
+// 4 GiB the picture would take.
+TEST_F(PcxTool, HugeHeaderIsRefusedWithinAMemoryBound) {
+  Bytes file(kPcxHeaderBytes, 0);
+  file[0] = 10, file[1] = 5, file[2] = 1, file[3] = 8;
+  file[8] = file[10] = 0xFE;  // XMax and YMax 65534
+  file[9] = file[11] = 0xFF;
+  file[65] = 1;
+  file.push_back(kPcxPaletteMarker);
+  file.insert(file.end(), kPaletteBytes, 7);
+  ASSERT_EQ(file.size(), 897u);
+  std::string name = Path("hostile.pcx");
+  std::ofstream(name, std::ios::binary).write(reinterpret_cast<const char*>(file.data()), 897);
+  ChildRun run = RunMeasured({"topng", name, Path("hostile.png")}, Path("stderr.txt"));
+  ASSERT_TRUE(run.exited) << "pcxtool ended by a signal";
+  EXPECT_EQ(run.status, 1);
+  EXPECT_LT(run.peakKib, 100 * 1024);
+  std::ifstream err(Path("stderr.txt"));
+  std::string line;
+  std::getline(err, line);
+  EXPECT_EQ(line, "pcxtool: cannot read " + name +
+                      ": 769 bytes of picture data cannot hold 65535x65535 pixels");
+  EXPECT_FALSE(std::filesystem::exists(Path("hostile.png")));
 }
 
 TEST_F(PcxTool, GridOutlinesEachSquareAndKeepsItsMiddle) {

@@ -4,46 +4,65 @@
 # conversation waits for a key, SIGTERM and the window's close inside the
 # map's own endless loop within a second, and a folder without FONT.BIN, or
 # no window system at all, gives the error report and a non-zero status.
+# Every wait polls for the state it waits for, with a time limit.
+#   window_test.sh ENGINE CLOSE_WINDOW GAME_DATA
 set -u
 engine=$1
 close_window=$2
+game_data=$3
 work=$(mktemp -d)
 # The server and any engine still running end with the test.
 trap 'kill $(jobs -p) 2>/dev/null; rm -rf "$work"' EXIT
 
 Xvfb -displayfd 3 -screen 0 1280x1024x24 3>"$work/display" 2>/dev/null &
-xvfb=$!
-for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
+fail() { echo "FAIL: $*"; exit 1; }
+# Polls the command (a string to eval) every 0.1 s until it succeeds; false
+# after the given number of seconds.
+poll() {
+  local seconds=$1 command=$2 i
+  for i in $(seq $((seconds * 10))); do
+    eval "$command" && return 0
+    sleep 0.1
+  done
+  return 1
+}
+poll 10 '[ -s "$work/display" ]' || fail "Xvfb did not start (is it installed?)"
 export DISPLAY=":$(cat "$work/display")"
 export SDL_AUDIODRIVER=dummy
-fail() { echo "FAIL: $*"; exit 1; }
 # The server has written its number; wait until it answers too.
-for _ in $(seq 50); do xdotool getdisplaygeometry >/dev/null 2>&1 && break; sleep 0.1; done
+poll 10 'xdotool getdisplaygeometry >/dev/null 2>&1' || fail "the display $DISPLAY does not answer"
 
+# The small world of the shell tests, with the bundled game's font and skin
+# so that a conversation shows on screen.
 mkdir "$work/game" "$work/empty"
-head -c 2052 /dev/zero >"$work/game/FONT.BIN"
 cp "$(dirname "$0")"/../shell/world/* "$work/game/"
+cp "$game_data/FONT.BIN" "$game_data/SKIN.SKN" "$game_data/SKIN.PCX" "$work/game/"
 
 # Starts the engine in a folder and waits for its window.
 start() {
   (cd "$1" && exec "$engine") 2>"$work/stderr" &
   pid=$!
-  for _ in $(seq 100); do
-    window=$(xdotool search --name '^engine$' 2>/dev/null | head -1)
-    [ -n "$window" ] && return 0
-    kill -0 "$pid" 2>/dev/null || fail "the engine ended before its window appeared: $(cat "$work/stderr")"
-    sleep 0.1
-  done
-  fail "no window appeared"
+  poll 10 'kill -0 "$pid" 2>/dev/null || fail "the engine ended before its window appeared: $(cat "$work/stderr")"
+    window=$(xdotool search --name "^engine\$" 2>/dev/null | head -1); [ -n "$window" ]' ||
+    fail "no window appeared"
+  poll 10 '[ "$(size)" = "960x720" ]' || fail "window is $(size), expected 960x720 (320x200 at 3x, 4:3)"
+}
+size() { xdotool getwindowgeometry "$window" 2>/dev/null | awk '/Geometry/ {print $2}'; }
+# A digest of what the window shows now.
+picture() { import -window "$window" rgb:- 2>/dev/null | md5sum; }
+running() {
+  local state
+  state=$(ps -o stat= -p "$pid" 2>/dev/null)
+  [ -n "$state" ] && [ "${state#Z}" = "$state" ]
 }
 
 start "$work/game"
-sleep 0.5
-size=$(xdotool getwindowgeometry "$window" | awk '/Geometry/ {print $2}')
-[ "$size" = "960x720" ] || fail "window is $size, expected 960x720 (320x200 at 3x, 4:3)"
-import -window root "$work/shot.png" || fail "no screenshot"
 xdotool windowfocus --sync "$window"
-xdotool keydown Escape; sleep 0.3; xdotool keyup Escape
+# Escape is looked at between frames: it is held until the engine has ended.
+xdotool keydown Escape
+poll 10 '! running'; ended=$?
+xdotool keyup Escape
+[ "$ended" -eq 0 ] || fail "a held Escape did not end the engine"
 wait "$pid"; status=$?
 [ "$status" -eq 0 ] || fail "Escape ended the engine with status $status"
 
@@ -52,11 +71,15 @@ kill -TERM "$pid"
 wait "$pid"; status=$?
 [ "$status" -eq 0 ] || fail "a close request ended the engine with status $status"
 
-# A conversation waiting for a key in its window still ends in order.
+# A conversation waiting for a key in its window still ends in order. The
+# conversation is open once the window's picture has changed from the map's.
 start "$work/game"
-sleep 0.5
 xdotool windowfocus --sync "$window"
-xdotool keydown space; sleep 0.3; xdotool keyup space; sleep 0.3
+poll 10 'map=$(picture); [ "$map" = "$(picture)" ]' || fail "the map's picture does not keep still"
+xdotool keydown space
+poll 10 '[ "$(picture)" != "$map" ]' || fail "Space opened no conversation on screen"
+xdotool keyup space
+running || fail "the engine ended inside the conversation"
 kill -TERM "$pid"
 wait "$pid"; status=$?
 [ "$status" -eq 0 ] || fail "a close request inside a conversation ended the engine with status $status"
@@ -67,19 +90,15 @@ wait "$pid"; status=$?
 mkdir "$work/loop"
 cp "$work/game/FONT.BIN" "$work/game/TILES1.PCX" "$work/game/WHAT.TLK" "$work/loop/"
 printf '#map\n    Width 20\n    Height 13\n    #while 1\n    #endwhile\n#end\n' >"$work/loop/MAP1.DEF"
-running() {
-  local state
-  state=$(ps -o stat= -p "$pid" 2>/dev/null)
-  [ -n "$state" ] && [ "${state#Z}" = "$state" ]
-}
 # Starts the engine in the loop, asks it to end with the command (run with
 # $pid and $window set), and expects status 0 within a second.
 ends_in_loop() {
   start "$work/loop"
-  sleep 0.5
+  sleep 0.3  # a while in the loop, in which nothing may change
   running && [ ! -e "$work/loop/DEBUG.INF" ] || fail "the engine did not stay in the map's loop"
   eval "$1"
-  for _ in $(seq 20); do running || break; sleep 0.05; done
+  local i
+  for i in $(seq 20); do running || break; sleep 0.05; done
   if running; then
     kill -KILL "$pid"
     fail "$1 did not end the engine in its loop within a second"

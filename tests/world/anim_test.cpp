@@ -22,7 +22,7 @@ class AnimTest : public WorldFolder {
     return shown;
   }
   std::string SlotName(const Image* image) const {
-    for (int slot = 0; slot < kCutSlots; ++slot) {
+    for (int slot = 0; slot < kSheetSlots; ++slot) {
       if (map_.Tiles[slot] == image && image) return std::to_string(slot);
     }
     return "-";

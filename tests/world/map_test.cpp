@@ -71,7 +71,7 @@ TEST_F(MapTest, TilesAreCutRowByRowFromTheSheetAndTheAnimatedSlotsStartEmpty) {
     EXPECT_EQ(tile->pixels()[0], SlotColour(0, slot)) << slot;
     EXPECT_EQ(tile->pixels()[255], SlotColour(0, slot)) << slot;
   }
-  for (int slot = kCutSlots; slot < kTileSlots; ++slot) EXPECT_EQ(map_.Tiles[slot], nullptr);
+  for (int slot = kSheetSlots; slot < kTileSlots; ++slot) EXPECT_EQ(map_.Tiles[slot], nullptr);
 }
 
 struct SettingCase {

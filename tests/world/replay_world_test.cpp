@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "common/gamefiles.h"
+#include "tests/temp_folder.h"
 #include "tools/pcxwrite.h"
 #include "tools/pngio.h"
 
@@ -40,9 +42,11 @@ using Painter = std::function<std::uint8_t(int x, int y)>;
 void WriteSheet(const std::string& name, const std::vector<Painter>& pictures) {
   std::vector<std::uint8_t> pixels(kSheetWidth * kSheetHeight, 0);
   for (std::size_t slot = 0; slot < pictures.size(); ++slot) {
-    int left = 14 + 17 * int(slot % 18), top = 9 + 17 * int(slot / 18);
-    for (int y = 0; y < 16; ++y) {
-      for (int x = 0; x < 16; ++x) pixels[(top + y) * kSheetWidth + left + x] = pictures[slot](x, y);
+    SheetCorner corner = SheetSlotCorner(static_cast<int>(slot));
+    for (int y = 0; y < kTileSize; ++y) {
+      for (int x = 0; x < kTileSize; ++x) {
+        pixels[(corner.y + y) * kSheetWidth + corner.x + x] = pictures[slot](x, y);
+      }
     }
   }
   std::uint8_t palette[768] = {};
@@ -128,21 +132,15 @@ std::uint8_t At(const PngPicture& shot, int x, int y) { return shot.pixels[y * s
 
 class ReplayWorld : public testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("replay_world_" + std::to_string(::getpid()));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-    WriteGame(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
+  void SetUp() override { WriteGame(dir_.path()); }
 
   int Run(const std::string& args) {
-    std::string command = "cd '" + dir_.string() + "' && '" BUILD_ROOT "/tools/engine-replay' " + args;
+    std::string command = "cd '" + dir_.str() + "' && '" BUILD_ROOT "/tools/engine-replay' " + args;
     return WEXITSTATUS(std::system(command.c_str()));
   }
-  PngPicture Shot(const std::string& name) { return ReadPng((dir_ / name).string()); }
+  PngPicture Shot(const std::string& name) { return ReadPng(dir_ / name); }
 
-  fs::path dir_;
+  TempFolder dir_{"replay_world"};
 };
 
 TEST_F(ReplayWorld, HoldingRightWalksThePlayerTwoCellsAndTheViewFollows) {

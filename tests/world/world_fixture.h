@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/temp_folder.h"
 #include "tools/pcxwrite.h"
 #include "video/blit.h"
 #include "video/screen.h"
@@ -26,21 +27,9 @@ inline std::uint8_t SlotColour(int first, int slot) {
 class WorldFolder : public testing::Test {
  protected:
   void SetUp() override {
-    namespace fs = std::filesystem;
-    dir_ = fs::temp_directory_path() /
-           ("world_" + std::to_string(::getpid()) + "_" +
-            testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-    old_ = fs::current_path();
-    fs::current_path(dir_);
     ClearControllers();
     ResetClipRect();
     ScreenBuffer.fill(0);
-  }
-  void TearDown() override {
-    std::filesystem::current_path(old_);
-    std::filesystem::remove_all(dir_);
   }
 
   static void WriteText(const std::string& name, const std::string& text) {
@@ -50,16 +39,16 @@ class WorldFolder : public testing::Test {
     std::ofstream(name, std::ios::binary)
         .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
   }
-  // A 320x200 tile sheet: the 198 16x16 pictures at 14 + 17 * (i mod 18),
-  // 9 + 17 * (i div 18), picture i filled with SlotColour(first, i); colour
-  // 0 between them.
+  // A 320x200 tile sheet: the 198 16x16 pictures on the sheet's grid,
+  // picture i filled with SlotColour(first, i); colour 0 between them.
   static void WriteSheet(const std::string& name, int first = 0) {
     std::vector<std::uint8_t> pixels(kScreenWidth * kScreenHeight, 0);
-    for (int slot = 0; slot < kCutSlots; ++slot) {
-      int left = 14 + 17 * (slot % 18);
-      int top = 9 + 17 * (slot / 18);
-      for (int y = top; y < top + 16; ++y) {
-        for (int x = left; x < left + 16; ++x) pixels[y * kScreenWidth + x] = SlotColour(first, slot);
+    for (int slot = 0; slot < kSheetSlots; ++slot) {
+      SheetCorner corner = SheetSlotCorner(slot);
+      for (int y = corner.y; y < corner.y + kTileSize; ++y) {
+        for (int x = corner.x; x < corner.x + kTileSize; ++x) {
+          pixels[y * kScreenWidth + x] = SlotColour(first, slot);
+        }
       }
     }
     std::uint8_t palette[768];
@@ -75,5 +64,6 @@ class WorldFolder : public testing::Test {
   static std::uint8_t Pixel(int x, int y) { return ScreenBuffer[y * kScreenWidth + x]; }
 
   TileMap map_;
-  std::filesystem::path dir_, old_;
+  TempFolder folder_{"world"};
+  InFolder in_{folder_.path()};
 };

@@ -1,0 +1,91 @@
+// Going from map to map, and the exits that take the player there.
+#include "shell/travel.h"
+
+#include <string>
+
+#include "common/fatal.h"
+#include "deffile/deftree.h"
+#include "script/engine.h"
+#include "shell/engine.h"
+#include "shell/player.h"
+#include "video/pcx.h"
+#include "video/screen.h"
+#include "world/actor.h"
+#include "world/exits.h"
+#include "world/tilemap.h"
+
+namespace {
+
+constexpr const char* kPlayerClass = "Player";
+
+PlayerPlace PlaceOf(const Actor& actor) { return {actor.X, actor.Y, actor.Layer}; }
+
+void SetTileSetPalette(const TileMap& map) {
+  Palette palette{};
+  LoadPalette(palette, map.TileSetFileName.view());
+  SetPalette(palette);
+}
+
+// What every arrival ends with: the map named in MapFile, then its own
+// block, with the map current and the player in place.
+void Arrive(const TileMap& map, const Str255& file) {
+  GlobalScriptEngine().FindVariable("MapFile") = MakeText(file.view());
+  RunBody(map.OnEnter);
+}
+
+void MakeMove(Game& game) {
+  MapMove move = *game.AskedMove;
+  game.AskedMove.reset();
+  TravelTo(game, move);
+}
+
+}  // namespace
+
+Actor* CurrentPlayer(Game& game) {
+  if (!game.Maps.HasCurrent()) return nullptr;
+  return ActorOfClass(game.Maps.Current().Actors, kPlayerClass);
+}
+
+void NotePut(Game& game, const Actor& actor) {
+  if (&actor == CurrentPlayer(game)) game.PutAt = PlaceOf(actor);
+}
+
+void ArriveAtStart(Game& game, const Str255& file) {
+  game.PutAt.reset();
+  if (Actor* player = CurrentPlayer(game)) NotePut(game, *player);
+  Arrive(game.Maps.Current(), file);
+}
+
+void TravelTo(Game& game, const MapMove& move) {
+  const Actor* before = CurrentPlayer(game);
+  std::uint8_t facing = before ? before->Facing : kFacingDown;
+  TileMap& map = game.Maps.Enter(move.file.str());
+  Actor* player = CurrentPlayer(game);
+  if (!player) {
+    throw FatalError("cannot load " + move.file.str() + ": it has no actor of class \"" +
+                     kPlayerClass + "\"");
+  }
+  PlaceActor(*player, move.x, move.y, move.layer);
+  TurnActor(*player, facing);
+  NotePut(game, *player);
+  FollowWithCamera(*player);
+  SetTileSetPalette(map);
+  Arrive(map, move.file);
+}
+
+void EndWorldStep(Game& game) {
+  if (game.AskedMove) {
+    MakeMove(game);
+    return;
+  }
+  Actor* player = CurrentPlayer(game);
+  if (!player) return;
+  if (game.PutAt && *game.PutAt != PlaceOf(*player)) game.PutAt.reset();
+  if (game.PutAt) return;
+  const MapExit* exit = ExitAt(game.Maps.Current(), player->X, player->Y, player->Layer);
+  if (exit) TravelTo(game, {exit->Map, exit->ToX, exit->ToY, exit->ToLayer});
+}
+
+void MakeAskedMove(Game& game) {
+  if (game.AskedMove) MakeMove(game);
+}

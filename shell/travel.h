@@ -1,0 +1,58 @@
+// Going from map to map: the arrival on a map, the exits the player walks
+// onto, and the moves scripts ask for, made when the world step or the
+// conversation that asked has ended.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+#include "common/shortstring.h"
+
+struct Actor;
+struct Game;
+
+// A move of the player: the map definition file gone to, as written, and
+// the place its player is put.
+struct MapMove {
+  Str255 file;
+  std::int32_t x = 0;
+  std::int32_t y = 0;
+  std::uint8_t layer = 0;
+};
+
+// A place of the player's actor on its map.
+struct PlayerPlace {
+  std::int32_t x = 0;
+  std::int32_t y = 0;
+  std::uint8_t layer = 0;
+  bool operator==(const PlayerPlace&) const = default;
+};
+
+// The start-up's arrival on the first map, once it is loaded: MapFile names
+// it, its player (when it has one) counts as put where it stands, and its
+// "#on_enter" block runs. The camera is left alone.
+void ArriveAtStart(Game& game, const Str255& file);
+
+// Goes to the map: enters it (loading it on its first entry; a failure is
+// fatal), puts its player at the place standing still and facing as the
+// player faced, moves the camera by the player's rules, sets the palette of
+// its tile set, names it in MapFile and runs its "#on_enter" block. A map
+// without an actor of class "Player" is refused with a FatalError.
+void TravelTo(Game& game, const MapMove& move);
+
+// Ends a world step: makes the move a script asked for, if any; otherwise,
+// when the player has walked onto an exit of the current map, goes
+// through it. An exit where the player was put waits until the player
+// has moved off it.
+void EndWorldStep(Game& game);
+
+// After a conversation: makes the move it asked for, if any.
+void MakeAskedMove(Game& game);
+
+// Notes that the actor was put at its place, when it is the player of the
+// current map, so that an exit there waits.
+void NotePut(Game& game, const Actor& actor);
+
+// The player of the game's current map (its first actor of class
+// "Player"), or none.
+Actor* CurrentPlayer(Game& game);

@@ -1,0 +1,64 @@
+// The starter game end to end: engine-replay, started in a folder of its
+// own, plays a copy of the built starter game named on its command line,
+// walks up to the friend and talks with her. The frames are compared with
+// reviewed pictures in golden/; set GAME_GOLDEN_UPDATE=1 to write new ones
+// after a deliberate change (and look at each before keeping it).
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "tools/pngio.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class StarterGame : public testing::Test {
+ protected:
+  void SetUp() override {
+    root_ = fs::temp_directory_path() / ("starter_" + std::to_string(::getpid()));
+    fs::remove_all(root_);
+    fs::create_directories(root_ / "run");
+    fs::copy(BUILD_ROOT "/game/starter", root_ / "game");
+  }
+  void TearDown() override { fs::remove_all(root_); }
+
+  std::string Read(const fs::path& file) const {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  }
+
+  // Compares a snapshot of the run folder with the reviewed picture.
+  void ExpectShotMatches(const std::string& name) const {
+    const fs::path shot = root_ / "run" / name, golden = fs::path(TEST_FIXTURES) / "golden" / name;
+    if (std::getenv("GAME_GOLDEN_UPDATE") != nullptr) {
+      fs::copy_file(shot, golden, fs::copy_options::overwrite_existing);
+    }
+    PngPicture shown = ReadPng(shot.string()), kept = ReadPng(golden.string());
+    EXPECT_EQ(shown.palette8, kept.palette8) << name;
+    EXPECT_TRUE(shown.width == kept.width && shown.height == kept.height &&
+                shown.pixels == kept.pixels)
+        << name << " differs from " << golden;
+  }
+
+  fs::path root_;
+};
+
+// The snapshots are named from the folder engine-replay started in; the
+// game's DEBUG.INF goes to the game folder.
+TEST_F(StarterGame, WalkingUpToTheFriendAndTalking) {
+  std::string command = "cd '" + (root_ / "run").string() + "' && '" BUILD_ROOT
+                        "/tools/engine-replay' --keys '" TEST_FIXTURES
+                        "/talk.keys' --until 7500 --snap 3500=talk.png --snap 5000=menu.png "
+                        "--snap 7000=answer.png ../game";
+  ASSERT_EQ(WEXITSTATUS(std::system(command.c_str())), 0) << command;
+  EXPECT_EQ(Read(root_ / "game" / "DEBUG.INF"), "Talk Target: Friend; 8; FRIEND.TLK; 6\r\n");
+  EXPECT_FALSE(fs::exists(root_ / "run" / "DEBUG.INF"));
+  for (const char* shot : {"talk.png", "menu.png", "answer.png"}) ExpectShotMatches(shot);
+}
+
+}  // namespace

@@ -1,0 +1,24 @@
+// The command line and the loading of the tools that read one definition
+// file, defdump and deflint: "[--format NAME] FILE".
+#pragma once
+
+#include <string>
+
+#include "deffile/textlist.h"
+#include "deffile/deftree.h"
+#include "deffile/formats.h"
+
+struct DefFileArguments {
+  std::string file;
+  const DefFormat* format = nullptr;  // the format named, or none
+  bool formatGiven = false;           // whether --format came (maybe naming none)
+};
+
+// Reads "--format NAME FILE" or "FILE"; with allowNone, "none" names no
+// format. A command line of another form throws UsageError.
+DefFileArguments ReadDefFileArguments(int argc, char** argv, bool allowNone);
+
+// Loads the file into the tree as the engine does, with the block kinds of
+// the format (none without one) put in `kinds`; a file that is not text is
+// refused with a FatalError.
+void LoadToolDefFile(DefTree& tree, TextList& kinds, const DefFileArguments& args);

@@ -1,0 +1,6 @@
+// The off-screen frame.
+#include "video/frame.h"
+
+Frame ScreenBuffer{};
+
+void ClearBuffer(Frame& frame) { frame.fill(0); }
