@@ -8,10 +8,13 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/keys/set1.h"
 #include "platform/platform.h"
+#include "platform/session/session.h"
 #include "platform/signal/stop_signal.h"
 #include "platform/web/web.h"
 
@@ -105,6 +108,15 @@ void CloseDisplay() {
 void SetPalette(const std::uint8_t rgb[kPaletteBytes]) {
   std::copy_n(rgb, kPaletteBytes, display.palette.begin());
   display.stale = true;
+}
+
+void GetPalette(std::uint8_t rgb[kPaletteBytes]) { std::copy_n(display.palette.begin(), kPaletteBytes, rgb); }
+
+// The page's title names the game, as the window's does.
+void SetTitle(std::string_view title) {
+  session::NameGame(title);
+  std::string text(title);
+  EM_ASM({ document.title = UTF8ToString($0); }, text.c_str());
 }
 
 void WaitRefresh() {

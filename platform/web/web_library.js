@@ -20,7 +20,7 @@ mergeInto(LibraryManager.library, {
         Insert: 0x49, Home: 0x4A, PageUp: 0x4B, Delete: 0x4C, End: 0x4D, PageDown: 0x4E,
         ArrowRight: 0x4F, ArrowLeft: 0x50, ArrowDown: 0x51, ArrowUp: 0x52,
         NumpadDivide: 0x54, NumpadMultiply: 0x55, NumpadSubtract: 0x56, NumpadAdd: 0x57,
-        NumpadEnter: 0x58, Numpad0: 0x62, NumpadDecimal: 0x63,
+        NumpadEnter: 0x58, Numpad0: 0x62, NumpadDecimal: 0x63, F12: 0x45,
         ControlLeft: 0xE0, ShiftLeft: 0xE1, AltLeft: 0xE2, ControlRight: 0xE4, ShiftRight: 0xE5,
         AltRight: 0xE6
       };
