@@ -254,14 +254,25 @@ void Repaint() {
 // SDL falls back to its "offscreen" driver when no window system answers;
 // that driver, like "dummy", shows nothing, so the engine would run on
 // unseen. They are used only when SDL_VIDEODRIVER asks for one by name.
-void RefuseUnseenDriver() {
+bool OnUnseenDriver() {
   const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
-  if (asked != nullptr && *asked != '\0') return;
+  if (asked != nullptr && *asked != '\0') return false;
   const char* driver = SDL_GetCurrentVideoDriver();
-  if (driver == nullptr) return;
-  if (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0) {
+  return driver != nullptr && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
+}
+
+// Starts SDL's video on a driver that shows something. A window system
+// under heavy load has been seen to miss the first knock now and then, so
+// it is asked a few times before the engine gives up.
+void StartVideo() {
+  constexpr int kTries = 3;
+  constexpr auto kPause = std::chrono::milliseconds(100);
+  for (int attempt = 1;; ++attempt) {
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) throw FatalError(std::string("cannot open the display: ") + SDL_GetError());
+    if (!OnUnseenDriver()) return;
     SDL_Quit();
-    throw FatalError("cannot open the display: no window system answered");
+    if (attempt == kTries) throw FatalError("cannot open the display: no window system answered");
+    std::this_thread::sleep_for(kPause);
   }
 }
 
@@ -271,8 +282,7 @@ void OpenDisplay() {
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   // SIGINT and SIGTERM are the platform's own (CatchStopSignals).
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-  if (SDL_Init(SDL_INIT_VIDEO) != 0) throw FatalError(std::string("cannot open the display: ") + SDL_GetError());
-  RefuseUnseenDriver();
+  StartVideo();
   OpenGamepads();
   display = Display{};
   display.window = SDL_CreateWindow("engine", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
