@@ -205,35 +205,36 @@ describe('a game folder with a broken MAP1.DEF', () => {
 });
 
 describe('saved games', () => {
-  // What the engine would write when the player saves: a file of the
-  // game's folder named SAVE*.SAV.
-  const save = Uint8Array.from({ length: 300 }, (_, i) => (i * 7) & 255);
   const filesOf = (page) => page.evaluate(() => FS.readdir('/game').filter((n) => /\.SAV$/i.test(n)));
 
   test('survive a reload, stay with their game, download and load back', async () => {
     const context = await newContext({ acceptDownloads: true });
     let page = await open('/brookfield/', context);
-    await page.evaluate((bytes) => FS.writeFile('/game/SAVE3.SAV', new Uint8Array(bytes)), [...save]);
+    await hold(page, 'F5', 100);  // the engine saves the game in slot 0
+    await page.waitForFunction(() => FS.readdir('/game').includes('SAVE0.SAV'));
+    const save = await page.evaluate(() => [...FS.readFile('/game/SAVE0.SAV')]);
+    assert.equal(Buffer.from(save).toString('latin1').split('\n')[0], 'EngineSave 1');
     await page.waitForTimeout(1500);  // the page looks for new saves every second
     await page.reload();
     await page.waitForFunction(() => window.Module?.calledRun === true);
-    assert.deepEqual(await page.evaluate(() => [...FS.readFile('/game/SAVE3.SAV')]), [...save]);
+    assert.deepEqual(await page.evaluate(() => [...FS.readFile('/game/SAVE0.SAV')]), save);
 
     const other = await open('/broken/', context);
     assert.deepEqual(await filesOf(other), [], 'another game of the host sees the save');
 
     const [download] = await Promise.all([page.waitForEvent('download'), page.click('#download')]);
-    assert.equal(download.suggestedFilename(), 'SAVE3.SAV');
-    assert.deepEqual([...readFileSync(await download.path())], [...save]);
+    assert.equal(download.suggestedFilename(), 'SAVE0.SAV');
+    assert.deepEqual([...readFileSync(await download.path())], save);
 
+    const uploaded = [...save].reverse();
     await page.setInputFiles('#upload', { name: 'save5.sav', mimeType: 'application/octet-stream',
-                                          buffer: Buffer.from(save.reverse()) });
+                                          buffer: Buffer.from(uploaded) });
     await page.waitForFunction(() => FS.readdir('/game').includes('SAVE5.SAV'));
-    assert.deepEqual(await page.evaluate(() => [...FS.readFile('/game/SAVE5.SAV')]), [...save]);
+    assert.deepEqual(await page.evaluate(() => [...FS.readFile('/game/SAVE5.SAV')]), uploaded);
     await page.waitForTimeout(1500);
     await page.reload();
     await page.waitForFunction(() => window.Module?.calledRun === true);
-    assert.deepEqual((await filesOf(page)).sort(), ['SAVE3.SAV', 'SAVE5.SAV']);
+    assert.deepEqual((await filesOf(page)).sort(), ['SAVE0.SAV', 'SAVE5.SAV']);
     await context.close();
   });
 });
