@@ -95,7 +95,9 @@ class GameLint {
     std::size_t number;
   };
 
-  std::string PathOf(std::string_view name) const { return (folder_ / std::string(name)).string(); }
+  std::string PathOf(std::string_view name) const {
+    return (folder_ / std::string(name)).lexically_normal().string();
+  }
   bool Exists(std::string_view name) const { return FileExists(PathOf(name)); }
 
   void Fault(const std::string& file, std::size_t number, const std::string& message) {
