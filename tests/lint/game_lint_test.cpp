@@ -47,6 +47,8 @@ ChildRun LintIn(const TempFolder& folder, const std::vector<std::string>& args =
 
 const std::string kExitTo = "    #exit\n        Map \"CELLAR.DEF\"\n    #end\n#end";
 
+const std::string kOnEnter = "    #on_enter\n        _expr gone = GoToMap(\"CELLAR.DEF\", 16, 16, 0)\n    #end\n#end";
+
 const Case kCases[] = {
     {"MisspelledKey", {{"MAP1.DEF", "Height 12", "Heigth 12"}},
      "MAP1.DEF:5: \"Heigth\" is not a key read in \"#map\": did you mean Height?"},
@@ -92,6 +94,15 @@ const Case kCases[] = {
      {{"MAP1.DEF", "    #end\n#end", "    #end\n" + kExitTo},
       {"CELLAR.DEF", "", "#map\n    Widht 4\n    MapFileName \"MAP1.MAP\"\n#end\n"}},
      "CELLAR.DEF:2: \"Widht\" is not a key read in \"#map\": did you mean Width?"},
+    {"GoToMapToAMissingMap", {{"MAP1.DEF", "    #end\n#end", "    #end\n" + kOnEnter}},
+     "MAP1.DEF:32: GoToMap(\"CELLAR.DEF\", ...) names no map of the game"},
+    {"FaultInTheMapOnEnterGoesTo",
+     {{"MAP1.DEF", "    #end\n#end", "    #end\n" + kOnEnter},
+      {"CELLAR.DEF", "", "#map\n    MapFileName \"MAP1.MAP\"\n    Width 20\n    Height 12\n    Layers 3\n"
+                         "    #actor\n        Walk N2;X1\n    #end\n#end\n"}},
+     "CELLAR.DEF:7: \"Walk N2;X1\": the command \"X1\" has no direction"},
+    {"KeyInAScriptBlock", {{"MAP1.DEF", "        Y 112\n    #end", "        Y 112\n        #on_move\n        X 4\n        #end\n    #end"}},
+     "MAP1.DEF:20: \"X\" is not a key read in \"#on_move\", where only script lines run"},
 };
 
 void PrintTo(const Case& c, std::ostream* out) { *out << c.name; }
