@@ -211,10 +211,13 @@ class MapCheck {
       : game_(game), name_(name), block_(block), numbers_(numbers) {}
 
   void Check() {
-    CheckCells(ReadGridSettings(block_));
+    MapGridSize size = ReadGridSettings(block_);
+    if (!CheckGridSize(size)) return;
+    CheckCells(size);
     Str255 tiles = ReadFileSetting(block_, "TileSetFileName", kDefaultPicture);
     Sheet(tiles.str(), At("TileSetFileName"), "tile set");
-    game_.CheckAttributes(AttrFileOf(tiles.view()).str());
+    std::string attributes = AttrFileOf(tiles.view()).str();
+    game_.Guarded(attributes, [&] { game_.CheckAttributes(attributes); });
     for (int bank = 0; bank < kSpriteBanks; ++bank) banks_[bank] = Bank(bank);
     DefCursor cursor;
     for (DefLine* actor = FindLine(cursor, block_->children, "#actor", false); actor;
@@ -232,6 +235,19 @@ class MapCheck {
     return {name_, numbers_.Of(line ? line : block)};
   }
   void Fault(const Naming& at, const std::string& message) { game_.findings().Add(at, message); }
+
+  // Whether the engine holds a map of the size; it refuses one that it
+  // cannot, and nothing else of the map is read.
+  bool CheckGridSize(const MapGridSize& size) {
+    if (size.layers > kMaxLayers) {
+      Fault(At("Layers"), "the map has " + std::to_string(size.layers) + " layers, at most " +
+                              std::to_string(kMaxLayers) + " are allowed: the engine refuses the map");
+    } else if (size.cells() > kMaxMapCells) {
+      Fault(At("Width"), "a map of " + std::to_string(size.width) + " by " + std::to_string(size.height) +
+                             " cells is too large: the engine refuses the map");
+    }
+    return size.layers <= kMaxLayers && size.cells() <= kMaxMapCells;
+  }
 
   void CheckCells(const MapGridSize& size) {
     Str255 cells = ReadFileSetting(block_, "MapFileName", DefaultCellFile(name_).view());

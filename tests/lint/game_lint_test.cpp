@@ -62,6 +62,8 @@ const Case kCases[] = {
      "FRIEND.TLK:6: \"callmenu\" leads to the menu \"asq\", which the file does not have"},
     {"MenuItemToAMissingNode", {{"FRIEND.TLK", "\"What now?\" next", "\"What now?\" nxt"}},
      "FRIEND.TLK:10: \"menuitem\" leads to the node \"nxt\", which the file does not have"},
+    {"MoreLayersThanTheEngineHolds", {{"MAP1.DEF", "Layers 3", "Layers 5"}},
+     "MAP1.DEF:6: the map has 5 layers, at most 4 are allowed: the engine refuses the map"},
     {"CellFileOfTheWrongSize", {{"MAP1.MAP", "", std::string(100, '\1')}},
      "MAP1.DEF:8: the cell file MAP1.MAP has 100 bytes, but the map's 20 by 12 cells in 3 layers need 720"},
     {"RouteWithAnUnknownLetter", {{"MAP1.DEF", "        Solid yes", "        Walk E4;Q4\n        Solid yes"}},
