@@ -93,7 +93,8 @@ class Findings {
 
 class GameLint {
  public:
-  explicit GameLint(std::filesystem::path folder) : folder_(std::move(folder)), pictures_(folder_) {}
+  explicit GameLint(std::filesystem::path folder)
+      : folder_(std::move(folder)), pictures_(folder_) {}
 
   std::size_t Run() {
     maps_.push_back(kFirstMapFile);
@@ -146,7 +147,8 @@ class GameLint {
     for (std::string_view line : SplitLines(text)) {
       ++number;
       for (const Str255& word : UnknownAttrWords(line)) {
-        findings_.Add(file, number, Quoted(word.view()) + " is no attribute word, so it does nothing");
+        findings_.Add(file, number,
+                      Quoted(word.view()) + " is no attribute word, so it does nothing");
       }
     }
   }
@@ -168,8 +170,9 @@ class GameLint {
       if (Exists(call.map)) {
         QueueMap(call.map);
       } else {
-        findings_.Add(name, call.number, "GoToMap(" + Quoted(call.map) +
-                                             ", ...) names no map of the game, so it does nothing");
+        findings_.Add(
+            name, call.number,
+            "GoToMap(" + Quoted(call.map) + ", ...) names no map of the game, so it does nothing");
       }
     }
   }
@@ -185,8 +188,9 @@ class GameLint {
     if (bytes < fonttool::kFontFileBytes) {
       findings_.Add(kFontFile, 1, size + ", so the glyphs past its end are blank");
     } else if (bytes > kFontBufferBytes) {
-      findings_.Add(kFontFile, 1, size + ", so what lies past " + std::to_string(kFontBufferBytes) +
-                                      " bytes is not read: is it a font?");
+      findings_.Add(kFontFile, 1,
+                    size + ", so what lies past " + std::to_string(kFontBufferBytes) +
+                        " bytes is not read: is it a font?");
     }
   }
 
@@ -241,9 +245,11 @@ class MapCheck {
   bool CheckGridSize(const MapGridSize& size) {
     if (size.layers > kMaxLayers) {
       Fault(At("Layers"), "the map has " + std::to_string(size.layers) + " layers, at most " +
-                              std::to_string(kMaxLayers) + " are allowed: the engine refuses the map");
+                              std::to_string(kMaxLayers) +
+                              " are allowed: the engine refuses the map");
     } else if (size.cells() > kMaxMapCells) {
-      Fault(At("Width"), "a map of " + std::to_string(size.width) + " by " + std::to_string(size.height) +
+      Fault(At("Width"), "a map of " + std::to_string(size.width) + " by " +
+                             std::to_string(size.height) +
                              " cells is too large: the engine refuses the map");
     }
     return size.layers <= kMaxLayers && size.cells() <= kMaxMapCells;
@@ -255,23 +261,27 @@ class MapCheck {
     std::error_code error;
     std::uintmax_t bytes = std::filesystem::file_size(game_.PathOf(cells.view()), error);
     if (error) {
-      if (named) Fault(At("MapFileName"), "the cell file " + cells.str() + " does not exist, so the map is empty");
+      if (named)
+        Fault(At("MapFileName"),
+              "the cell file " + cells.str() + " does not exist, so the map is empty");
       return;
     }
     if (bytes == size.cells()) return;
-    Fault(At("MapFileName"),
-          "the cell file " + cells.str() + " has " + std::to_string(bytes) + " bytes, but the map's " +
-              std::to_string(size.width) + " by " + std::to_string(size.height) + " cells in " +
-              std::to_string(size.layers) + " layers need " + std::to_string(size.cells()) +
-              ", so the map is drawn shifted");
+    Fault(At("MapFileName"), "the cell file " + cells.str() + " has " + std::to_string(bytes) +
+                                 " bytes, but the map's " + std::to_string(size.width) + " by " +
+                                 std::to_string(size.height) + " cells in " +
+                                 std::to_string(size.layers) + " layers need " +
+                                 std::to_string(size.cells()) + ", so the map is drawn shifted");
   }
 
   // A tile set's or sprite bank's picture, checked against the grid; none
   // when it cannot be loaded.
   const Image* Sheet(const std::string& file, const Naming& at, const std::string& what) {
     const Picture& picture = game_.pictures().Load(file);
-    std::string fault = picture.image ? SheetSizeFault(*picture.image) : picture.fault + ": the engine stops";
-    if (!fault.empty()) Fault(at, "the " + what + " " + file + (picture.image ? " " : ": ") + fault);
+    std::string fault =
+        picture.image ? SheetSizeFault(*picture.image) : picture.fault + ": the engine stops";
+    if (!fault.empty())
+      Fault(at, "the " + what + " " + file + (picture.image ? " " : ": ") + fault);
     return picture.image.get();
   }
 
@@ -288,7 +298,8 @@ class MapCheck {
     Str255 script = StripQuotes(GetValue(actor, "Script").view());
     if (script.empty()) return;
     if (!game_.Exists(script.view())) {
-      Fault(At("Script", actor), "the talk file " + script.str() + " does not exist, so Ctrl does nothing");
+      Fault(At("Script", actor),
+            "the talk file " + script.str() + " does not exist, so Ctrl does nothing");
     } else {
       game_.Guarded(script.str(), [&] { game_.CheckTalk(script.str(), false); });
     }
@@ -297,9 +308,9 @@ class MapCheck {
   void CheckRoute(DefLine* actor) {
     Str255 walk(GetValue(actor, "Walk").view());
     for (const std::string& command : LostRouteCommands(walk.view())) {
-      Fault(At("Walk", actor), Quoted("Walk " + Trim(walk.view()).str()) + ": the command " +
-                                   Quoted(command) +
-                                   " has no direction (E, N, S or W), so the route starts over there");
+      Fault(At("Walk", actor),
+            Quoted("Walk " + Trim(walk.view()).str()) + ": the command " + Quoted(command) +
+                " has no direction (E, N, S or W), so the route starts over there");
     }
   }
 
@@ -316,15 +327,17 @@ class MapCheck {
     for (int frame = 0; frame < kActorPictures; ++frame) {
       if (SlotHasPicture(*banks_[bank], slot + frame)) return;
     }
-    Fault(at, "slots " + std::to_string(slot) + " and " + std::to_string(slot + 1) + " of sprite bank " +
-                  std::to_string(bank) + " hold no picture (every pixel colour 0), so the actor is invisible");
+    Fault(at, "slots " + std::to_string(slot) + " and " + std::to_string(slot + 1) +
+                  " of sprite bank " + std::to_string(bank) +
+                  " hold no picture (every pixel colour 0), so the actor is invisible");
   }
 
   // The maps the exits lead to are checked in turn; a missing one is the
   // single file's fault of the exit.
   void FollowExits() {
     DefCursor cursor;
-    for (DefLine* exit = FindLine(cursor, block_->children, "#exit", false); exit; exit = FindAgain(cursor)) {
+    for (DefLine* exit = FindLine(cursor, block_->children, "#exit", false); exit;
+         exit = FindAgain(cursor)) {
       game_.QueueMap(ReadFileSetting(exit, "Map", name_).str());
     }
   }
@@ -340,14 +353,16 @@ void GameLint::CheckMap(const std::string& name) {
   if (!checked_.insert(name).second) return;
   if (!Exists(name)) {
     // An exit or a call to a missing map is reported where it stands.
-    if (name == kFirstMapFile) findings_.Add(name, 1, "the game has no first map: the engine stops");
+    if (name == kFirstMapFile)
+      findings_.Add(name, 1, "the game has no first map: the engine stops");
     return;
   }
   DefTree tree;
   LoadChecked(tree, name, *FindFormat("map"));
   DefCursor cursor;
   DefLine* block = FindLine(cursor, tree, "#map", false);
-  if (!block) return findings_.Add(name, 1, "there is no \"#map\" block: the engine refuses the map");
+  if (!block)
+    return findings_.Add(name, 1, "there is no \"#map\" block: the engine refuses the map");
   LineNumbers numbers(tree);
   MapCheck(*this, name, block, numbers).Check();
 }

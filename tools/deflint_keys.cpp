@@ -21,7 +21,8 @@ std::size_t EditDistance(std::string_view a, std::string_view b) {
     for (std::size_t j = 1; j <= b.size(); ++j) {
       std::size_t change = Lower(a[i - 1]) == Lower(b[j - 1]) ? 0 : 1;
       d[i][j] = std::min({d[i - 1][j] + 1, d[i][j - 1] + 1, d[i - 1][j - 1] + change});
-      if (i > 1 && j > 1 && Lower(a[i - 1]) == Lower(b[j - 2]) && Lower(a[i - 2]) == Lower(b[j - 1])) {
+      if (i > 1 && j > 1 && Lower(a[i - 1]) == Lower(b[j - 2]) &&
+          Lower(a[i - 2]) == Lower(b[j - 1])) {
         d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 1);
       }
     }
@@ -75,7 +76,8 @@ std::vector<LintFault> CheckKeys(const DefTree& tree, const DefFormat& format) {
     if (IsKeyLine(line)) {
       std::string_view opener = OpenerOf(line);
       const DefBlockKeys* block = FindBlockKeys(format, opener);
-      if (block && std::find(block->keys.begin(), block->keys.end(), line.key.view()) == block->keys.end()) {
+      if (block &&
+          std::find(block->keys.begin(), block->keys.end(), line.key.view()) == block->keys.end()) {
         faults.push_back({number, KeyFault(line, opener, block->keys)});
       }
     }

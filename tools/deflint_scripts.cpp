@@ -10,8 +10,7 @@
 namespace {
 
 bool IsScriptLine(LineClass c) {
-  return c == ExprLine || c == BuildLine || c == IfLine || c == WhileLine ||
-         c == ElseLine;
+  return c == ExprLine || c == BuildLine || c == IfLine || c == WhileLine || c == ElseLine;
 }
 
 // The texts that the statement gives GoToMap first.

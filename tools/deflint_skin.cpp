@@ -46,7 +46,8 @@ std::vector<LintFault> CheckSkinPieces(const DefTree& tree, PictureCache& pictur
       name = StripQuotes(NextToken(value).view()).str();
       const Picture& picture = pictures.Load(name);
       source = picture.image.get();
-      if (!source) fault = "the skin's picture " + name + ": " + picture.fault + ": the engine stops";
+      if (!source)
+        fault = "the skin's picture " + name + ": " + picture.fault + ": the engine stops";
     } else if (depth == 1 && line.lineClass == KeywordLine) {
       fault = RectFault(line, source, name);
     }

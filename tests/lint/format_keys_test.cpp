@@ -16,7 +16,8 @@ std::set<std::string> KindOpeners(const DefFormat& format) {
   std::set<std::string> words;
   for (std::string_view kind : format.kinds) {
     Str255 rest = KindOpener(kind);
-    for (Str255 word = NextToken(rest); !word.empty(); word = NextToken(rest)) words.insert(word.str());
+    for (Str255 word = NextToken(rest); !word.empty(); word = NextToken(rest))
+      words.insert(word.str());
   }
   return words;
 }
@@ -44,8 +45,13 @@ TEST(FormatKeys, TheNearestKeyIsSuggestedOnlyWhenItIsNear) {
   struct Case {
     std::string_view word, nearest;
   } const cases[] = {
-      {"Heigth", "Height"},  {"width", "Width"},  {"Layer", "Layers"},
-      {"TileSetFilename", "TileSetFileName"}, {"TilesetFile", ""}, {"Colour", ""}, {"X", ""},
+      {"Heigth", "Height"},
+      {"width", "Width"},
+      {"Layer", "Layers"},
+      {"TileSetFilename", "TileSetFileName"},
+      {"TilesetFile", ""},
+      {"Colour", ""},
+      {"X", ""},
   };
   for (const Case& c : cases) EXPECT_EQ(NearestKey(c.word, kKeys), c.nearest) << c.word;
 }
