@@ -41,9 +41,6 @@ namespace {
 
 constexpr std::uint16_t kTickRate = 100;  // timer ticks per second
 constexpr int kTicksPerWorldStep = 4;     // 25 world steps per second
-constexpr const char* kMapFile = "MAP1.DEF";
-constexpr const char* kTalkFile = "WHAT.TLK";
-constexpr const char* kFontFile = "FONT.BIN";
 
 // Space runs the global conversation; the loop then waits for Space to be
 // let go and drops the ticks counted meanwhile, so that the world does not
@@ -69,12 +66,12 @@ void StepWorld(Game& game) {
 // registered first: actors are bound to their controllers as they are read.
 void LoadWorld(Game& game) {
   RegisterController(PlayerControl, "Player");
-  TileMap& map = game.Maps.Enter(kMapFile);
+  TileMap& map = game.Maps.Enter(kFirstMapFile);
   platform::SetTitle(GameTitle(map));
   Palette palette{};
   LoadPalette(palette, map.TileSetFileName.view());
   SetPalette(palette);
-  ArriveAtStart(game, Str255(kMapFile));
+  ArriveAtStart(game, Str255(kFirstMapFile));
 }
 
 // What start-up has changed in the machine, so that shut-down undoes
@@ -144,9 +141,9 @@ void StartUp(MachineState& machine, Game& game) {
   InstallKeyboard();
   WatchScreenshotKey();
   machine.keyboard = true;
-  Loading(kMapFile, [&game] { LoadWorld(game); });
+  Loading(kFirstMapFile, [&game] { LoadWorld(game); });
   TalkPresentation = kWindowPresentation;
-  Loading(kTalkFile, [&game] { LoadTalkFile(game.TalkTree, kTalkFile); });
+  Loading(kSpaceTalkFile, [&game] { LoadTalkFile(game.TalkTree, kSpaceTalkFile); });
   PlaceMessageWindow(game.MessageWindow);
   CameraX = 0;
   CameraY = 0;

@@ -17,7 +17,7 @@
 
 namespace {
 
-constexpr std::string_view kNames[] = {"GetCell", "SetCell", "ShowActor", "PlaceActor", "GoToMap"};
+constexpr std::string_view kNames[] = {"GetCell", "SetCell", "ShowActor", "PlaceActor", kGoToMapName};
 
 // A whole number in the 32-bit range; none for a text or a fraction.
 std::optional<std::int32_t> WholeArg(const ScriptValue* arg) {

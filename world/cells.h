@@ -3,6 +3,10 @@
 
 #include <cstdint>
 #include <string_view>
+#include <vector>
+
+#include "common/shortstring.h"
+#include "deffile/texthelp.h"
 
 #include "world/tilemap.h"
 
@@ -28,6 +32,13 @@ void WriteCellFile(const TileMap& map);
 // applies each line of the attribute file: a first tile number, an optional
 // last one, attribute words. A missing file leaves the defaults.
 void LoadAttributes(AttrTable& attr, std::string_view name);
+
+// The words of one attribute file line that are no attribute words and so
+// do nothing; none for a line that starts with no number (a remark).
+std::vector<Str255> UnknownAttrWords(std::string_view line);
+
+// The attribute file of a tile set: its name with the extension "ATR".
+inline Str255 AttrFileOf(std::string_view tileSet) { return ChangeExt(tileSet, "ATR"); }
 
 // True when column x, row y and layer l lie inside the map.
 bool HoldsCell(const TileMap& map, std::int32_t x, std::int32_t y, std::int32_t l);
