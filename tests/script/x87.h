@@ -5,9 +5,11 @@
 #pragma once
 
 #include <cfloat>
+#include <cstdint>
 #include <cstring>
 
 #include "script/extended.h"
+#include "script/real.h"
 
 #if defined(__x86_64__) && LDBL_MANT_DIG == 64
 constexpr bool kHaveX87 = true;
@@ -34,4 +36,11 @@ inline long double ToLongDouble(Extended e) {
 // The same bits (the padding of long double aside).
 inline bool SameBits(Extended a, Extended b) {
   return a.significand == b.significand && a.signAndExponent == b.signAndExponent;
+}
+
+// x as the type that the number code computes in, which has the same layout.
+inline Real AsReal(long double x) {
+  Real r{};
+  std::memcpy(static_cast<void*>(&r), &x, sizeof(std::uint64_t) + sizeof(std::uint16_t));
+  return r;
 }
