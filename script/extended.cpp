@@ -295,7 +295,7 @@ Extended ExtendedTrunc(Extended x) {
 double ExtendedExp(double x) {
   constexpr double kAboveDoubles = 710, kBelowDoubles = -746;  // e^x is beyond a double's range
   constexpr U128 kLn2 = (U128{0xB17217F7D1CF7ULL} << 64) | 0x9ABC9E3B39803F2FULL;  // ln 2 * 2^116
-  if (x != x) return ExtendedToDouble(ExtendedFromDouble(x));
+  if (std::isnan(x)) return ExtendedToDouble(ExtendedFromDouble(x));
   if (x > kAboveDoubles) return ExtendedToDouble(Infinity(false));
   if (x < kBelowDoubles) return 0;
   // x = k ln 2 + r with 0 <= r < ln 2, so that e^x = 2^k e^r.

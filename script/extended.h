@@ -1,7 +1,7 @@
 // The 80-bit extended type computed with integers: the same bits on every
 // processor as x87 arithmetic gives at its default 64-bit precision,
 // rounding to nearest with halves to even. Used wherever long double is not
-// that type (see script/real.h).
+// that type (see script/real.h), and for exp on every processor.
 #pragma once
 
 #include <cstdint>
