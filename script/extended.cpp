@@ -172,6 +172,16 @@ U128 FixedExp(U128 r) {
   return sum;
 }
 
+// The whole square root of n (below 2^127), rounded down: one Newton step
+// from the double's root comes within 1 of it.
+U128 WholeRoot(U128 n) {
+  auto root = static_cast<U128>(static_cast<std::uint64_t>(std::sqrt(static_cast<double>(n))));
+  root = (root + n / root) / 2;
+  while (root * root > n) --root;
+  while ((root + 1) * (root + 1) <= n) ++root;
+  return root;
+}
+
 }  // namespace
 
 Extended ExtendedFromDouble(double x) {
@@ -263,11 +273,7 @@ Extended ExtendedSqrt(Extended x) {
   if (u.kind == Kind::kInfinite) return x;
   int shift = (u.exponent - 63) % 2 == 0 ? 62 : 63;  // the power of two left over is even
   U128 n = U128{u.significand} << shift;
-  auto root = static_cast<U128>(static_cast<std::uint64_t>(std::sqrt(static_cast<double>(n))));
-  root = (root + n / root) / 2;  // one Newton step from the double's root: within 1
-  while (root * root > n) --root;
-  while ((root + 1) * (root + 1) <= n) ++root;
-  U128 rest = n - root * root;
+  U128 root = WholeRoot(n), rest = n - root * root;
   constexpr int kMoreBits = 3;
   for (int i = 0; i < kMoreBits; ++i) {
     U128 trial = 4 * root + 1;  // (2 root + 1)^2 - 4 root^2
