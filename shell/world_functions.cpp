@@ -17,7 +17,8 @@
 
 namespace {
 
-constexpr std::string_view kNames[] = {"GetCell", "SetCell", "ShowActor", "PlaceActor", kGoToMapName};
+constexpr std::string_view kNames[] = {"GetCell", "SetCell", "ShowActor", "PlaceActor",
+                                       kGoToMapName};
 
 // A whole number in the 32-bit range; none for a text or a fraction.
 std::optional<std::int32_t> WholeArg(const ScriptValue* arg) {
@@ -39,9 +40,7 @@ const ScriptText* TextArg(const ScriptValue* arg) {
 
 void SetResult(ScriptValue& result, std::int32_t value) { result = MakeNumber(value); }
 
-TileMap* CurrentMap(Game& game) {
-  return game.Maps.HasCurrent() ? &game.Maps.Current() : nullptr;
-}
+TileMap* CurrentMap(Game& game) { return game.Maps.HasCurrent() ? &game.Maps.Current() : nullptr; }
 
 // A cell's place from the first three arguments: layer, column, row.
 struct CellPlace {
@@ -67,7 +66,8 @@ void GetCellOf(Game& game, ScriptValue& result, ScriptArgs args) {
   if (!place) return;
   TileMap* map = MapHolding(game, *place);
   if (!map) return SetResult(result, -1);
-  SetResult(result, GetCell(*map, CellArg(place->column), CellArg(place->row), CellArg(place->layer)));
+  SetResult(result,
+            GetCell(*map, CellArg(place->column), CellArg(place->row), CellArg(place->layer)));
 }
 
 // SetCell(layer, column, row, value): the old value, or -1 outside the map.
@@ -148,7 +148,8 @@ WorldFunctions::WorldFunctions(Game& game) {
   for (std::size_t i = 0; i < std::size(kNames); ++i) {
     WorldRoutine routine = kRoutines[i];
     GlobalScriptEngine().SetHostFunction(
-        kNames[i], [&game, routine](ScriptValue& result, ScriptArgs args) { routine(game, result, args); });
+        kNames[i],
+        [&game, routine](ScriptValue& result, ScriptArgs args) { routine(game, result, args); });
   }
 }
 

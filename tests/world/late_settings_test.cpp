@@ -58,7 +58,8 @@ TEST_F(LateSettings, AnActorIsNamedByItsNameSettingOrElseByItsClass) {
   for (const Actor& actor : map_.Actors.Members) names.push_back(actor.Name.str());
   EXPECT_EQ(names, (std::vector<std::string>{"Guard", "Old Tom", "Rosa"}));
   EXPECT_EQ(ActorNamed(map_.Actors, "Old Tom"), &*std::next(map_.Actors.Members.begin()));
-  EXPECT_EQ(ActorNamed(map_.Actors, "Guard"), &map_.Actors.Members.front()) << "the first of a name";
+  EXPECT_EQ(ActorNamed(map_.Actors, "Guard"), &map_.Actors.Members.front())
+      << "the first of a name";
   EXPECT_EQ(ActorNamed(map_.Actors, "Baker"), nullptr) << "a Name replaces the Class as name";
 }
 
