@@ -3,14 +3,14 @@
 #
 # `make test` runs the quality gates as well: every test again in a clang
 # build with AddressSanitizer, LeakSanitizer and UndefinedBehaviorSanitizer
-# (stopping at the first report), each fuzz target for FUZZ_SECONDS, and
-# clang-tidy. Warnings stop both builds. Of the tests only failures are
+# (stopping at the first report), each fuzz target for FUZZ_SECONDS,
+# clang-tidy and the layout of .clang-format. Warnings stop both builds. Of the tests only failures are
 # shown (each run's whole log is kept in its build folder), and a last line
 # sums up what ran.
 # `make fuzz` runs the fuzz targets for FUZZ_LONG_SECONDS each, keeping what
 # they find in $(SAN_BUILD)/fuzz/corpus; `make bench` builds a release build
 # and prints the benchmark table (bench/table.txt); `make lint` runs only
-# clang-tidy.
+# clang-tidy and the layout check.
 # `make soak` replays the bundled game for 24 hours of game time (over a
 # minute of real time) and checks memory and the frame at the end.
 # `make web` builds the bundled game's web site into $(WEB_BUILD)/site
