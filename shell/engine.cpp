@@ -14,6 +14,7 @@
 #include "platform/platform.h"
 #include "script/script.h"
 #include "shell/player.h"
+#include "shell/sound_functions.h"
 #include "shell/talk_target.h"
 #include "shell/travel.h"
 #include "shell/world_functions.h"
@@ -35,7 +36,7 @@ Presentation TalkPresentation = kConsolePresentation;
 
 namespace {
 
-constexpr std::uint16_t kTickRate = 100;  // timer ticks per second
+constexpr std::uint16_t kTickRate = 1000 / kMsPerTick;  // timer ticks per second
 constexpr int kTicksPerWorldStep = 4;     // 25 world steps per second
 constexpr const char* kMapFile = "MAP1.DEF";
 constexpr const char* kTalkFile = "WHAT.TLK";
@@ -81,7 +82,8 @@ struct MachineState {
 
 MachineState Machine;
 
-// Undoes start-up in the shut-down order: timer, keyboard, display.
+// Undoes start-up in the shut-down order: timer, keyboard, display, and
+// then sound, which the game's first sound opened.
 void Restore(MachineState& machine) {
   if (machine.timer) RemoveTimer();
   machine.timer = false;
@@ -89,6 +91,7 @@ void Restore(MachineState& machine) {
   machine.keyboard = false;
   if (machine.display) SetTextMode();
   machine.display = false;
+  platform::CloseSound();
 }
 
 // The script scanner's fatal stop exits the program at once: the machine
@@ -145,6 +148,7 @@ void StartUp(MachineState& machine, Game& game) {
   InstallTimer(kTickRate);
   machine.timer = true;
   game.TickPhase = 0;
+  game.ElapsedMs = 0;
   CreateDebugLog();
   machine.debugLog = true;
 }
@@ -172,12 +176,14 @@ void ProcessTicks(Game& game, std::int32_t n, const TickActions& actions) {
     if (game.TickPhase % kTicksPerWorldStep == 0 && actions.worldStep) actions.worldStep();
     if (KeyState[kKeySpace] && actions.onSpace) actions.onSpace();
     game.TickPhase = static_cast<std::uint16_t>(game.TickPhase + 1);
+    game.ElapsedMs += kMsPerTick;
   }
 }
 
 void FrameLoop(Game& game, const TickActions& actions) {
   while (!KeyState[kKeyEscape]) {
     ProcessTicks(game, TickCount.exchange(0), actions);
+    if (actions.afterTicks) actions.afterTicks();
     ClearBuffer(ScreenBuffer);
     DrawMap(CameraX, CameraY, game.Maps.Current());
     WaitRetrace();
@@ -188,10 +194,12 @@ void FrameLoop(Game& game, const TickActions& actions) {
 int RunEngine(Game& game, const char* program) {
   Machine = MachineState();
   WorldFunctions functions(game);
+  SoundFunctions soundFunctions(game);
   try {
     try {
       StartUp(Machine, game);
-      FrameLoop(game, TickActions{[&game] { StepWorld(game); }, [&game] { TalkOnSpace(game); }});
+      FrameLoop(game, TickActions{[&game] { StepWorld(game); }, [&game] { TalkOnSpace(game); },
+                                  [&game] { CheckMuteKey(game); }});
     } catch (const platform::QuitRequested&) {
       // The window was closed: shut down as after Escape.
     }

@@ -9,6 +9,7 @@
 
 #include "deffile/deftree.h"
 #include "shell/travel.h"
+#include "sound/soundboard.h"
 #include "talk/conversation.h"
 #include "ui/window.h"
 #include "world/mapset.h"
@@ -32,6 +33,11 @@ struct Game {
   // Where the player was put (at start-up, by an arrival or PlaceActor);
   // none once it has moved off, and only then do exits fire.
   std::optional<PlayerPlace> PutAt;
+  SoundBoard Sound;             // effects, the tune and mute
+  // Game time in milliseconds, the clock the effects' voices are counted
+  // on: kMsPerTick for each tick processed since start-up.
+  std::int64_t ElapsedMs = 0;
+  bool MuteKeyHeld = false;     // M as the last frame saw it
 };
 
 // How the engine's conversations reach the player: the console until
@@ -43,15 +49,20 @@ extern Presentation TalkPresentation;
 struct TickActions {
   std::function<void()> worldStep;  // runs on every fourth tick
   std::function<void()> onSpace;    // runs on every tick while Space is held
+  std::function<void()> afterTicks = nullptr;  // runs once per frame after its ticks
 };
 
+// Milliseconds of game time that a timer tick stands for.
+constexpr std::int64_t kMsPerTick = 10;
+
 // Processes a batch of n ticks: for each, a world step when the game's
-// TickPhase mod 4 is 0, then the Space check, then TickPhase advances by one.
+// TickPhase mod 4 is 0, then the Space check, then TickPhase advances by
+// one and ElapsedMs by kMsPerTick.
 void ProcessTicks(Game& game, std::int32_t n, const TickActions& actions);
 
 // Runs the frame loop until Escape is held: take the pending ticks,
-// process them, clear the frame, draw the current map, wait for the
-// refresh, present.
+// process them, run afterTicks, clear the frame, draw the current map,
+// wait for the refresh, present.
 void FrameLoop(Game& game, const TickActions& actions);
 
 // The whole program, playing the game given, which has not yet started:

@@ -28,15 +28,16 @@ struct PlayerPlace {
   bool operator==(const PlayerPlace&) const = default;
 };
 
-// The start-up's arrival on the first map, once it is loaded: MapFile names
-// it, its player (when it has one) counts as put where it stands, and its
-// "#on_enter" block runs. The camera is left alone.
+// The start-up's arrival on the first map, once it is loaded: its tune
+// starts, MapFile names it, its player (when it has one) counts as put
+// where it stands, and its "#on_enter" block runs. The camera is left alone.
 void ArriveAtStart(Game& game, const Str255& file);
 
 // Goes to the map: enters it (loading it on its first entry; a failure is
 // fatal), puts its player at the place standing still and facing as the
 // player faced, moves the camera by the player's rules, sets the palette of
-// its tile set, names it in MapFile and runs its "#on_enter" block. A map
+// its tile set, starts its tune (unless that plays already), names it in
+// MapFile and runs its "#on_enter" block. A map
 // without an actor of class "Player" is refused with a FatalError.
 void TravelTo(Game& game, const MapMove& move);
 

@@ -1,8 +1,9 @@
 // engine-replay: runs the engine on the headless backend, in a game folder
-// or the current directory, with keys from a file, and writes snapshots and
-// a frame hash.
+// or the current directory, with keys from a file, and writes snapshots, a
+// frame hash and a log of the sounds.
 //
-//   engine-replay [--keys FILE] [--until MS] [--snap MS=FILE.png ...] [--hash] [GAME-FOLDER]
+//   engine-replay [--keys FILE] [--until MS] [--snap MS=FILE.png ...] [--hash]
+//                 [--sound-log FILE] [GAME-FOLDER]
 //
 // A keys file has lines "MS down CODE" and "MS up CODE" (virtual
 // milliseconds, set-1 scan code in decimal); "#" starts a comment.
@@ -28,11 +29,13 @@ constexpr ReadLimit kKeysFileLimit{16u << 20, "a keys file"};
 
 constexpr ToolUsage kUsage{
     "engine-replay",
-    "usage: engine-replay [--keys FILE] [--until MS] [--snap MS=FILE.png ...] [--hash] [GAME-FOLDER]\n",
+    "usage: engine-replay [--keys FILE] [--until MS] [--snap MS=FILE.png ...] [--hash] "
+    "[--sound-log FILE] [GAME-FOLDER]\n",
     "runs the game of GAME-FOLDER (by default the current directory) with no\n"
     "window on a virtual clock, pressing the keys of FILE, until Escape or MS\n"
     "milliseconds; --snap writes what was on screen at MS as PNG, --hash prints\n"
-    "a hash of the last frame. A keys file has lines \"MS down CODE\" and\n"
+    "a hash of the last frame, --sound-log writes a line \"MS WORD [FILE]\" for\n"
+    "each sound (effect, music, stop, mute, unmute). A keys file has lines \"MS down CODE\" and\n"
     "\"MS up CODE\" (set-1 scan codes in decimal); \"#\" starts a comment.\n"
     "Files are named from the folder engine-replay was started in.\n"};
 
@@ -40,6 +43,7 @@ struct Options {
   std::string keys;
   std::vector<std::string> snapFiles;  // named from the folder engine-replay was started in
   std::string folder;
+  std::string soundLog;  // named from the folder engine-replay was started in
   bool hash = false;
 };
 
@@ -96,6 +100,8 @@ Options ParseArguments(int argc, char** argv) {
       if (eq == std::string::npos || eq + 1 == spec.size()) Usage("--snap wants MS=FILE.png");
       platform::headless::ScheduleSnapshot(ParseMs(spec.substr(0, eq)));
       options.snapFiles.push_back(std::filesystem::absolute(spec.substr(eq + 1)).string());
+    } else if (arg == "--sound-log") {
+      options.soundLog = std::filesystem::absolute(value()).string();
     } else if (arg == "--hash") {
       options.hash = true;
     } else if (arg.empty() || arg[0] == '-' || !options.folder.empty()) {
@@ -117,12 +123,24 @@ void WriteSnapshots(const std::vector<std::string>& files) {
   }
 }
 
+// One line for each sound: the virtual millisecond, the word, the file.
+void WriteSoundLog(const std::string& name) {
+  std::string text;
+  for (const platform::headless::SoundEvent& event : platform::headless::SoundLog()) {
+    text += std::to_string(event.ms) + " " + event.word;
+    if (!event.file.empty()) text += " " + event.file;
+    text += "\n";
+  }
+  WriteFileSafely(name, std::vector<std::uint8_t>(text.begin(), text.end()));
+}
+
 // Runs the engine and writes what the options ask for; a run that failed
 // (the engine has reported why) has no hash.
 int Replay(const Options& options) {
   if (!options.keys.empty()) LoadKeys(options.keys);
   int status = RunEngine(kUsage.program, options.folder);
   WriteSnapshots(options.snapFiles);
+  if (!options.soundLog.empty()) WriteSoundLog(options.soundLog);
   if (options.hash && status == 0) {
     std::printf("%016" PRIx64 "\n", platform::headless::HashPicture(platform::headless::Screen()));
   }

@@ -94,7 +94,10 @@ void DeliverPendingBytes() {
 
 }  // namespace
 
-void Reset() { state = State{}; }
+void Reset() {
+  state = State{};
+  ClearSoundLog();
+}
 
 void ScheduleKeyByte(std::int64_t ms, std::uint8_t byte) {
   KeyEvent event{ms * kNsPerMs, byte};

@@ -106,7 +106,7 @@ TEST(HostileInput, NumbersBeyondADoubleAndHugeValuesAreOneShortLine) {
        {{"k.txt", kHugeWord + " down 1\n"}}, 2,
        "engine-replay: not a time in milliseconds: " + kQuoted + "\n" +
            "usage: engine-replay [--keys FILE] [--until MS] [--snap MS=FILE.png ...] [--hash] "
-           "[GAME-FOLDER]"},
+           "[--sound-log FILE] [GAME-FOLDER]"},
   };
   for (const Case& c : cases) CheckCase(c);
 }

@@ -1,0 +1,22 @@
+// The script functions of sound, PlaySound(file), PlayMusic(file) and
+// StopMusic(), and the M key that mutes. Each function gives 1 when it
+// played (or stopped) and 0 otherwise; a call with the wrong number or
+// kinds of arguments gives the empty text.
+#pragma once
+
+struct Game;
+
+// Installs the three functions on the program's script engine, acting on
+// the game's sound board, for as long as the object lives; removes them
+// when it goes.
+class SoundFunctions {
+ public:
+  explicit SoundFunctions(Game& game);
+  ~SoundFunctions();
+  SoundFunctions(const SoundFunctions&) = delete;
+  SoundFunctions& operator=(const SoundFunctions&) = delete;
+};
+
+// Once a frame: a press of M (held now, not at the last frame) mutes all
+// sound or lets it be heard again.
+void CheckMuteKey(Game& game);
