@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <vector>
 
 // What a check found: playable with a length, or the fault that stops it.
 struct SoundCheck {
@@ -22,6 +23,11 @@ SoundCheck CheckSoundBytes(std::span<const std::uint8_t> bytes);
 // Checks the named file; a file that is missing or cannot be read is a
 // fault like a damaged one, never an error.
 SoundCheck CheckSoundFile(const std::string& name);
+
+// A WAV file of 16-bit PCM samples, channels interleaved, at `rate` a
+// second: what the game's synthesizer writes and tests play.
+std::vector<std::uint8_t> EncodeWav(std::span<const std::int16_t> samples, std::uint16_t channels,
+                                    std::uint32_t rate);
 
 // Internals of CheckSoundBytes, one per format; each assumes its magic.
 SoundCheck CheckWavBytes(std::span<const std::uint8_t> bytes);

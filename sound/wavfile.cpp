@@ -49,7 +49,37 @@ std::optional<WavFormat> ReadFormat(std::span<const std::uint8_t> body) {
   return format;
 }
 
+void PutLe(std::vector<std::uint8_t>& out, std::uint32_t value, int bytes) {
+  for (int i = 0; i < bytes; ++i) out.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
+}
+
+void PutId(std::vector<std::uint8_t>& out, const char* id) {
+  for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::uint8_t>(id[i]));
+}
+
 }  // namespace
+
+std::vector<std::uint8_t> EncodeWav(std::span<const std::int16_t> samples, std::uint16_t channels,
+                                    std::uint32_t rate) {
+  constexpr std::uint16_t kBits = 16;
+  auto dataBytes = static_cast<std::uint32_t>(samples.size() * 2);
+  std::vector<std::uint8_t> out;
+  PutId(out, "RIFF");
+  PutLe(out, 4 + kChunkHeader + kFmtBytes + kChunkHeader + dataBytes, 4);
+  PutId(out, "WAVE");
+  PutId(out, "fmt ");
+  PutLe(out, kFmtBytes, 4);
+  PutLe(out, kPcm, 2);
+  PutLe(out, channels, 2);
+  PutLe(out, rate, 4);
+  PutLe(out, rate * channels * kBits / 8, 4);
+  PutLe(out, channels * kBits / 8, 2);
+  PutLe(out, kBits, 2);
+  PutId(out, "data");
+  PutLe(out, dataBytes, 4);
+  for (std::int16_t sample : samples) PutLe(out, static_cast<std::uint16_t>(sample), 2);
+  return out;
+}
 
 SoundCheck CheckWavBytes(std::span<const std::uint8_t> bytes) {
   if (bytes.size() < kRiffHeader || !FourCc(bytes, 8, "WAVE")) return Unplayable("is not a WAVE file");
