@@ -57,6 +57,6 @@ SoundCheck CheckSoundFile(const std::string& name) {
     std::vector<std::uint8_t> bytes = ReadFileBytes(name, kSoundFileLimit);
     return CheckSoundBytes(bytes);
   } catch (const FatalError& error) {
-    return Unplayable(error.what());
+    return Unplayable(std::string("cannot be read (") + error.what() + ")");
   }
 }

@@ -21,6 +21,7 @@
 #include "script/script.h"
 #include "tools/defargs.h"
 #include "tools/deflint_maps.h"
+#include "tools/deflint_sounds.h"
 #include "tools/toolmain.h"
 
 namespace {
@@ -149,6 +150,7 @@ class Linter {
     if (format_ == FindFormat("map")) {
       for (LintFault& fault : CheckMapLinks(tree, file_)) Report(fault.number, fault.message);
     }
+    for (LintFault& fault : CheckSoundFiles(tree, file_)) Report(fault.number, fault.message);
     std::stable_sort(faults_.begin(), faults_.end(),
                      [](const Fault& a, const Fault& b) { return a.number < b.number; });
     for (const Fault& fault : faults_) {

@@ -29,11 +29,20 @@ int Render(const std::string& source, const std::string& output) {
   return 0;
 }
 
+// The command line is the two files and nothing else.
+void CheckArguments(int argc, char** argv) {
+  if (argc == 1) throw UsageError("");
+  for (int i = 1; i < argc; ++i) {
+    if (argv[i][0] == '-') throw UsageError("unknown option: " + std::string(argv[i]));
+  }
+  if (argc != 3) throw UsageError("wants SCORE and OUTPUT.wav");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   return ToolMain(kUsage, argc, argv, [&] {
-    if (argc != 3) throw UsageError("wants SCORE and OUTPUT.wav");
+    CheckArguments(argc, argv);
     return RunTool(kUsage.program, argv[1], 1, [&] { return Render(argv[1], argv[2]); });
   });
 }

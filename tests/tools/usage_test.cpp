@@ -22,7 +22,7 @@ const std::vector<Tool> kTools = {
     {"talkplay", "tools/talkplay", false},   {"defdump", "tools/defdump", false},
     {"deflint", "tools/deflint", false},     {"pcxtool", "tools/pcxtool", false},
     {"maptool", "tools/maptool", false},     {"fonttool", "tools/fonttool", false},
-    {"artc", "game/artc/artc", false},
+    {"artc", "game/artc/artc", false},       {"synth", "game/synth/synth", false},
 };
 
 ChildRun RunTool(const Tool& tool, const std::vector<std::string>& args, const TempFolder& folder) {
@@ -116,6 +116,7 @@ TEST(ToolUsage, AFileOfAnotherKindIsNamedInOneLine) {
        "deflint: note: /etc/passwd is not named .DEF, .TLK or .SKN, so it is checked as a "
        "definition file of no format; --format names one"},
       {{png}, 3, 1, "defdump: " + png + " is not a text file (byte 0x00 at 8), so not a definition file"},
+      {{png, "out.wav"}, 9, 1, "synth: " + png + " is not a text file (byte 0x00 at 8), so not a score"},
   };
   for (const Case& c : cases) {
     const Tool& tool = kTools[c.tool];
