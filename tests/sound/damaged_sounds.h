@@ -37,9 +37,11 @@ inline std::vector<std::uint8_t> VillageTune() {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-// The bytes with the one at `at` changed.
+// The bytes with the one at `at` changed. The cases are made when the
+// tests are listed, maybe before the game's tune is built: bytes too short
+// stay as they are (and the tune's own test fails).
 inline std::vector<std::uint8_t> Flipped(std::vector<std::uint8_t> bytes, std::size_t at) {
-  bytes[at] ^= 0x5A;
+  if (at < bytes.size()) bytes[at] ^= 0x5A;
   return bytes;
 }
 
@@ -49,7 +51,7 @@ inline std::vector<std::uint8_t> Zeroed(std::vector<std::uint8_t> bytes, std::si
 }
 
 inline std::vector<std::uint8_t> Cut(std::vector<std::uint8_t> bytes, std::size_t size) {
-  bytes.resize(size);
+  bytes.resize(std::min(size, bytes.size()));
   return bytes;
 }
 
@@ -84,6 +86,6 @@ inline std::vector<DamagedSound> DamagedSounds() {
       {"WavCutShort", "SHORT.WAV", Cut(wav, wav.size() - 100), Made::kFile, "is cut short in its samples"},
       {"OggFirstPageDamaged", "FIRST.OGG", Flipped(ogg, 40), Made::kFile, "is damaged in its first page"},
       {"OggDamagedInside", "INSIDE.OGG", Flipped(ogg, ogg.size() / 2), Made::kFile, "is damaged at byte "},
-      {"OggCutShort", "SHORT.OGG", Cut(ogg, ogg.size() - 1000), Made::kFile, "is damaged at byte "},
+      {"OggCutShort", "SHORT.OGG", Cut(ogg, ogg.size() - std::min<std::size_t>(ogg.size(), 1000)), Made::kFile, "is damaged at byte "},
   };
 }
