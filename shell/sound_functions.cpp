@@ -2,15 +2,12 @@
 // with effects counted on the game's own clock.
 #include "shell/sound_functions.h"
 
-#include <string_view>
 
 #include "input/keyboard.h"
 #include "script/engine.h"
 #include "shell/engine.h"
 
 namespace {
-
-constexpr std::string_view kNames[] = {"PlaySound", "PlayMusic", "StopMusic"};
 
 void SetResult(ScriptValue& result, bool done) { result = MakeNumber(done ? 1 : 0); }
 
@@ -39,22 +36,12 @@ void StopMusicOf(Game& game, ScriptValue& result, ScriptArgs args) {
   if (args.empty()) SetResult(result, game.Sound.StopMusic());
 }
 
-using SoundRoutine = void (*)(Game& game, ScriptValue& result, ScriptArgs args);
-constexpr SoundRoutine kRoutines[] = {PlaySoundOf, PlayMusicOf, StopMusicOf};
+constexpr GameFunction kFunctions[] = {
+    {"PlaySound", PlaySoundOf}, {"PlayMusic", PlayMusicOf}, {"StopMusic", StopMusicOf}};
 
 }  // namespace
 
-SoundFunctions::SoundFunctions(Game& game) {
-  for (std::size_t i = 0; i < std::size(kNames); ++i) {
-    SoundRoutine routine = kRoutines[i];
-    GlobalScriptEngine().SetHostFunction(
-        kNames[i], [&game, routine](ScriptValue& result, ScriptArgs args) { routine(game, result, args); });
-  }
-}
-
-SoundFunctions::~SoundFunctions() {
-  for (std::string_view name : kNames) GlobalScriptEngine().SetHostFunction(name, nullptr);
-}
+SoundFunctions::SoundFunctions(Game& game) : GameFunctions(game, kFunctions) {}
 
 void CheckMuteKey(Game& game) {
   bool held = KeyState[kKeyM] != 0;

@@ -4,17 +4,14 @@
 // kinds of arguments gives the empty text.
 #pragma once
 
-struct Game;
+#include "shell/game_functions.h"
 
 // Installs the three functions on the program's script engine, acting on
 // the game's sound board, for as long as the object lives; removes them
 // when it goes.
-class SoundFunctions {
+class SoundFunctions : public GameFunctions {
  public:
   explicit SoundFunctions(Game& game);
-  ~SoundFunctions();
-  SoundFunctions(const SoundFunctions&) = delete;
-  SoundFunctions& operator=(const SoundFunctions&) = delete;
 };
 
 // Once a frame: a press of M (held now, not at the last frame) mutes all

@@ -4,14 +4,11 @@
 // the empty text.
 #pragma once
 
-struct Game;
+#include "shell/game_functions.h"
 
 // Installs the five functions on the program's script engine, acting on
 // the game, for as long as the object lives; removes them when it goes.
-class WorldFunctions {
+class WorldFunctions : public GameFunctions {
  public:
   explicit WorldFunctions(Game& game);
-  ~WorldFunctions();
-  WorldFunctions(const WorldFunctions&) = delete;
-  WorldFunctions& operator=(const WorldFunctions&) = delete;
 };
