@@ -82,16 +82,16 @@ struct MachineState {
 
 MachineState Machine;
 
-// Undoes start-up in the shut-down order: timer, keyboard, display, and
-// then sound, which the game's first sound opened.
+// Undoes start-up in the shut-down order: sound (which the game's first
+// sound opened), timer, keyboard, display.
 void Restore(MachineState& machine) {
+  platform::CloseSound();
   if (machine.timer) RemoveTimer();
   machine.timer = false;
   if (machine.keyboard) RemoveKeyboard();
   machine.keyboard = false;
   if (machine.display) SetTextMode();
   machine.display = false;
-  platform::CloseSound();
 }
 
 // The script scanner's fatal stop exits the program at once: the machine

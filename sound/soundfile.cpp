@@ -11,6 +11,9 @@ namespace {
 
 // A tune of a few minutes at a high rate stays well under this.
 constexpr ReadLimit kSoundFileLimit{64u << 20, "a sound file"};
+// Far more samples than any file holds (years at any rate), and few enough
+// that their length in milliseconds is a number without overflow.
+constexpr std::uint64_t kMostFrames = std::uint64_t{1} << 40;
 
 bool StartsWith(std::span<const std::uint8_t> bytes, std::string_view magic) {
   if (bytes.size() < magic.size()) return false;
@@ -32,6 +35,7 @@ std::uint16_t ReadLe16(std::span<const std::uint8_t> bytes, std::size_t at) {
 }
 
 SoundCheck PlayableFor(std::uint64_t frames, std::uint32_t rate) {
+  if (frames > kMostFrames) return Unplayable("is damaged: it counts more samples than any sound has");
   SoundCheck check;
   check.playable = true;
   check.lengthMs = static_cast<std::int64_t>((frames * 1000 + rate - 1) / rate);

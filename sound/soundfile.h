@@ -33,7 +33,8 @@ std::vector<std::uint8_t> EncodeWav(std::span<const std::int16_t> samples, std::
 SoundCheck CheckWavBytes(std::span<const std::uint8_t> bytes);
 SoundCheck CheckOggBytes(std::span<const std::uint8_t> bytes);
 
-// A playable result of `frames` samples per channel at `rate` a second.
+// A playable result of `frames` samples per channel at `rate` a second;
+// an absurd number of samples is a damaged file.
 SoundCheck PlayableFor(std::uint64_t frames, std::uint32_t rate);
 // An unplayable result with its fault.
 SoundCheck Unplayable(std::string fault);
