@@ -25,9 +25,17 @@ std::vector<std::string> CalledFiles(std::string_view text) {
   return files;
 }
 
+// The block the line is in, through any "#if" or "#while" around it.
+const DefLine* BlockOf(const DefLine& line) {
+  const DefLine* up = line.parent;
+  while (up && up->lineClass != BlockOpen) up = up->parent;
+  return up;
+}
+
 // The files the line names: its "Music" in a "#map" block, its calls.
 std::vector<std::string> NamedFiles(const DefLine& line) {
-  if (line.key == "Music" && line.parent && line.parent->key == "#map") {
+  const DefLine* block = line.key == "Music" ? BlockOf(line) : nullptr;
+  if (block && block->key == "#map") {
     return {FileNameOf(line.value.view()).str()};
   }
   return CalledFiles(line.key.str() + " " + line.value.str());
