@@ -37,7 +37,7 @@ void StopMusicOf(Game& game, ScriptValue& result, ScriptArgs args) {
 }
 
 constexpr GameFunction kFunctions[] = {
-    {"PlaySound", PlaySoundOf}, {"PlayMusic", PlayMusicOf}, {"StopMusic", StopMusicOf}};
+    {kPlaySoundName, PlaySoundOf}, {kPlayMusicName, PlayMusicOf}, {"StopMusic", StopMusicOf}};
 
 }  // namespace
 

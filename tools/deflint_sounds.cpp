@@ -4,17 +4,20 @@
 #include <filesystem>
 #include <string_view>
 
+#include "shell/sound_functions.h"
 #include "sound/soundfile.h"
 #include "world/mapsettings.h"
 
 namespace {
 
-constexpr std::string_view kSoundCalls[] = {"PlaySound(", "PlayMusic("};
+constexpr std::string_view kSoundCalls[] = {kPlaySoundName, kPlayMusicName};
 
-// The files in double quotes that the text passes to a sound function.
+// The files in double quotes that the text passes to a sound function:
+// its name, "(", blanks, the quoted file.
 std::vector<std::string> CalledFiles(std::string_view text) {
   std::vector<std::string> files;
-  for (std::string_view call : kSoundCalls) {
+  for (std::string_view name : kSoundCalls) {
+    std::string call = std::string(name) + "(";
     for (std::size_t at = text.find(call); at != std::string_view::npos; at = text.find(call, at + 1)) {
       std::size_t open = text.find_first_not_of(' ', at + call.size());
       if (open == std::string_view::npos || text[open] != '"') continue;
