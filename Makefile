@@ -13,13 +13,20 @@
 # clang-tidy.
 # `make soak` replays the bundled game for 24 hours of game time (over a
 # minute of real time) and checks memory and the frame at the end.
-# The three builds are the configure presets of CMakePresets.json.
+# `make web` builds the bundled game's web site into $(WEB_BUILD)/site
+# (`make web GAME=DIR` any game folder's, named GAME_NAME or after the
+# folder); `make web-test`, part of `make test`, plays it in a headless
+# Chromium and replays the quest in WebAssembly under Node.js.
+# The four builds are the configure presets of CMakePresets.json.
 
 SHELL := /bin/bash
 
 BUILD ?= build
 SAN_BUILD ?= build-san
 BENCH_BUILD ?= build-bench
+WEB_BUILD ?= build-web
+GAME ?=
+GAME_NAME ?= $(if $(GAME),,Brookfield)
 JOBS ?= $(shell nproc)
 FUZZ_SECONDS ?= 30
 FUZZ_LONG_SECONDS ?= 600
@@ -29,9 +36,12 @@ SAN_ENV = ASAN_OPTIONS=detect_leaks=1:halt_on_error=1:detect_stack_use_after_ret
           UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
           LSAN_OPTIONS=suppressions=$(CURDIR)/scripts/lsan.supp:print_suppressions=0
 
+# Debian's emcc finds its JavaScript modules (acorn) only through NODE_PATH.
+WEB_ENV = NODE_PATH=/usr/share/nodejs
+
 # The steps share the machine's cores among their own jobs, one step at a time.
 .NOTPARALLEL:
-.PHONY: setup build test unit-test san-build san-test fuzz-test fuzz lint bench soak play clean
+.PHONY: setup build test unit-test san-build san-test fuzz-test fuzz lint bench soak play web web-test clean
 
 setup:
 	@bash scripts/setup
@@ -40,8 +50,8 @@ build: setup
 	@cmake --preset default -B $(BUILD) > /dev/null
 	@cmake --build $(BUILD) -j $(JOBS)
 
-test: unit-test san-test fuzz-test lint
-	@bash scripts/summary $(BUILD) $(SAN_BUILD)
+test: unit-test san-test fuzz-test lint web-test
+	@bash scripts/summary $(BUILD) $(SAN_BUILD) $(WEB_BUILD)
 
 unit-test: build
 	@bash scripts/ctest $(BUILD) $(JOBS) "unit tests"
@@ -70,8 +80,25 @@ bench: setup
 soak: build
 	@bash scripts/soak $(BUILD)
 
+# The bundled game's folder comes from the normal build.
+web: setup
+ifeq ($(GAME),)
+	@cmake --preset default -B $(BUILD) > /dev/null
+	@cmake --build $(BUILD) -j $(JOBS) --target game_data
+endif
+	@$(WEB_ENV) cmake --preset web -B $(WEB_BUILD) > /dev/null
+	@$(WEB_ENV) cmake --build $(WEB_BUILD) -j $(JOBS)
+	@bash platform/web/make_site $(WEB_BUILD) $(or $(GAME),$(BUILD)/game/data) $(WEB_BUILD)/site $(GAME_NAME)
+
+web-test: build
+	@$(MAKE) --no-print-directory web GAME= BUILD=$(BUILD) WEB_BUILD=$(WEB_BUILD) JOBS=$(JOBS)
+	@set -o pipefail; cd tests/web && WEB_BUILD=$(CURDIR)/$(WEB_BUILD) GAME_DATA=$(CURDIR)/$(BUILD)/game/data \
+	  ENGINE_REPLAY=$(CURDIR)/$(BUILD)/tools/engine-replay \
+	  ENGINE_REPLAY_NODE=$(CURDIR)/$(WEB_BUILD)/platform/web/engine-replay-node.js \
+	  node --test 2>&1 | tee $(CURDIR)/$(WEB_BUILD)/web-test.log
+
 play: build
 	cd $(BUILD)/game/data && ../../shell/engine
 
 clean:
-	rm -rf $(BUILD) $(SAN_BUILD) $(BENCH_BUILD)
+	rm -rf $(BUILD) $(SAN_BUILD) $(BENCH_BUILD) $(WEB_BUILD)

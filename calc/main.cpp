@@ -20,9 +20,40 @@ constexpr int kWriteErrorStatus = 101;
   std::exit(status);
 }
 
+// Standard output gathered in large blocks and written when a block is
+// full, before input is read (so that a person typing gets each answer at
+// once) and at the end.
+class LineWriter {
+ public:
+  void Write(const Str255& text) {
+    if (kBlockSize - size_ < text.size() + 1) Flush();
+    std::memcpy(block_ + size_, text.data(), text.size());
+    size_ += text.size();
+    block_[size_++] = '\n';
+  }
+
+  void Flush() {
+    for (std::size_t done = 0; done < size_;) {
+      ssize_t wrote = write(STDOUT_FILENO, block_ + done, size_ - done);
+      if (wrote < 0 && errno == EINTR) continue;
+      if (wrote < 0) Fail("write standard output", kWriteErrorStatus);
+      done += static_cast<std::size_t>(wrote);
+    }
+    size_ = 0;
+  }
+
+ private:
+  static constexpr std::size_t kBlockSize = 1 << 16;
+
+  char block_[kBlockSize];
+  std::size_t size_ = 0;
+};
+
 // Standard input read in large blocks and handed out line by line.
 class LineReader {
  public:
+  explicit LineReader(LineWriter& output) : output_(output) {}
+
   // Reads one line without its line end into line, keeping its first 255
   // bytes and skipping the rest. The end of input reads as an empty line.
   void Next(Str255& line) {
@@ -45,9 +76,10 @@ class LineReader {
 
   // True when unread bytes are in the block, refilling it when it is used
   // up. A read returns what is there, so a person typing gets each answer
-  // at once.
+  // at once: the answers so far are written before it.
   bool Fill() {
     if (pos_ < size_) return true;
+    output_.Flush();
     pos_ = size_ = 0;
     ssize_t got;
     do {
@@ -58,24 +90,28 @@ class LineReader {
     return size_ > 0;
   }
 
+  LineWriter& output_;
   char block_[kBlockSize];
   std::size_t pos_ = 0;
   std::size_t size_ = 0;
 };
 
-void WriteLine(const Str255& text) {
-  if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() ||
-      std::fputc('\n', stdout) == EOF) {
-    Fail("write standard output", kWriteErrorStatus);
-  }
+// The one output of the program, which the scanner's fatal stop writes out
+// before its own line.
+LineWriter& Output() {
+  static LineWriter output;
+  return output;
 }
+
+void WriteAnswersBeforeStop() { Output().Flush(); }
 
 }  // namespace
 
 int main() {
-  static LineReader input;
+  SetScriptStopHook(WriteAnswersBeforeStop);
+  static LineReader input(Output());
   Str255 line;
-  for (input.Next(line); !line.empty(); input.Next(line)) WriteLine(EvaluateText(line));
-  if (std::fflush(stdout) != 0) Fail("write standard output", kWriteErrorStatus);
+  for (input.Next(line); !line.empty(); input.Next(line)) Output().Write(EvaluateText(line));
+  Output().Flush();
   return 0;
 }

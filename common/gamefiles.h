@@ -5,6 +5,11 @@
 
 #include <cstdint>
 
+// The files the engine opens by name in the game's folder.
+constexpr const char* kFirstMapFile = "MAP1.DEF";   // the map the game starts on
+constexpr const char* kSpaceTalkFile = "WHAT.TLK";  // the conversation of Space
+constexpr const char* kFontFile = "FONT.BIN";       // the font
+
 constexpr int kTileSize = 16;  // tiles, map cells and sprites are 16 by 16 pixels
 constexpr int kGlyphSide = 8;  // font glyphs are 8 by 8 pixels, one byte a row
 

@@ -46,15 +46,6 @@ bool Matches(const DefLine& line, const Wanted& wanted) {
   return wanted.numeric ? numeric && number == wanted.number : !numeric;
 }
 
-// The first line of the block's body with the key's first token.
-DefLine* FindSetting(DefLine* block, std::string_view key) {
-  FoundFlag = false;
-  if (!block) return nullptr;
-  Str255 rest(key);
-  DefCursor cursor;
-  return FindLine(cursor, block->children, NextToken(rest), false);
-}
-
 // Fills a line made by code: key and value cut from the text as a file
 // line's would be.
 void SetKeyAndValue(DefLine& line, std::string_view text) {
@@ -99,6 +90,14 @@ DefLine* FindAgain(DefCursor& cursor) {
     cursor.current = nullptr;
   }
   return line;
+}
+
+DefLine* FindSetting(DefLine* block, std::string_view key) {
+  FoundFlag = false;
+  if (!block) return nullptr;
+  Str255 rest(key);
+  DefCursor cursor;
+  return FindLine(cursor, block->children, NextToken(rest), false);
 }
 
 DefValue GetValue(DefLine* block, std::string_view key) {

@@ -32,6 +32,10 @@ DefLine* FindLine(DefCursor& cursor, const DefList& list, std::string_view query
 // The next match after the last one, or none; the cursor moves past it.
 DefLine* FindAgain(DefCursor& cursor);
 
+// The first line of the block's body whose key is the key's first token,
+// the line GetValue reads; none when there is none or the block is none.
+DefLine* FindSetting(DefLine* block, std::string_view key);
+
 // The value of the first line of the block's body whose key is the key's
 // first token, exactly as stored (blanks and quotes kept); empty when there
 // is none or the block is none.

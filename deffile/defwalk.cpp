@@ -81,7 +81,7 @@ DefLine* CarryOut(DefLine* line) {
     case EndIfLine: return LeaveIf(line);
     case WhileLine: return RunWhile(line);
     case EndWhileLine: return EndWhile(line);
-    case ExprLine: EvaluateText(Str255(line->value)); return line->next;
+    case ExprLine: RunStatement(Str255(line->value)); return line->next;
     case BuildLine: return RunBuild(line);
     default: return line->next;
   }

@@ -4,9 +4,9 @@
 namespace {
 
 constexpr DefFormat kFormats[] = {
-    {"map", "DEF", kMapBlockKinds, kMapTokenNames},
-    {"talk", "TLK", kTalkBlockKinds, {}},
-    {"skin", "SKN", kSkinBlockKinds, kSkinTokenNames},
+    {"map", "DEF", kMapBlockKinds, kMapTokenNames, kMapBlockKeys},
+    {"talk", "TLK", kTalkBlockKinds, {}, kTalkBlockKeys},
+    {"skin", "SKN", kSkinBlockKinds, kSkinTokenNames, kSkinBlockKeys},
 };
 
 }  // namespace
@@ -14,6 +14,13 @@ constexpr DefFormat kFormats[] = {
 const DefFormat* FindFormat(std::string_view name) {
   for (const DefFormat& format : kFormats) {
     if (format.name == name) return &format;
+  }
+  return nullptr;
+}
+
+const DefBlockKeys* FindBlockKeys(const DefFormat& format, std::string_view opener) {
+  for (const DefBlockKeys& block : format.blockKeys) {
+    if (block.opener == opener) return &block;
   }
   return nullptr;
 }

@@ -14,7 +14,8 @@ inline constexpr std::string_view kMapBlockKinds[] = {
     "Layer", "Sprite", "StartFrame", "Class", "Walk", "Script", "Solid",
     "MoveDelay", "#on_move/#end", "#tileanim/#end", "Frame",
     // Read only when a file holds them, after everything above.
-    "Name", "#exit/#end", "Map", "ToX", "ToY", "ToLayer", "#on_enter/#end"};
+    "Name", "#exit/#end", "Map", "ToX", "ToY", "ToLayer", "#on_enter/#end",
+    "Title"};
 
 // The talk file's kinds, in registration order.
 inline constexpr std::string_view kTalkBlockKinds[] = {
@@ -31,13 +32,57 @@ inline constexpr std::string_view kSkinBlockKinds[] = {
 inline constexpr std::string_view kMapTokenNames[] = {"MapFileName", "TileSetFileName", "Map"};
 inline constexpr std::string_view kSkinTokenNames[] = {"#image"};
 
+// The keys the readers look for in one kind of block, by its opener; the
+// top level of a file has the opener "". A key added to a format belongs
+// in its block's list here, so that deflint knows it.
+struct DefBlockKeys {
+  std::string_view opener;
+  std::span<const std::string_view> keys;
+};
+
+inline constexpr std::string_view kMapTopKeys[] = {"#map"};
+inline constexpr std::string_view kMapKeys[] = {
+    "Width", "Height", "Layers", "MainLayer", "MapFileName", "TileSetFileName",
+    "SpriteSet_0", "SpriteSet_1", "#actor", "#tileanim", "#exit", "#on_enter", "Title"};
+inline constexpr std::string_view kActorKeys[] = {
+    "X", "Y", "Layer", "Sprite", "StartFrame", "Class", "Walk", "Script", "Solid",
+    "MoveDelay", "#on_move", "Name"};
+inline constexpr std::string_view kTileAnimKeys[] = {"Frame"};
+inline constexpr std::string_view kExitKeys[] = {"X", "Y", "Layer", "Map", "ToX", "ToY", "ToLayer"};
+// Script blocks run their directives only; no key of theirs is read.
+inline constexpr std::span<const std::string_view> kScriptBlockKeys{};
+inline constexpr DefBlockKeys kMapBlockKeys[] = {
+    {"", kMapTopKeys},          {"#map", kMapKeys},           {"#actor", kActorKeys},
+    {"#tileanim", kTileAnimKeys}, {"#exit", kExitKeys},       {"#on_move", kScriptBlockKeys},
+    {"#on_enter", kScriptBlockKeys}};
+
+inline constexpr std::string_view kTalkTopKeys[] = {"#node", "#menu"};
+inline constexpr std::string_view kNodeKeys[] = {"\\", "callnode", "callmenu", "endconv"};
+inline constexpr std::string_view kMenuKeys[] = {"menuitem"};
+inline constexpr DefBlockKeys kTalkBlockKeys[] = {
+    {"", kTalkTopKeys}, {"#node", kNodeKeys}, {"#menu", kMenuKeys}};
+
+inline constexpr std::string_view kSkinTopKeys[] = {"#image", "#top", "#bottom", "#left",
+                                                    "#right", "#wallpaper"};
+inline constexpr std::string_view kSkinAcrossKeys[] = {"Left", "Center", "Right"};
+inline constexpr std::string_view kSkinDownKeys[] = {"Top", "Center", "Bottom"};
+inline constexpr std::string_view kWallpaperKeys[] = {"Texture"};
+inline constexpr DefBlockKeys kSkinBlockKeys[] = {
+    {"", kSkinTopKeys},          {"#top", kSkinAcrossKeys},  {"#bottom", kSkinAcrossKeys},
+    {"#left", kSkinDownKeys},    {"#right", kSkinDownKeys},  {"#wallpaper", kWallpaperKeys}};
+
 // One data file format as the tools know it.
 struct DefFormat {
   std::string_view name;                          // "map", "talk" or "skin"
   std::string_view extension;                     // of its files, upper case
   std::span<const std::string_view> kinds;        // block kinds in registration order
   std::span<const std::string_view> tokenNames;   // file name settings read as one token
+  std::span<const DefBlockKeys> blockKeys;        // the keys of each kind of block
 };
+
+// The keys of the format's blocks that open with the opener ("" for the
+// top level), or none when such blocks are not checked.
+const DefBlockKeys* FindBlockKeys(const DefFormat& format, std::string_view opener);
 
 // The format of that name, or none.
 const DefFormat* FindFormat(std::string_view name);

@@ -14,6 +14,8 @@ enum ScanCode : std::uint8_t {
   kKeyCtrl = 29,
   kKeyM = 0x32,  // mutes and unmutes all sound
   kKeySpace = 57,
+  kKeyF5 = 0x3F,  // saves the game
+  kKeyF9 = 0x43,  // loads it
   kKeyUp = 72,
   kKeyLeft = 75,
   kKeyRight = 77,

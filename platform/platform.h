@@ -2,10 +2,14 @@
 // and a 70 Hz refresh, a keyboard that delivers the bytes of the keyboard
 // controller, a periodic timer and sound. Two backends implement it, chosen when
 // linking: platform/sdl (a real window) and platform/headless (a virtual
-// clock with scripted keys, for tests and the replay tool).
+// clock with scripted keys, for tests and the replay tool). The recording
+// and playing of sessions (TakeTicks, DropTicks, RecordSession,
+// EndSession) is their common part, platform/session.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace platform {
@@ -39,6 +43,10 @@ void SetPalette(const std::uint8_t rgb[kPaletteBytes]);
 void WaitRefresh();
 // Shows a frame of kFrameBytes palette indices, row after row.
 void Present(const std::uint8_t frame[kFrameBytes]);
+// Copies the 256 colours last set (6-bit values), as the display shows them.
+void GetPalette(std::uint8_t rgb[kPaletteBytes]);
+// Names the game: the window's title, and the game of a recorded session.
+void SetTitle(std::string_view title);
 
 // Starts delivering keyboard bytes to the handler (nullptr stops it).
 // Bytes reach the handler only from inside WaitRefresh and PumpEvents.
@@ -62,6 +70,21 @@ void PollQuit();
 void StartTicks(unsigned rate, TickHandler handler);
 // Stops the calls; safe to call when they are not running.
 void StopTicks();
+
+// The frame loop takes the timer's count through here: count.exchange(0),
+// or, when a session is played back, the number it took then. A recording
+// notes it.
+std::int32_t TakeTicks(std::atomic<std::int32_t>& count);
+// Sets the count to 0, as after a conversation; a recording notes it.
+void DropTicks(std::atomic<std::int32_t>& count);
+
+// Records the session from here on into the file, for engine-replay
+// --play: the file is replaced when the first event is written, and a
+// failure to write is a FatalError.
+void RecordSession(const std::string& file);
+// Writes the end of the recorded session and closes its file (a failure is
+// a FatalError); nothing when none is recorded. Shut-down calls it.
+void EndSession();
 
 // Sound: effects and one looped tune, mixed beside the frame loop, so that
 // no call waits for the device. Files are named as the game names them and

@@ -1,29 +1,59 @@
-// The ScriptEngine: tables, LastResult and the three steps of every
-// evaluation (push the text, parse it, read LastResult).
+// The ScriptEngine: tables, LastResult and the steps of every evaluation:
+// find the statement's program (kept for its text, or filled in from its
+// tokens and the program of their shape), run it, read LastResult.
 #include "script/engine.h"
 
+#include <algorithm>
 #include <memory>
+#include <utility>
 
 #include "script/builtins.h"
 #include "script/parser.h"
 #include "script/script.h"
 
-ScriptEngine::ScriptEngine() { RegisterBuiltins(*this); }
+ScriptEngine::ScriptEngine(std::size_t cachedStatements)
+    : texts_(cachedStatements, kCachedBytes), shapes_(cachedStatements, kCachedBytes) {
+  RegisterBuiltins(*this);
+}
 
 // A statement that ends before its text is used up (an empty statement
 // followed by a newline and more text) leaves the rest unread; it is
-// dropped so that the next statement starts on an empty scanner.
-void ScriptEngine::Run(const Str255& text) {
-  parseValuesUsed_ = 0;
+// dropped so that the next statement starts on an empty scanner. What
+// reaches a cache has been scanned whole: a token that stops the scanner
+// ends the program (or, in tests, throws out of the scan) before.
+ProgramView ScriptEngine::ProgramOf(const Str255& text) {
+  std::size_t hash = StatementCache::HashOf(text.view());
+  ProgramView program;
+  if (texts_.Find(text.view(), hash, program)) return program;
   scanner_.PushStatement(text);
-  ParseStatement(*this);
+  try {
+    tokens_.Scan(scanner_);
+  } catch (...) {  // a stop hook that throws: the next statement starts afresh
+    scanner_.Reset();
+    throw;
+  }
   scanner_.Reset();
+  statement_.Fill(ShapeOf(tokens_), tokens_);
+  if (!texts_.Admit(hash)) return statement_.View();
+  return texts_.Add(text.view(), hash, statement_.View());
 }
 
-ScriptValue* ScriptEngine::NewParseValue() {
-  if (parseValuesUsed_ == parseValues_.size()) parseValues_.emplace_back();
-  return &parseValues_[parseValuesUsed_++];
+// The program that the parser writes for tokens of this shape: kept, or
+// written now.
+ProgramView ScriptEngine::ShapeOf(StatementTokens& tokens) {
+  std::size_t hash = StatementCache::HashOf(tokens.Shape());
+  ProgramView shape;
+  if (shapes_.Find(tokens.Shape(), hash, shape)) return shape;
+  CompileStatement(tokens, shape_);
+  return shapes_.Keeps() ? shapes_.Add(tokens.Shape(), hash, shape_.View()) : shape_.View();
 }
+
+void ScriptEngine::RunCompiled(const ProgramView& program) {
+  if (stack_.size() < program.depth) stack_.resize(program.depth);
+  RunProgram(program, *this, stack_.data());
+}
+
+void ScriptEngine::Run(const Str255& text) { RunCompiled(ProgramOf(text)); }
 
 bool ScriptEngine::EvaluateBool(const Str255& text) {
   Run(text);
@@ -39,9 +69,9 @@ void ScriptEngine::RegisterFunction(std::string_view name, ScriptRoutine routine
   functions_.push_back({ScriptName(name), routine});
 }
 
-const ScriptEngine::Function* ScriptEngine::FindFunction(std::string_view name) const {
+ScriptRoutine ScriptEngine::FindFunction(std::string_view name) const {
   for (const Function& f : functions_) {
-    if (f.name == name) return &f;
+    if (f.name == name) return f.routine;
   }
   return nullptr;
 }
@@ -49,7 +79,8 @@ const ScriptEngine::Function* ScriptEngine::FindFunction(std::string_view name) 
 void ScriptEngine::CallFunction(std::string_view name, ScriptValue& result, ScriptValue& firstArg,
                                 ScriptValue& secondArg, ScriptValue& thirdArg,
                                 std::int16_t argCount) {
-  if (const Function* f = FindFunction(name)) f->routine(result, firstArg, secondArg, thirdArg, argCount);
+  ScriptRoutine routine = FindFunction(name);
+  if (routine != nullptr) routine(result, firstArg, secondArg, thirdArg, argCount);
 }
 
 const ScriptEngine::Host* ScriptEngine::FindHost(std::string_view name) const {
@@ -68,26 +99,37 @@ void ScriptEngine::SetHostFunction(std::string_view name, HostFunction function)
 
 bool ScriptEngine::HasHostFunction(std::string_view name) const { return FindHost(name) != nullptr; }
 
-ScriptValue ScriptEngine::Call(std::string_view name, std::initializer_list<ScriptValue*> args) {
+ScriptValue ScriptEngine::CallRoutine(ScriptRoutine routine, std::string_view name,
+                                      ScriptValue* const* args, std::int16_t count) {
   ScriptValue result = MakeText("");
-  const Host* host = FindFunction(name) ? nullptr : FindHost(name);
-  if (host) {
-    // A copy: the function may replace itself while it runs.
-    HostFunction function = host->function;
-    function(result, ScriptArgs(args.begin(), args.size()));
+  if (routine == nullptr) {
+    if (const Host* host = FindHost(name)) {
+      // A copy: the function may replace itself while it runs.
+      HostFunction function = host->function;
+      function(result, ScriptArgs(args, static_cast<std::size_t>(count)));
+    }
     return result;
   }
-  if (args.size() > 3) return result;
-  ScriptValue* places[3] = {&lastResult_, &lastResult_, &lastResult_};
-  std::int16_t count = 0;
-  for (ScriptValue* arg : args) places[count++] = arg;
-  CallFunction(name, result, *places[0], *places[1], *places[2], count);
+  if (count > kLanguageArguments) return result;
+  ScriptValue* places[kLanguageArguments] = {&lastResult_, &lastResult_, &lastResult_};
+  std::copy(args, args + count, places);
+  routine(result, *places[0], *places[1], *places[2], count);
   return result;
 }
 
 ScriptValue& ScriptEngine::FindVariable(std::string_view name) { return variables_.Find(name); }
 
 bool ScriptEngine::HasVariable(std::string_view name) const { return variables_.Has(name); }
+
+int ParseStatement(ScriptEngine& engine) {
+  StatementTokens tokens;
+  tokens.Scan(engine.Scanner());
+  StatementProgram shape, program;
+  int status = CompileStatement(tokens, shape);
+  program.Fill(shape.View(), tokens);
+  engine.RunCompiled(program.View());
+  return status;
+}
 
 namespace {
 
@@ -100,8 +142,17 @@ std::unique_ptr<ScriptEngine>& Instance() {
 
 ScriptEngine& GlobalScriptEngine() { return *Instance(); }
 
-void ResetScriptEngine() { Instance() = std::make_unique<ScriptEngine>(); }
+void ResetScriptEngine(std::size_t cachedStatements) {
+  Instance() = std::make_unique<ScriptEngine>(cachedStatements);
+}
+
+std::unique_ptr<ScriptEngine> SwapScriptEngine(std::unique_ptr<ScriptEngine> engine) {
+  Instance().swap(engine);
+  return engine;
+}
 
 bool EvaluateBool(const Str255& text) { return GlobalScriptEngine().EvaluateBool(text); }
 
 Str255 EvaluateText(const Str255& text) { return GlobalScriptEngine().EvaluateText(text); }
+
+void RunStatement(const Str255& text) { GlobalScriptEngine().Run(text); }

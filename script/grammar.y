@@ -1,17 +1,21 @@
-/* The grammar of one script statement. The parser evaluates as it parses:
-   each rule computes its value from its parts the moment it is recognised,
-   so the order in which actions run (and which variables a statement
-   creates before a syntax error) follows from the grammar alone. */
+/* The grammar of one script statement. The parser writes each rule's
+   action, the moment the rule is recognised, as an instruction of the
+   statement's program (script/program.h); running the program then
+   computes every value from its parts in that order, so the order in which
+   actions run (and which variables a statement creates before a syntax
+   error) follows from the grammar alone. A token's value is the number of
+   the token in the statement: the parse depends on the token codes only,
+   and the program that it writes serves every statement of that shape. */
 
 %require "3.8"
 %define api.pure full
 %define api.prefix {script}
 %define api.token.prefix {TOKEN_}
-%define api.value.type {ScriptValue*}
+%define api.value.type {int}
 %define lr.type canonical-lr
 %define lr.default-reduction consistent
-%parse-param {ScriptEngine& engine}
-%lex-param {ScriptEngine& engine}
+%parse-param {StatementTokens& tokens} {StatementProgram& program}
+%lex-param {StatementTokens& tokens}
 
 /* Conflicts that no precedence settles are resolved by shifting: "%" has no
    precedence, so it takes the single operand before it and everything after
@@ -19,7 +23,7 @@
 %expect 174
 
 %code requires {
-#include "script/engine.h"
+#include "script/program.h"
 }
 
 %code {
@@ -35,33 +39,16 @@ static_assert(TOKEN_GT == GT && TOKEN_LT == LT && TOKEN_BADNUMBER == BADNUMBER);
 
 namespace {
 
-// Hands the parser the scanner's next token and, for the three tokens that
-// carry one, a place holding its value.
-int scriptlex(ScriptValue** value, ScriptEngine& engine) {
-  std::int16_t code = engine.Scanner().ScanToken();
-  *value = nullptr;
-  if (code == NUMBER || code == NAME || code == STRING) {
-    *value = engine.NewParseValue();
-    CopyValue(**value, engine.Scanner().TokenValue());
-  }
-  return code;
-}
-
-// A rule's result in a place of its own.
-ScriptValue* Keep(ScriptEngine& engine, const ScriptValue& result) {
-  ScriptValue* place = engine.NewParseValue();
-  CopyValue(*place, result);
-  return place;
-}
+// Hands the parser the statement's next token.
+int scriptlex(int* token, StatementTokens& tokens) { return tokens.Next(*token); }
 
 // Syntax errors are never reported: recovery through rule 5 gives the
 // statement the empty text.
-void scripterror(ScriptEngine&, const char*) {}
+void scripterror(StatementTokens&, StatementProgram&, const char*) {}
 
-// The value place of an argument passed by reference: the variable itself.
-ScriptValue* Ref(ScriptEngine& engine, const ScriptValue* name) {
-  return &engine.FindVariable(name->text.view());
-}
+// The arguments of a call: a NAME passed by reference, an expr's value.
+CallArgument Ref(int name) { return {true, name}; }
+constexpr CallArgument kValue{false, 0};
 
 }  // namespace
 
@@ -93,96 +80,81 @@ ScriptValue* Ref(ScriptEngine& engine, const ScriptValue* name) {
 input
   : %empty
   | input '\n'                   { YYACCEPT; }
-  | input expr '\n'              { engine.LastResult() = *$2; }
-  | input NAME '=' expr '\n'     { engine.FindVariable($2->text.view()) = *$4;
-                                   engine.LastResult() = *$4; }
-  | error '\n'                   { engine.LastResult() = MakeText(""); }
+  | input expr '\n'              { program.SetResult(); }
+  | input NAME '=' expr '\n'     { program.Assign($2); }
+  | error '\n'                   { program.SetEmpty(); }
   ;
 
 expr
-  : expr '+' expr                { $$ = Keep(engine, Add(*$1, *$3)); }
-  | expr '-' expr                { $$ = Keep(engine, Subtract(*$1, *$3)); }
-  | expr '*' expr                { $$ = Keep(engine, Multiply(*$1, *$3)); }
-  | expr '/' expr                { $$ = Keep(engine, Divide(*$1, *$3)); }
-  | expr '%' expr                { $$ = Keep(engine, Remainder(*$1, *$3)); }
-  | '(' expr ')'                 { $$ = $2; }
-  | expr '&' expr                { $$ = Keep(engine, BitAnd(*$1, *$3)); }
-  | expr '|' expr                { $$ = Keep(engine, BitOr(*$1, *$3)); }
-  | expr '^' expr                { $$ = Keep(engine, BitXor(*$1, *$3)); }
-  | expr LOGAND expr             { $$ = Keep(engine, LogicalAnd(*$1, *$3)); }
-  | expr LOGOR expr              { $$ = Keep(engine, LogicalOr(*$1, *$3)); }
-  | expr LOGXOR expr             { $$ = Keep(engine, LogicalXor(*$1, *$3)); }
-  | expr EQ expr                 { $$ = Keep(engine, Equal(*$1, *$3)); }
-  | expr NE expr                 { $$ = Keep(engine, NotEqual(*$1, *$3)); }
-  | expr GE expr                 { $$ = Keep(engine, GreaterEqual(*$1, *$3)); }
-  | expr LE expr                 { $$ = Keep(engine, LessEqual(*$1, *$3)); }
-  | expr GT expr                 { $$ = Keep(engine, Greater(*$1, *$3)); }
-  | expr LT expr                 { $$ = Keep(engine, Less(*$1, *$3)); }
-  | '-' expr %prec PREFIX        { $$ = Keep(engine, Negate(*$2)); }
-  | '~' expr %prec PREFIX        { $$ = Keep(engine, BitNot(*$2)); }
-  | '!' expr %prec PREFIX        { $$ = Keep(engine, LogicalNot(*$2)); }
-  | NUMBER                       { $$ = $1; }
-  | NAME                         { $$ = Keep(engine, engine.FindVariable($1->text.view())); }
-  | STRING                       { $$ = $1; }
-  | call                         { $$ = $1; }
+  : expr '+' expr                { program.Binary(Add); }
+  | expr '-' expr                { program.Binary(Subtract); }
+  | expr '*' expr                { program.Binary(Multiply); }
+  | expr '/' expr                { program.Binary(Divide); }
+  | expr '%' expr                { program.Binary(Remainder); }
+  | '(' expr ')'
+  | expr '&' expr                { program.Binary(BitAnd); }
+  | expr '|' expr                { program.Binary(BitOr); }
+  | expr '^' expr                { program.Binary(BitXor); }
+  | expr LOGAND expr             { program.Binary(LogicalAnd); }
+  | expr LOGOR expr              { program.Binary(LogicalOr); }
+  | expr LOGXOR expr             { program.Binary(LogicalXor); }
+  | expr EQ expr                 { program.Binary(Equal); }
+  | expr NE expr                 { program.Binary(NotEqual); }
+  | expr GE expr                 { program.Binary(GreaterEqual); }
+  | expr LE expr                 { program.Binary(LessEqual); }
+  | expr GT expr                 { program.Binary(Greater); }
+  | expr LT expr                 { program.Binary(Less); }
+  | '-' expr %prec PREFIX        { program.Unary(Negate); }
+  | '~' expr %prec PREFIX        { program.Unary(BitNot); }
+  | '!' expr %prec PREFIX        { program.Unary(LogicalNot); }
+  | NUMBER                       { program.Number($1); }
+  | NAME                         { program.Variable($1); }
+  | STRING                       { program.Text($1); }
+  | call
   ;
 
 /* Arguments: a NAME on its own is the variable itself, anything else an
    expr passed as its value; places left unfilled refer to LastResult. Only
-   a host function takes four arguments: to any other name such a call is a
-   syntax error, as every call with more than three arguments was before. */
+   a host function takes four arguments: to any other name such a call
+   fails as a syntax error does, as every call with more than three
+   arguments did before host functions. */
 call
-  : NAME '(' ')'                                 { $$ = Keep(engine, engine.Call($1->text, {})); }
-  | NAME '(' NAME ')'                            { $$ = Keep(engine, engine.Call($1->text, {Ref(engine, $3)})); }
-  | NAME '(' expr ')'                            { $$ = Keep(engine, engine.Call($1->text, {$3})); }
-  | NAME '(' NAME ',' NAME ')'                   { $$ = Keep(engine, engine.Call($1->text, {Ref(engine, $3), Ref(engine, $5)})); }
-  | NAME '(' NAME ',' expr ')'                   { $$ = Keep(engine, engine.Call($1->text, {Ref(engine, $3), $5})); }
-  | NAME '(' expr ',' NAME ')'                   { $$ = Keep(engine, engine.Call($1->text, {$3, Ref(engine, $5)})); }
-  | NAME '(' expr ',' expr ')'                   { $$ = Keep(engine, engine.Call($1->text, {$3, $5})); }
-  | NAME '(' NAME ',' NAME ',' NAME ')'          { $$ = Keep(engine, engine.Call($1->text, {Ref(engine, $3), Ref(engine, $5), Ref(engine, $7)})); }
-  | NAME '(' NAME ',' NAME ',' expr ')'          { $$ = Keep(engine, engine.Call($1->text, {Ref(engine, $3), Ref(engine, $5), $7})); }
-  | NAME '(' NAME ',' expr ',' NAME ')'          { $$ = Keep(engine, engine.Call($1->text, {Ref(engine, $3), $5, Ref(engine, $7)})); }
-  | NAME '(' NAME ',' expr ',' expr ')'          { $$ = Keep(engine, engine.Call($1->text, {Ref(engine, $3), $5, $7})); }
-  | NAME '(' expr ',' NAME ',' NAME ')'          { $$ = Keep(engine, engine.Call($1->text, {$3, Ref(engine, $5), Ref(engine, $7)})); }
-  | NAME '(' expr ',' NAME ',' expr ')'          { $$ = Keep(engine, engine.Call($1->text, {$3, Ref(engine, $5), $7})); }
-  | NAME '(' expr ',' expr ',' NAME ')'          { $$ = Keep(engine, engine.Call($1->text, {$3, $5, Ref(engine, $7)})); }
-  | NAME '(' expr ',' expr ',' expr ')'          { $$ = Keep(engine, engine.Call($1->text, {$3, $5, $7})); }
-  | NAME '(' NAME ',' NAME ',' NAME ',' NAME ')'  { if (!engine.HasHostFunction($1->text.view())) YYERROR;
-                                                   $$ = Keep(engine, engine.Call($1->text, {Ref(engine, $3), Ref(engine, $5), Ref(engine, $7), Ref(engine, $9)})); }
-  | NAME '(' NAME ',' NAME ',' NAME ',' expr ')'  { if (!engine.HasHostFunction($1->text.view())) YYERROR;
-                                                   $$ = Keep(engine, engine.Call($1->text, {Ref(engine, $3), Ref(engine, $5), Ref(engine, $7), $9})); }
-  | NAME '(' NAME ',' NAME ',' expr ',' NAME ')'  { if (!engine.HasHostFunction($1->text.view())) YYERROR;
-                                                   $$ = Keep(engine, engine.Call($1->text, {Ref(engine, $3), Ref(engine, $5), $7, Ref(engine, $9)})); }
-  | NAME '(' NAME ',' NAME ',' expr ',' expr ')'  { if (!engine.HasHostFunction($1->text.view())) YYERROR;
-                                                   $$ = Keep(engine, engine.Call($1->text, {Ref(engine, $3), Ref(engine, $5), $7, $9})); }
-  | NAME '(' NAME ',' expr ',' NAME ',' NAME ')'  { if (!engine.HasHostFunction($1->text.view())) YYERROR;
-                                                   $$ = Keep(engine, engine.Call($1->text, {Ref(engine, $3), $5, Ref(engine, $7), Ref(engine, $9)})); }
-  | NAME '(' NAME ',' expr ',' NAME ',' expr ')'  { if (!engine.HasHostFunction($1->text.view())) YYERROR;
-                                                   $$ = Keep(engine, engine.Call($1->text, {Ref(engine, $3), $5, Ref(engine, $7), $9})); }
-  | NAME '(' NAME ',' expr ',' expr ',' NAME ')'  { if (!engine.HasHostFunction($1->text.view())) YYERROR;
-                                                   $$ = Keep(engine, engine.Call($1->text, {Ref(engine, $3), $5, $7, Ref(engine, $9)})); }
-  | NAME '(' NAME ',' expr ',' expr ',' expr ')'  { if (!engine.HasHostFunction($1->text.view())) YYERROR;
-                                                   $$ = Keep(engine, engine.Call($1->text, {Ref(engine, $3), $5, $7, $9})); }
-  | NAME '(' expr ',' NAME ',' NAME ',' NAME ')'  { if (!engine.HasHostFunction($1->text.view())) YYERROR;
-                                                   $$ = Keep(engine, engine.Call($1->text, {$3, Ref(engine, $5), Ref(engine, $7), Ref(engine, $9)})); }
-  | NAME '(' expr ',' NAME ',' NAME ',' expr ')'  { if (!engine.HasHostFunction($1->text.view())) YYERROR;
-                                                   $$ = Keep(engine, engine.Call($1->text, {$3, Ref(engine, $5), Ref(engine, $7), $9})); }
-  | NAME '(' expr ',' NAME ',' expr ',' NAME ')'  { if (!engine.HasHostFunction($1->text.view())) YYERROR;
-                                                   $$ = Keep(engine, engine.Call($1->text, {$3, Ref(engine, $5), $7, Ref(engine, $9)})); }
-  | NAME '(' expr ',' NAME ',' expr ',' expr ')'  { if (!engine.HasHostFunction($1->text.view())) YYERROR;
-                                                   $$ = Keep(engine, engine.Call($1->text, {$3, Ref(engine, $5), $7, $9})); }
-  | NAME '(' expr ',' expr ',' NAME ',' NAME ')'  { if (!engine.HasHostFunction($1->text.view())) YYERROR;
-                                                   $$ = Keep(engine, engine.Call($1->text, {$3, $5, Ref(engine, $7), Ref(engine, $9)})); }
-  | NAME '(' expr ',' expr ',' NAME ',' expr ')'  { if (!engine.HasHostFunction($1->text.view())) YYERROR;
-                                                   $$ = Keep(engine, engine.Call($1->text, {$3, $5, Ref(engine, $7), $9})); }
-  | NAME '(' expr ',' expr ',' expr ',' NAME ')'  { if (!engine.HasHostFunction($1->text.view())) YYERROR;
-                                                   $$ = Keep(engine, engine.Call($1->text, {$3, $5, $7, Ref(engine, $9)})); }
-  | NAME '(' expr ',' expr ',' expr ',' expr ')'  { if (!engine.HasHostFunction($1->text.view())) YYERROR;
-                                                   $$ = Keep(engine, engine.Call($1->text, {$3, $5, $7, $9})); }
+  : NAME '(' ')'                                 { program.Call($1, {}); }
+  | NAME '(' NAME ')'                            { program.Call($1, {Ref($3)}); }
+  | NAME '(' expr ')'                            { program.Call($1, {kValue}); }
+  | NAME '(' NAME ',' NAME ')'                   { program.Call($1, {Ref($3), Ref($5)}); }
+  | NAME '(' NAME ',' expr ')'                   { program.Call($1, {Ref($3), kValue}); }
+  | NAME '(' expr ',' NAME ')'                   { program.Call($1, {kValue, Ref($5)}); }
+  | NAME '(' expr ',' expr ')'                   { program.Call($1, {kValue, kValue}); }
+  | NAME '(' NAME ',' NAME ',' NAME ')'          { program.Call($1, {Ref($3), Ref($5), Ref($7)}); }
+  | NAME '(' NAME ',' NAME ',' expr ')'          { program.Call($1, {Ref($3), Ref($5), kValue}); }
+  | NAME '(' NAME ',' expr ',' NAME ')'          { program.Call($1, {Ref($3), kValue, Ref($7)}); }
+  | NAME '(' NAME ',' expr ',' expr ')'          { program.Call($1, {Ref($3), kValue, kValue}); }
+  | NAME '(' expr ',' NAME ',' NAME ')'          { program.Call($1, {kValue, Ref($5), Ref($7)}); }
+  | NAME '(' expr ',' NAME ',' expr ')'          { program.Call($1, {kValue, Ref($5), kValue}); }
+  | NAME '(' expr ',' expr ',' NAME ')'          { program.Call($1, {kValue, kValue, Ref($7)}); }
+  | NAME '(' expr ',' expr ',' expr ')'          { program.Call($1, {kValue, kValue, kValue}); }
+  | NAME '(' NAME ',' NAME ',' NAME ',' NAME ')'   { program.Call($1, {Ref($3), Ref($5), Ref($7), Ref($9)}); }
+  | NAME '(' NAME ',' NAME ',' NAME ',' expr ')'   { program.Call($1, {Ref($3), Ref($5), Ref($7), kValue}); }
+  | NAME '(' NAME ',' NAME ',' expr ',' NAME ')'   { program.Call($1, {Ref($3), Ref($5), kValue, Ref($9)}); }
+  | NAME '(' NAME ',' NAME ',' expr ',' expr ')'   { program.Call($1, {Ref($3), Ref($5), kValue, kValue}); }
+  | NAME '(' NAME ',' expr ',' NAME ',' NAME ')'   { program.Call($1, {Ref($3), kValue, Ref($7), Ref($9)}); }
+  | NAME '(' NAME ',' expr ',' NAME ',' expr ')'   { program.Call($1, {Ref($3), kValue, Ref($7), kValue}); }
+  | NAME '(' NAME ',' expr ',' expr ',' NAME ')'   { program.Call($1, {Ref($3), kValue, kValue, Ref($9)}); }
+  | NAME '(' NAME ',' expr ',' expr ',' expr ')'   { program.Call($1, {Ref($3), kValue, kValue, kValue}); }
+  | NAME '(' expr ',' NAME ',' NAME ',' NAME ')'   { program.Call($1, {kValue, Ref($5), Ref($7), Ref($9)}); }
+  | NAME '(' expr ',' NAME ',' NAME ',' expr ')'   { program.Call($1, {kValue, Ref($5), Ref($7), kValue}); }
+  | NAME '(' expr ',' NAME ',' expr ',' NAME ')'   { program.Call($1, {kValue, Ref($5), kValue, Ref($9)}); }
+  | NAME '(' expr ',' NAME ',' expr ',' expr ')'   { program.Call($1, {kValue, Ref($5), kValue, kValue}); }
+  | NAME '(' expr ',' expr ',' NAME ',' NAME ')'   { program.Call($1, {kValue, kValue, Ref($7), Ref($9)}); }
+  | NAME '(' expr ',' expr ',' NAME ',' expr ')'   { program.Call($1, {kValue, kValue, Ref($7), kValue}); }
+  | NAME '(' expr ',' expr ',' expr ',' NAME ')'   { program.Call($1, {kValue, kValue, kValue, Ref($9)}); }
+  | NAME '(' expr ',' expr ',' expr ',' expr ')'   { program.Call($1, {kValue, kValue, kValue, kValue}); }
   ;
 
 %%
 
-int ParseStatement(ScriptEngine& engine) {
-  return scriptparse(engine) == 0 ? 0 : 1;
+int CompileStatement(StatementTokens& tokens, StatementProgram& program) {
+  program.Clear();
+  return scriptparse(tokens, program) == 0 ? 0 : 1;
 }

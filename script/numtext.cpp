@@ -21,21 +21,14 @@ constexpr int kMostAppendedZeros = 40;
 constexpr long double kHugeMagnitude = 1e35L;
 constexpr long double kTinyMagnitude = 1e-35L;
 
-// Puts count copies of c into text before index pos; like every Str255
+// Puts spaces before text to make it `width` bytes long; like every Str255
 // the result keeps only its first 255 bytes.
-void InsertAt(Str255& text, std::size_t pos, std::size_t count, char c) {
-  Str255 out(text.view().substr(0, pos));
-  for (std::size_t i = 0; i < count && out.size() < Str255::kCapacity; ++i) out.push_back(c);
-  out.append(text.view().substr(pos));
-  text = out;
-}
-
-// Puts spaces before text to make it `width` bytes long.
 Str255 PadLeft(std::string_view text, std::int32_t width) {
-  Str255 out(text);
-  if (width > static_cast<std::int32_t>(text.size())) {
-    InsertAt(out, 0, static_cast<std::size_t>(width) - text.size(), ' ');
+  Str255 out;
+  for (std::int32_t n = width - static_cast<std::int32_t>(text.size()); n > 0 && out.size() < Str255::kCapacity; --n) {
+    out.push_back(' ');
   }
+  out.append(text);
   return out;
 }
 
@@ -55,14 +48,17 @@ struct TenTables {
   long double power[kTenSteps];      // 1 multiplied by ten k times
   long double halfDown[kTenSteps];   // 0.5 divided by ten k times
   long double halfUp[kTenSteps];     // 0.5 multiplied by ten k times
+  long double fraction[kTenSteps];   // 0.1 divided by ten k times: the weight of a decimal
 
   TenTables() {
     power[0] = 1;
     halfDown[0] = halfUp[0] = 0.5L;
+    fraction[0] = 0.1L;
     for (int k = 1; k < kTenSteps; ++k) {
       power[k] = power[k - 1] * 10;
       halfDown[k] = halfDown[k - 1] / 10;
       halfUp[k] = halfUp[k - 1] * 10;
+      fraction[k] = fraction[k - 1] / 10;
     }
   }
 };
@@ -108,19 +104,22 @@ long double RoundingTerm(int decimals, int precision, int exponent) {
   return n < 0 ? Entry(kTen.halfUp, -n) : Entry(kTen.halfDown, n);
 }
 
-// The sign character and precision + 1 digits of d (which lies in [0, 10)),
-// of which only the first `wanted` are computed and the rest written as 0.
-Str255 Digits(long double d, int precision, int wanted, bool negative) {
-  Str255 text(negative ? "-" : " ");
-  text.append(DecimalDigits(d, wanted).view());
-  while (text.size() < static_cast<std::size_t>(precision) + 2) text.push_back('0');
-  return text;
-}
+// The digits that FormatNumber writes: those worked out, then zeros up to
+// the precision + 1 digits that the text holds.
+struct DigitRow {
+  Str255 digits;
+  // The digit at index i, 0 beyond those worked out.
+  char operator[](std::size_t i) const { return i < digits.size() ? digits[i] : '0'; }
+};
 
-// Exponent notation: a point after the first digit and "E", sign, three
-// digits.
-void MakeExponentNotation(Str255& text, int exponent) {
-  InsertAt(text, 2, 1, '.');
+// Exponent notation: the sign (a space for a number that is not negative),
+// the first digit, a point, precision more digits, and "E", the exponent's
+// sign and three digits.
+void ExponentNotation(Str255& text, const DigitRow& row, int precision, int exponent, bool negative) {
+  text = negative ? "-" : " ";
+  text.push_back(row[0]);
+  text.push_back('.');
+  for (int i = 1; i <= precision; ++i) text.push_back(row[static_cast<std::size_t>(i)]);
   text.push_back('E');
   text.push_back(exponent < 0 ? '-' : '+');
   int magnitude = exponent < 0 ? -exponent : exponent;
@@ -131,27 +130,24 @@ void MakeExponentNotation(Str255& text, int exponent) {
   text.append(std::string_view(digits, kExponentDigits));
 }
 
-// Fixed-point notation with `decimals` decimals. Returns false when more
-// than kMostAppendedZeros zeros would have to be appended.
-bool MakeFixedNotation(Str255& text, int exponent, int decimals, bool negative) {
-  std::size_t p = 3;  // 1-based position right after the first digit
-  if (!negative) {
-    text = Str255(text.view().substr(1));
-    p = 2;
-  }
-  if (exponent >= 0) {
-    std::size_t wanted = p + static_cast<std::size_t>(exponent + decimals);
-    if (text.size() < wanted) {
-      if (wanted - text.size() > kMostAppendedZeros) return false;
-      InsertAt(text, text.size(), wanted - text.size(), '0');
-    }
-    InsertAt(text, p + static_cast<std::size_t>(exponent) - 1, 1, '.');
-  } else {
-    InsertAt(text, p - 2, static_cast<std::size_t>(-exponent), '0');
-    InsertAt(text, p - 1, 1, '.');
-  }
-  std::size_t point = text.view().find('.');
-  text.truncate(decimals > 0 ? point + 1 + static_cast<std::size_t>(decimals) : point);
+// Fixed-point notation: "-" for a negative number, the digits before the
+// point (a single 0 below 1), and `decimals` digits after it (none and no
+// point for 0), zeros standing for the digits beyond the row and, below 1,
+// between the point and the first digit. False when more than
+// kMostAppendedZeros zeros would have to follow the row's last digit.
+bool FixedNotation(Str255& text, const DigitRow& row, int precision, int exponent, int decimals,
+                   bool negative) {
+  text = negative ? "-" : "";
+  if (exponent >= 0 && exponent + decimals + 1 - precision > kMostAppendedZeros) return false;
+  int whole = exponent >= 0 ? exponent + 1 : 1;
+  // The row's digit at a place counted from the first digit before the point.
+  auto at = [&](int place) {
+    int index = exponent >= 0 ? place : place + exponent;
+    return index < 0 ? '0' : row[static_cast<std::size_t>(index)];
+  };
+  for (int place = 0; place < whole; ++place) text.push_back(at(place));
+  if (decimals > 0) text.push_back('.');
+  for (int place = whole; place < whole + decimals; ++place) text.push_back(at(place));
   return true;
 }
 
@@ -212,13 +208,15 @@ Str255 FormatNumber(double x, std::int32_t width, std::int32_t decimals) {
   long double d = std::fabs(static_cast<long double>(x));
   Shape shape = ShapeOf(d, width, decimals);
   Scaled s = Rounded(d, shape);
-  Str255 text = Digits(s.d, shape.precision, ShownDigits(shape, s.exponent), negative);
+  DigitRow row{DecimalDigits(s.d, ShownDigits(shape, s.exponent))};
+  Str255 text;
   if (shape.decimals < 0) {
-    MakeExponentNotation(text, s.exponent);
-  } else if (!MakeFixedNotation(text, s.exponent, shape.decimals, negative)) {
+    ExponentNotation(text, row, shape.precision, s.exponent, negative);
+  } else if (!FixedNotation(text, row, shape.precision, s.exponent, shape.decimals, negative)) {
     return FormatNumber(x, width, -1);  // too many zeros for fixed point
   }
-  return PadLeft(text, shape.width);
+  if (shape.width > static_cast<std::int32_t>(text.size())) text = PadLeft(text, shape.width);
+  return text;
 }
 
 namespace {
@@ -276,19 +274,35 @@ bool ReadMantissa(std::string_view text, std::size_t& i, long double& value) {
   }
   if (i < text.size() && text[i] == '.') {
     long double f = 0.1L;
-    for (++i; i < text.size() && IsDigit(text[i]); ++i, anyDigit = true) {
+    ++i;
+    for (int k = 1; i < text.size() && IsDigit(text[i]); ++i, ++k, anyDigit = true) {
       value += (text[i] - '0') * f;
-      f /= 10;
+      f = k < kTenSteps ? kTen.fraction[k] : f / 10;  // the table holds the same divisions
     }
   }
   return anyDigit;
 }
 
+// A text of 1 to 19 digits and nothing else, the most common number
+// literal: the whole number is exact in an integer as in the extended type,
+// and rounds to the same double from either.
+bool ReadWholeNumber(std::string_view text, double& value) {
+  constexpr std::size_t kMostWholeDigits = 19;
+  if (text.empty() || text.size() > kMostWholeDigits) return false;
+  std::uint64_t whole = 0;
+  for (char c : text) {
+    if (!IsDigit(c)) return false;
+    whole = whole * 10 + static_cast<std::uint64_t>(c - '0');
+  }
+  value = static_cast<double>(whole);
+  return true;
+}
+
 }  // namespace
 
-ParsedNumber ParseNumber(const Str255& number) {
+ParsedNumber ParseNumber(std::string_view text) {
   constexpr ParsedNumber kInvalid{0, false};
-  std::string_view text = number.view();
+  if (double whole; ReadWholeNumber(text, whole)) return {whole, true};
   std::size_t i = 0;
   while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
   bool negative = false;

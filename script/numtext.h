@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "common/shortstring.h"
 
@@ -28,4 +29,4 @@ struct ParsedNumber {
 // sign, digits with an optional fraction, an optional exponent, nothing
 // after. Used for number literals and wherever a text is taken as a number.
 // A value too large for a double is rejected like any invalid text.
-ParsedNumber ParseNumber(const Str255& text);
+ParsedNumber ParseNumber(std::string_view text);

@@ -25,7 +25,7 @@ void (*stopHook)() = nullptr;
 
 // Where the automaton stands after the bytes read so far of one token. The
 // comment gives the rule that matches the text read so far, if any.
-enum class State {
+enum class State : std::uint8_t {
   kStart,
   kDigits,     // rule 1
   kPoint,      // digits and "."
@@ -191,7 +191,7 @@ constexpr Automaton kAutomaton;
 constexpr int kSkippedRule = 13;
 
 // The text between the outer quotes with every pair of quotes made one.
-ScriptText Unquote(const Str255& literal) {
+ScriptText Unquote(std::string_view literal) {
   ScriptText text;
   for (std::size_t i = 1; i + 1 < literal.size(); ++i) {
     if (literal[i] == '"') ++i;
@@ -204,72 +204,61 @@ ScriptText Unquote(const Str255& literal) {
 
 void SetScriptStopHook(void (*hook)()) { stopHook = hook; }
 
-void ScriptScanner::Push(char c) {
-  if (top_ == kInputBufferSize) Stop("input buffer overflow");
-  buffer_[top_++] = c;
-}
-
-char ScriptScanner::Take() { return top_ == 0 ? '\0' : buffer_[--top_]; }
-
-void ScriptScanner::Reset() {
-  top_ = 0;
-  tokenText_.clear();
-}
+void ScriptScanner::Reset() { top_ = kInputBufferSize; }
 
 void ScriptScanner::PushStatement(const Str255& text) {
   bool newline = text.size() < Str255::kCapacity;
   std::size_t length = text.size() + (newline ? 1 : 0);
-  if (kInputBufferSize - top_ < length) Stop("input buffer overflow");
-  if (newline) buffer_[top_++] = '\n';
-  std::reverse_copy(text.data(), text.data() + text.size(), buffer_ + top_);
-  top_ += text.size();
+  if (top_ < length) Stop("input buffer overflow");
+  top_ -= length;
+  std::copy(text.data(), text.data() + text.size(), buffer_ + top_);
+  if (newline) buffer_[top_ + text.size()] = '\n';
 }
 
-// Reads bytes into the token text while some rule could still match a
-// longer text. Returns the rule of the longest match (0 for none) and sets
-// length to the length of that match.
+// Reads bytes while some rule could still match a longer text. Returns the
+// rule of the longest match (0 for none) and sets length to the length of
+// that match; the bytes read beyond it go back onto the stack, which still
+// holds them where they were.
 int ScriptScanner::LongestMatch(std::size_t& length) {
+  const char* start = buffer_ + top_;
+  const char* at = start;
   State s = State::kStart;
   int rule = 0;
   while (kAutomaton.goesOn[static_cast<int>(s)]) {
-    if (tokenText_.size() == kMostTokenText) Stop("yytext overflow");
-    char c = Take();
-    tokenText_.push_back(c);
-    s = kAutomaton.next[static_cast<int>(s)][static_cast<unsigned char>(c)];
-    if (kAutomaton.rule[static_cast<int>(s)] != 0) {
-      rule = kAutomaton.rule[static_cast<int>(s)];
-      length = tokenText_.size();
-    }
+    if (at - start == kMostTokenText) Stop("yytext overflow");
+    s = kAutomaton.next[static_cast<int>(s)][static_cast<unsigned char>(*at++)];
+    int matched = kAutomaton.rule[static_cast<int>(s)];
+    rule = matched != 0 ? matched : rule;
+    length = matched != 0 ? static_cast<std::size_t>(at - start) : length;
   }
+  top_ += length;
   return rule;
 }
 
 std::int16_t ScriptScanner::ScanToken() {
   for (;;) {
-    tokenText_.clear();
-    std::size_t length = 0;
+    while (buffer_[top_] == ' ') ++top_;  // rule 13, one space at a time
+    std::size_t start = top_, length = 0;
     int rule = LongestMatch(length);
     if (rule == 0) {  // the byte read was NUL: the end of input
       Reset();
       return 0;
     }
-    for (std::size_t i = tokenText_.size(); i > length; --i) Push(tokenText_[i - 1]);
-    tokenText_.truncate(length);
-    if (rule != kSkippedRule) return RunAction(rule);
+    if (rule != kSkippedRule) return RunAction(rule, std::string_view(buffer_ + start, length));
   }
 }
 
-std::int16_t ScriptScanner::RunAction(int rule) {
+std::int16_t ScriptScanner::RunAction(int rule, std::string_view token) {
   switch (rule) {
     case 1: {
-      ParsedNumber n = ParseNumber(tokenText_);
+      ParsedNumber n = ParseNumber(token);
       if (!n.ok) return BADNUMBER;
       value_.kind = kNumberValue;
       value_.number = n.value;
       return NUMBER;
     }
-    case 2: value_ = MakeText(tokenText_.view()); return NAME;
-    case 3: value_.kind = kTextValue; value_.text = Unquote(tokenText_); return STRING;
+    case 2: value_.kind = kTextValue; value_.text.assign(token); return NAME;
+    case 3: value_.kind = kTextValue; value_.text = Unquote(token); return STRING;
     case 4: return LOGAND;
     case 5: return LOGOR;
     case 6: return LOGXOR;
@@ -280,6 +269,6 @@ std::int16_t ScriptScanner::RunAction(int rule) {
     case 11: return GT;
     case 12: return LT;
     case 15: return '\n';
-    default: return static_cast<std::int16_t>(static_cast<unsigned char>(tokenText_[0]));
+    default: return static_cast<std::int16_t>(static_cast<unsigned char>(token[0]));
   }
 }

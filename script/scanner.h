@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 #include "common/shortstring.h"
 #include "script/value.h"
@@ -54,13 +55,14 @@ class ScriptScanner {
   void Reset();
 
  private:
-  void Push(char c);
-  char Take();
   int LongestMatch(std::size_t& length);
-  std::int16_t RunAction(int rule);
+  std::int16_t RunAction(int rule, std::string_view token);
 
-  char buffer_[kInputBufferSize];
-  std::size_t top_ = 0;  // bytes on the stack; buffer_[top_ - 1] is read next
-  Str255 tokenText_;
+  // The input stack grows downwards: the byte read next is buffer_[top_],
+  // and the statement pushed last lies in order from there, so a token's
+  // bytes stand together in reading order. One NUL after the end is what
+  // an empty stack reads.
+  char buffer_[kInputBufferSize + 1] = {};
+  std::size_t top_ = kInputBufferSize;
   ScriptValue value_;
 };

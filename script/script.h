@@ -17,8 +17,13 @@ bool EvaluateBool(const Str255& text);
 // by the definition-file walk, actor movement and calc.
 Str255 EvaluateText(const Str255& text);
 
+// Runs the statement for its effects alone, leaving its value in
+// LastResult without writing it as text: for "_expr" lines, whose value
+// nobody reads.
+void RunStatement(const Str255& text);
+
 // Installs the routine that the scanner's fatal stop (an over-long token or
 // a full input buffer) calls before it prints its "LexLib: " line and exits
 // with status 1. The engine puts the window, keyboard and timer back there;
-// calc installs nothing. Null removes the hook.
+// calc writes out its answers so far. Null removes the hook.
 void SetScriptStopHook(void (*hook)());

@@ -71,15 +71,6 @@ ScriptValue Repeat(const Str255& text, std::int64_t count) {
 
 }  // namespace
 
-void CopyValue(ScriptValue& to, const ScriptValue& from) {
-  to.kind = from.kind;
-  if (IsText(from)) {
-    to.text = from.text;
-  } else {
-    to.number = from.number;
-  }
-}
-
 ScriptValue MakeNumber(double number) {
   ScriptValue v;
   v.number = number;
@@ -94,7 +85,7 @@ ScriptValue MakeText(std::string_view text) {
 }
 
 double ToNumber(const ScriptValue& value) {
-  return IsText(value) ? ParseNumber(Str255(value.text)).value : value.number;
+  return IsText(value) ? ParseNumber(value.text.view()).value : value.number;
 }
 
 Str255 ToText(const ScriptValue& value) {

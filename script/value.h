@@ -26,10 +26,23 @@ struct ScriptValue {
   ScriptText text;                   // meaningful when kind is kTextValue
 };
 
+// A callable function: fills result (kind and the matching field) from the
+// three argument places, of which the call wrote argCount (0 to 3); the
+// others refer to LastResult. It must not start another evaluation.
+using ScriptRoutine = void (*)(ScriptValue& result, ScriptValue& firstArg, ScriptValue& secondArg,
+                               ScriptValue& thirdArg, std::int16_t argCount);
+
 // Copies the kind and the field that it makes meaningful, which is all that
 // a copy of a value needs (much less than the whole text buffer for a
-// number).
-void CopyValue(ScriptValue& to, const ScriptValue& from);
+// number). Inline: the evaluator copies a value at nearly every step.
+inline void CopyValue(ScriptValue& to, const ScriptValue& from) {
+  to.kind = from.kind;
+  if (from.kind == kTextValue) {
+    to.text = from.text;
+  } else {
+    to.number = from.number;
+  }
+}
 // A number value.
 ScriptValue MakeNumber(double number);
 // A text value holding the first 128 bytes of text.

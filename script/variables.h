@@ -30,6 +30,16 @@ class VariableTable {
   // True when a variable with that name (compared as in Find) exists;
   // creates nothing.
   bool Has(std::string_view name) const;
+  // The number of variables, and the name and value of the one created
+  // index-th (from 0), for tools and tests that inspect the table.
+  std::size_t Count() const { return entries_.size(); }
+  std::string_view NameAt(std::size_t index) const { return entries_[index].name.view(); }
+  const ScriptValue& ValueAt(std::size_t index) const { return entries_[index].value; }
+  // Calls visit(name, value) for every variable, in creation order.
+  template <typename Visit>
+  void ForEach(Visit visit) const {
+    for (const Variable& v : entries_) visit(v.name.view(), v.value);
+  }
 
  private:
   struct Variable {

@@ -13,9 +13,13 @@
 #include "input/timer.h"
 #include "platform/platform.h"
 #include "script/script.h"
+#include "shell/message.h"
 #include "shell/player.h"
+#include "shell/savegame.h"
+#include "shell/screenshot.h"
 #include "shell/sound_functions.h"
 #include "shell/talk_target.h"
+#include "shell/title.h"
 #include "shell/travel.h"
 #include "shell/world_functions.h"
 #include "talk/conversation.h"
@@ -38,9 +42,6 @@ namespace {
 
 constexpr std::uint16_t kTickRate = 1000 / kMsPerTick;  // timer ticks per second
 constexpr int kTicksPerWorldStep = 4;     // 25 world steps per second
-constexpr const char* kMapFile = "MAP1.DEF";
-constexpr const char* kTalkFile = "WHAT.TLK";
-constexpr const char* kFontFile = "FONT.BIN";
 
 // Space runs the global conversation; the loop then waits for Space to be
 // let go and drops the ticks counted meanwhile, so that the world does not
@@ -48,7 +49,8 @@ constexpr const char* kFontFile = "FONT.BIN";
 void TalkOnSpace(Game& game) {
   RunConversation(game.TalkTree, TalkPresentation);
   WaitUntilReleased(kKeySpace);
-  TickCount = 0;
+  platform::DropTicks(TickCount);
+  MakeAskedLoad(game);
   MakeAskedMove(game);
 }
 
@@ -56,19 +58,21 @@ void TalkOnSpace(Game& game) {
 // for, or an exit walked onto.
 void StepWorld(Game& game) {
   WorldStep(game.Maps.Current());
+  if (MakeAskedLoad(game)) return;
   EndWorldStep(game);
 }
 
-// The first map with everything it names, then the palette of its tile
-// set, then the arrival there. "Player" is registered first: actors are
-// bound to their controllers as they are read.
+// The first map with everything it names, the game's name from it, then
+// the palette of its tile set, then the arrival there. "Player" is
+// registered first: actors are bound to their controllers as they are read.
 void LoadWorld(Game& game) {
   RegisterController(PlayerControl, "Player");
-  TileMap& map = game.Maps.Enter(kMapFile);
+  TileMap& map = game.Maps.Enter(kFirstMapFile);
+  platform::SetTitle(GameTitle(map));
   Palette palette{};
   LoadPalette(palette, map.TileSetFileName.view());
   SetPalette(palette);
-  ArriveAtStart(game, Str255(kMapFile));
+  ArriveAtStart(game, Str255(kFirstMapFile));
 }
 
 // What start-up has changed in the machine, so that shut-down undoes
@@ -138,10 +142,11 @@ void StartUp(MachineState& machine, Game& game) {
   machine.display = true;
   Loading(kFontFile, [] { LoadFont(kFontFile); });
   InstallKeyboard();
+  WatchScreenshotKey();
   machine.keyboard = true;
-  Loading(kMapFile, [&game] { LoadWorld(game); });
+  Loading(kFirstMapFile, [&game] { LoadWorld(game); });
   TalkPresentation = kWindowPresentation;
-  Loading(kTalkFile, [&game] { LoadTalkFile(game.TalkTree, kTalkFile); });
+  Loading(kSpaceTalkFile, [&game] { LoadTalkFile(game.TalkTree, kSpaceTalkFile); });
   PlaceMessageWindow(game.MessageWindow);
   CameraX = 0;
   CameraY = 0;
@@ -162,6 +167,7 @@ void ShutDown(MachineState& machine) {
     machine.debugLog = false;
     CloseDebugLog();
   }
+  platform::EndSession();
   Restore(machine);
 }
 
@@ -182,24 +188,31 @@ void ProcessTicks(Game& game, std::int32_t n, const TickActions& actions) {
 
 void FrameLoop(Game& game, const TickActions& actions) {
   while (!KeyState[kKeyEscape]) {
-    ProcessTicks(game, TickCount.exchange(0), actions);
+    ProcessTicks(game, platform::TakeTicks(TickCount), actions);
     if (actions.afterTicks) actions.afterTicks();
     ClearBuffer(ScreenBuffer);
     DrawMap(CameraX, CameraY, game.Maps.Current());
+    DrawMessage(game);
     WaitRetrace();
     CopyToScreen(ScreenBuffer);
+    if (TakeScreenshotPress()) ShowMessage(game, SaveScreenshot(ScreenBuffer));
   }
 }
 
 int RunEngine(Game& game, const char* program) {
   Machine = MachineState();
+  game.Program = program;
   WorldFunctions functions(game);
+  SaveFunctions saveFunctions(game);
   SoundFunctions soundFunctions(game);
   try {
     try {
       StartUp(Machine, game);
       FrameLoop(game, TickActions{[&game] { StepWorld(game); }, [&game] { TalkOnSpace(game); },
-                                  [&game] { CheckMuteKey(game); }});
+                                  [&game] {
+                                    CheckSaveKeys(game);
+                                    CheckMuteKey(game);
+                                  }});
     } catch (const platform::QuitRequested&) {
       // The window was closed: shut down as after Escape.
     }

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "deffile/deftree.h"
+#include "shell/message.h"
 #include "shell/travel.h"
 #include "sound/soundboard.h"
 #include "talk/conversation.h"
@@ -20,6 +21,7 @@ extern std::int32_t CameraY;
 
 // The game a run of the engine plays, with what the frame loop keeps of it.
 struct Game {
+  const char* Program = "engine";  // the name the program's reports start with
   MapSet Maps;                  // the maps entered so far; "MAP1.DEF" first
   DefTree TalkTree;             // WHAT.TLK, read at start-up, run whenever Space is pressed
   FramedWindow MessageWindow;   // at x 6, y 160, 308 by 32, placed at start-up
@@ -33,11 +35,17 @@ struct Game {
   // Where the player was put (at start-up, by an arrival or PlaceActor);
   // none once it has moved off, and only then do exits fire.
   std::optional<PlayerPlace> PutAt;
+  // The slot LoadGame asked for, loaded once the running conversation or
+  // world step has ended.
+  std::optional<int> AskedLoad;
+  GameMessage Message;       // what the message window shows, and how long
+  bool SaveKeyHeld = false;  // F5 and F9 as the last frame saw them
+  bool LoadKeyHeld = false;
   SoundBoard Sound;             // effects, the tune and mute
   // Game time in milliseconds, the clock the effects' voices are counted
   // on: kMsPerTick for each tick processed since start-up.
   std::int64_t ElapsedMs = 0;
-  bool MuteKeyHeld = false;     // M as the last frame saw it
+  bool MuteKeyHeld = false;  // M as the last frame saw it
 };
 
 // How the engine's conversations reach the player: the console until
@@ -61,8 +69,9 @@ constexpr std::int64_t kMsPerTick = 10;
 void ProcessTicks(Game& game, std::int32_t n, const TickActions& actions);
 
 // Runs the frame loop until Escape is held: take the pending ticks,
-// process them, run afterTicks, clear the frame, draw the current map,
-// wait for the refresh, present.
+// process them, run afterTicks, clear the frame, draw the current map and
+// the message window over it, wait for the refresh, present; after a
+// press of F12, write the frame presented as a screenshot and say so.
 void FrameLoop(Game& game, const TickActions& actions);
 
 // The whole program, playing the game given, which has not yet started:

@@ -11,6 +11,7 @@
 #include "deffile/texthelp.h"
 #include "input/keyboard.h"
 #include "input/timer.h"
+#include "platform/platform.h"
 #include "shell/engine.h"
 #include "talk/conversation.h"
 #include "talk/talkfile.h"
@@ -81,5 +82,5 @@ void ProbeTalkTarget(const Actor& player) {
   RunConversation(tree, TalkPresentation);
   ReleaseDefList(tree);
   WaitUntilReleased(kKeyCtrl);
-  TickCount = 0;
+  platform::DropTicks(TickCount);
 }

@@ -140,7 +140,7 @@ constexpr GameFunction kFunctions[] = {{"GetCell", GetCellOf},
                                        {"SetCell", SetCellOf},
                                        {"ShowActor", ShowActorOf},
                                        {"PlaceActor", PlaceActorOf},
-                                       {"GoToMap", GoToMapOf}};
+                                       {kGoToMapName, GoToMapOf}};
 
 }  // namespace
 

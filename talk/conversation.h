@@ -46,6 +46,8 @@ class Conversation {
   // Carries out an item's action written after "#": "callnode NAME" or
   // "callmenu NAME"; any other word leaves the step as it is.
   void RunMenuAction(Str255 action);
+  // Carries out the action of a chosen menu item line.
+  void FollowMenuItem(const DefLine& item);
 
   // What comes next; kept after the conversation has ended.
   TalkStep step() const { return step_; }
@@ -55,8 +57,6 @@ class Conversation {
  private:
   // Sets the next step to a jump to the first token of the text.
   void JumpTo(TalkStep step, std::string_view text);
-  // Carries out the action of a chosen menu item line.
-  void FollowMenuItem(const DefLine& item);
 
   DefTree& tree_;
   Presentation presentation_;

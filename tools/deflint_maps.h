@@ -3,17 +3,11 @@
 // actors of one name in the map.
 #pragma once
 
-#include <cstddef>
 #include <string>
 #include <vector>
 
 #include "deffile/deftree.h"
-
-// A fault at a line of the file (numbered from 1 as deflint counts them).
-struct LintFault {
-  std::size_t number;
-  std::string message;
-};
+#include "tools/deflint_lines.h"
 
 // Checks the map definition loaded from the named file. A target map is
 // looked for beside that file and read as the engine reads its size; its

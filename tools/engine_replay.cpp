@@ -2,11 +2,14 @@
 // or the current directory, with keys from a file, and writes snapshots, a
 // frame hash and a log of the sounds.
 //
-//   engine-replay [--keys FILE] [--until MS] [--snap MS=FILE.png ...] [--hash]
-//                 [--sound-log FILE] [GAME-FOLDER]
+//   engine-replay [--keys FILE | --play SESSION] [--record SESSION]
+//                 [--until MS] [--snap MS=FILE.png ...] [--hash] [--sound-log FILE]
+//                 [GAME-FOLDER]
 //
 // A keys file has lines "MS down CODE" and "MS up CODE" (virtual
-// milliseconds, set-1 scan code in decimal); "#" starts a comment.
+// milliseconds, set-1 scan code in decimal); "#" starts a comment. A
+// session, recorded by `engine --record` or by --record here, is played
+// back exactly; times are still the replay's virtual milliseconds.
 #include <cinttypes>
 #include <cstdio>
 #include <filesystem>
@@ -18,6 +21,8 @@
 #include "common/fileio.h"
 #include "common/textlines.h"
 #include "platform/headless/headless.h"
+#include "platform/platform.h"
+#include "platform/session/session.h"
 #include "shell/engine.h"
 #include "tools/pngio.h"
 #include "tools/toolmain.h"
@@ -29,18 +34,22 @@ constexpr ReadLimit kKeysFileLimit{16u << 20, "a keys file"};
 
 constexpr ToolUsage kUsage{
     "engine-replay",
-    "usage: engine-replay [--keys FILE] [--until MS] [--snap MS=FILE.png ...] [--hash] "
-    "[--sound-log FILE] [GAME-FOLDER]\n",
+    "usage: engine-replay [--keys FILE | --play SESSION] [--record SESSION] [--until MS]"
+    " [--snap MS=FILE.png ...] [--hash] [--sound-log FILE] [GAME-FOLDER]\n",
     "runs the game of GAME-FOLDER (by default the current directory) with no\n"
     "window on a virtual clock, pressing the keys of FILE, until Escape or MS\n"
     "milliseconds; --snap writes what was on screen at MS as PNG, --hash prints\n"
     "a hash of the last frame, --sound-log writes a line \"MS WORD [FILE]\" for\n"
     "each sound (effect, music, stop, mute, unmute). A keys file has lines \"MS down CODE\" and\n"
     "\"MS up CODE\" (set-1 scan codes in decimal); \"#\" starts a comment.\n"
+    "--play plays back a session recorded by `engine --record` or --record\n"
+    "here; times stay the replay's virtual milliseconds.\n"
     "Files are named from the folder engine-replay was started in.\n"};
 
 struct Options {
   std::string keys;
+  std::string play;                    // a session to play back
+  std::string record;                  // where the session is recorded
   std::vector<std::string> snapFiles;  // named from the folder engine-replay was started in
   std::string folder;
   std::string soundLog;  // named from the folder engine-replay was started in
@@ -104,11 +113,21 @@ Options ParseArguments(int argc, char** argv) {
       options.soundLog = std::filesystem::absolute(value()).string();
     } else if (arg == "--hash") {
       options.hash = true;
+    } else if (arg == "--play") {
+      options.play = value();
+    } else if (arg == "--record") {
+      options.record = value();
     } else if (arg.empty() || arg[0] == '-' || !options.folder.empty()) {
       Usage("unknown argument " + arg);
     } else {
       options.folder = arg;
     }
+  }
+  if (!options.keys.empty() && !options.play.empty()) Usage("--keys and --play exclude each other");
+  // The engine goes into the game's folder: the sessions are named from here.
+  if (!options.folder.empty()) {
+    if (!options.play.empty()) options.play = std::filesystem::absolute(options.play).string();
+    if (!options.record.empty()) options.record = std::filesystem::absolute(options.record).string();
   }
   return options;
 }
@@ -138,6 +157,8 @@ void WriteSoundLog(const std::string& name) {
 // (the engine has reported why) has no hash.
 int Replay(const Options& options) {
   if (!options.keys.empty()) LoadKeys(options.keys);
+  if (!options.play.empty()) platform::session::StartPlaying(options.play);
+  if (!options.record.empty()) platform::RecordSession(options.record);
   int status = RunEngine(kUsage.program, options.folder);
   WriteSnapshots(options.snapFiles);
   if (!options.soundLog.empty()) WriteSoundLog(options.soundLog);
@@ -153,7 +174,9 @@ int main(int argc, char** argv) {
   return ToolMain(kUsage, argc, argv, [&] {
     platform::headless::Reset();
     Options options = ParseArguments(argc, argv);
-    return RunTool(kUsage.program, options.keys.empty() ? "the run" : options.keys, 1,
-                   [&] { return Replay(options); });
+    std::string input = !options.play.empty() ? options.play
+                        : options.keys.empty()  ? "the run"
+                                                : options.keys;
+    return RunTool(kUsage.program, input, 1, [&] { return Replay(options); });
   });
 }

@@ -132,6 +132,11 @@ void RunRouteCommand(Actor& actor) {
 
 }  // namespace
 
+bool IsRouteLetter(char letter) {
+  Actor probe;
+  return SetRouteDirection(probe, letter);
+}
+
 void RegisterController(ActorController routine, std::string_view name) {
   for (ControllerEntry& entry : Registry()) {
     if (entry.name == name) {

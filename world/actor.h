@@ -28,6 +28,10 @@ constexpr std::uint8_t kFacingUp = 8;
 // A controller: run once per world step on the actor it drives.
 using ActorController = void (*)(Actor& actor);
 
+// Whether a route command starting with the letter goes somewhere (E, N, S
+// or W, either case); a command of another letter starts the route over.
+bool IsRouteLetter(char letter);
+
 // The controller of actors whose class names no registered controller:
 // walks the route of the actor's Walk setting. Assumes the actor's Map is set.
 void WalkController(Actor& actor);

@@ -51,7 +51,8 @@ std::uint16_t CustomWord(const Str255& token) {
 }
 
 // The attribute word of a line's words; it starts as autohide on every line.
-std::uint16_t ReadAttrWords(Str255& rest) {
+// The words that mean nothing are passed over, and collected when asked.
+std::uint16_t ReadAttrWords(Str255& rest, std::vector<Str255>* unknown = nullptr) {
   std::uint16_t word = kAttrAutohide;
   for (Str255 token = NextToken(rest); !token.empty(); token = NextToken(rest)) {
     if (token == "custom") {
@@ -62,23 +63,31 @@ std::uint16_t ReadAttrWords(Str255& rest) {
                               [&](const AttrWord& w) { return w.name == token.view(); });
     if (known != std::end(kAttrWords)) {
       word = static_cast<std::uint16_t>((word & ~known->clear) | known->set);
+    } else if (unknown) {
+      unknown->push_back(token);
     }
   }
   return word;
+}
+
+// Takes "first [last]" from the start of a line, leaving its words; false
+// for a line that does not start with a number.
+bool CutAttrRange(Str255& line, std::int32_t& first, std::int32_t& last) {
+  if (!TryStrToInt(NextToken(line), first)) return false;
+  Str255 second = NextToken(line);
+  if (!TryStrToInt(second, last)) {
+    last = first;
+    line = second + " " + line.view();
+  }
+  return true;
 }
 
 // One line: "first [last] words...". A line that does not start with a
 // number is skipped; the range is taken in 8 bits and stored only when the
 // first is not greater than the last.
 void ApplyAttrLine(AttrTable& attr, Str255 line) {
-  std::int32_t first = 0;
-  if (!TryStrToInt(NextToken(line), first)) return;
-  Str255 second = NextToken(line);
-  std::int32_t last = 0;
-  if (!TryStrToInt(second, last)) {
-    last = first;
-    line = second + " " + line.view();
-  }
+  std::int32_t first = 0, last = 0;
+  if (!CutAttrRange(line, first, last)) return;
   std::uint16_t word = ReadAttrWords(line);
   int from = first & 0xFF;
   int to = last & 0xFF;
@@ -129,6 +138,14 @@ void LoadAttributes(AttrTable& attr, std::string_view name) {
   for (std::string_view line : SplitLines(text)) ApplyAttrLine(attr, Str255(line));
 }
 
+std::vector<Str255> UnknownAttrWords(std::string_view line) {
+  Str255 rest(line);
+  std::int32_t first = 0, last = 0;
+  std::vector<Str255> unknown;
+  if (CutAttrRange(rest, first, last)) ReadAttrWords(rest, &unknown);
+  return unknown;
+}
+
 bool HoldsCell(const TileMap& map, std::int32_t x, std::int32_t y, std::int32_t l) {
   return x >= 0 && y >= 0 && l >= 0 && x < map.Width && y < map.Height && l < map.Layers;
 }
@@ -138,5 +155,7 @@ std::uint8_t GetCell(const TileMap& map, std::uint16_t x, std::uint16_t y, std::
 }
 
 void SetCell(TileMap& map, std::uint16_t x, std::uint16_t y, std::uint16_t l, std::uint8_t value) {
-  if (InsideMap(map, x, y, l)) map.Cells[CellIndex(map, x, y, l)] = value;
+  if (!InsideMap(map, x, y, l)) return;
+  map.Cells[CellIndex(map, x, y, l)] = value;
+  map.CellsChanged = true;
 }

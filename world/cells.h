@@ -3,6 +3,10 @@
 
 #include <cstdint>
 #include <string_view>
+#include <vector>
+
+#include "common/shortstring.h"
+#include "deffile/texthelp.h"
 
 #include "world/tilemap.h"
 
@@ -29,11 +33,19 @@ void WriteCellFile(const TileMap& map);
 // last one, attribute words. A missing file leaves the defaults.
 void LoadAttributes(AttrTable& attr, std::string_view name);
 
+// The words of one attribute file line that are no attribute words and so
+// do nothing; none for a line that starts with no number (a remark).
+std::vector<Str255> UnknownAttrWords(std::string_view line);
+
+// The attribute file of a tile set: its name with the extension "ATR".
+inline Str255 AttrFileOf(std::string_view tileSet) { return ChangeExt(tileSet, "ATR"); }
+
 // True when column x, row y and layer l lie inside the map.
 bool HoldsCell(const TileMap& map, std::int32_t x, std::int32_t y, std::int32_t l);
 
 // The cell value at column x, row y, layer l; 0 outside the map.
 std::uint8_t GetCell(const TileMap& map, std::uint16_t x, std::uint16_t y, std::uint16_t l);
 
-// Sets the cell when x, y and l lie inside the map; otherwise does nothing.
+// Sets the cell when x, y and l lie inside the map and notes that the
+// map's cells changed; otherwise does nothing.
 void SetCell(TileMap& map, std::uint16_t x, std::uint16_t y, std::uint16_t l, std::uint8_t value);

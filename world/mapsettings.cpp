@@ -28,6 +28,8 @@ MapGridSize ReadGridSettings(DefLine* block) {
   return size;
 }
 
+Str255 DefaultCellFile(std::string_view defFile) { return ChangeExt(defFile, "MAP"); }
+
 Str255 FileNameOf(std::string_view value) {
   Str255 rest(value);
   Str255 name = NextToken(rest);

@@ -10,6 +10,14 @@
 
 struct DefLine;
 
+// The picture of the tile set, and of a sprite bank the map does not name,
+// when the map names none.
+inline constexpr std::string_view kDefaultPicture = "TILES1.PCX";
+
+// The cell file of a map whose definition names none: the definition's
+// name with the extension "MAP".
+Str255 DefaultCellFile(std::string_view defFile);
+
 // A map's size in cells as its "#map" block gives it.
 struct MapGridSize {
   std::uint16_t width;

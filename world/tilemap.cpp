@@ -14,8 +14,6 @@
 
 namespace {
 
-constexpr std::string_view kDefaultPicture = "TILES1.PCX";
-
 
 [[noreturn]] void Refuse(std::string_view action, const std::string& name, const std::string& why) {
   throw FatalError("cannot " + std::string(action) + " " + name + ": " + why);
@@ -31,7 +29,7 @@ DefLine* MapBlock(const TileMap& map) {
 MapGridSize ReadMapSettings(TileMap& map, DefLine* block) {
   MapGridSize size = ReadGridSettings(block);
   map.MainLayer = static_cast<std::uint8_t>(StrToInt(GetValue(block, "MainLayer")) & 0xFF);
-  map.MapFileName = ReadFileSetting(block, "MapFileName", ChangeExt(map.DefFileName, "MAP"));
+  map.MapFileName = ReadFileSetting(block, "MapFileName", DefaultCellFile(map.DefFileName.view()));
   map.TileSetFileName = ReadFileSetting(block, "TileSetFileName", kDefaultPicture);
   map.SpriteSetFile[0] = StripQuotes(GetValue(block, "SpriteSet_0"));
   map.SpriteSetFile[1] = StripQuotes(GetValue(block, "SpriteSet_1"));
@@ -70,7 +68,7 @@ void CutSheet(FrameTable& table, const Str255& file) {
 void LoadPictures(TileMap& map) {
   CutSheet(map.TileImages, map.TileSetFileName);
   for (int slot = 0; slot < kSheetSlots; ++slot) map.Tiles[slot] = map.TileImages[slot].get();
-  LoadAttributes(map.Attr, ChangeExt(map.TileSetFileName, "ATR"));
+  LoadAttributes(map.Attr, AttrFileOf(map.TileSetFileName).view());
   for (int bank = 0; bank < kSpriteBanks; ++bank) {
     const Str255& file = map.SpriteSetFile[bank];
     CutSheet(map.Actors.Sprites[bank], file.empty() ? Str255(kDefaultPicture) : file);
@@ -143,6 +141,7 @@ void SaveMap(TileMap& map, const std::string& name) {
 void ReleaseMap(TileMap& map) {
   map.Cells.clear();
   map.Cells.shrink_to_fit();
+  map.CellsChanged = false;
   map.Width = map.Height = 0;
   map.Layers = 0;
   map.Visible.fill(0);

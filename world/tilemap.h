@@ -30,6 +30,7 @@ struct TileMap {
   std::uint16_t TileW = kTileSize;  // cell width in pixels
   std::uint16_t TileH = kTileSize;  // cell height in pixels
   std::vector<std::uint8_t> Cells;  // Width x Height x Layers, layer after layer
+  bool CellsChanged = false;        // set by SetCell: Cells differ from the cell file
   TileTable Tiles{};                // picture of each slot; cell value v shows slot v - 1
   FrameTable TileImages;            // owns the pictures of slots 0..197 of Tiles
   std::uint8_t MainLayer = 0;       // stored, not used by the engine

@@ -7,6 +7,7 @@
 #include <deque>
 #include <limits>
 
+#include "platform/session/session.h"
 #include "platform/signal/stop_signal.h"
 
 namespace platform::headless {
@@ -39,6 +40,7 @@ struct State {
   std::int64_t endNs = kNever;
   std::vector<Snapshot> snapshots;
   TickHandler tickHandler = nullptr;
+  std::string title;
   std::int64_t tickStart = 0;
   std::int64_t tickPeriodCount = 0;  // ticks delivered since tickStart
   unsigned tickRate = 0;
@@ -84,18 +86,27 @@ void AdvanceTo(std::int64_t target) {
   if (ending) throw QuitRequested{};
 }
 
-void DeliverPendingBytes() {
+// Ends a pump: a played session gives its bytes in place of the scheduled
+// ones; the bytes go to the handler, and the pump into a recording.
+void DeliverPendingBytes(session::PumpKind kind) {
+  if (session::Playing()) {
+    for (std::uint8_t byte : session::PlayPump(kind)) state.pendingBytes.push_back(byte);
+  }
   while (!state.pendingBytes.empty()) {
     std::uint8_t byte = state.pendingBytes.front();
     state.pendingBytes.pop_front();
-    if (state.keyHandler) state.keyHandler(byte);
+    if (!state.keyHandler) continue;
+    session::NoteKeyByte(byte);
+    state.keyHandler(byte);
   }
+  session::NotePump(kind);
 }
 
 }  // namespace
 
 void Reset() {
   state = State{};
+  session::Reset();
   ClearSoundLog();
 }
 
@@ -117,6 +128,8 @@ int FramesPresented() { return state.presented; }
 bool DisplayOpen() { return state.open; }
 
 const Picture& Screen() { return state.screen; }
+
+const std::string& Title() { return state.title; }
 
 std::vector<Picture> Snapshots() {
   TakeSnapshotsBefore(kNever);
@@ -159,7 +172,7 @@ void WaitRefresh() {
   std::int64_t index = state.now * kRefreshes / headless::kNsPerSecond + 1;
   std::int64_t ns = (index * headless::kNsPerSecond + kRefreshes - 1) / kRefreshes;
   headless::AdvanceTo(ns);
-  headless::DeliverPendingBytes();
+  headless::DeliverPendingBytes(session::PumpKind::Refresh);
 }
 
 void Present(const std::uint8_t frame[kFrameBytes]) {
@@ -168,16 +181,24 @@ void Present(const std::uint8_t frame[kFrameBytes]) {
   ++state.presented;
 }
 
+void GetPalette(std::uint8_t rgb[kPaletteBytes]) { std::copy_n(state.screen.palette.begin(), kPaletteBytes, rgb); }
+
+void SetTitle(std::string_view title) {
+  state.title = title;
+  session::NameGame(title);
+}
+
 void SetKeyHandler(KeyByteHandler handler) { state.keyHandler = handler; }
 
 void PumpEvents() {
   ThrowIfStopSignalled();
   headless::AdvanceTo(state.now + headless::kNsPerMs);
-  headless::DeliverPendingBytes();
+  headless::DeliverPendingBytes(session::PumpKind::Pump);
 }
 
-// A signal is the only request that can come while the clock stands.
-void PollQuit() { ThrowIfStopSignalled(); }
+// A signal is the only request that can come while the clock stands,
+// besides the end of a played session.
+void PollQuit() { session::Poll(ThrowIfStopSignalled); }
 
 void StartTicks(unsigned rate, TickHandler handler) {
   state.tickHandler = handler;

@@ -1,6 +1,6 @@
 // Control of the headless backend: a virtual clock, key bytes scheduled in
-// advance, an end time, and the frames that were presented. Runs are
-// exactly repeatable. Virtual time starts at 0 at Reset; a refresh falls
+// advance (or a recorded session played back, platform/session), an end
+// time, and the frames that were presented. Runs are exactly repeatable. Virtual time starts at 0 at Reset; a refresh falls
 // every 1000/70 ms, timer ticks at the requested rate, and each PumpEvents
 // advances the clock by 1 ms.
 #pragma once
@@ -29,7 +29,7 @@ struct SoundEvent {
 };
 
 // Starts afresh: time 0, nothing scheduled, no frames, display closed, no
-// sounds logged.
+// session recorded or played, no sounds logged.
 void Reset();
 // Delivers the keyboard byte when virtual time reaches the millisecond.
 void ScheduleKeyByte(std::int64_t ms, std::uint8_t byte);
@@ -47,6 +47,8 @@ int FramesPresented();
 bool DisplayOpen();
 // The picture on screen now.
 const Picture& Screen();
+// The game's name as the engine last set it (SetTitle); empty before.
+const std::string& Title();
 // The snapshots taken, in the order they were scheduled.
 std::vector<Picture> Snapshots();
 // The sound requests since Reset, in the order they came.

@@ -1,7 +1,8 @@
 // The window backend: an SDL2 window that shows the indexed frame through
 // the palette, scaled sharply to the 4:3 shape of the old screen (or with
 // square pixels, F10); SDL key events and gamepads turned into
-// keyboard-controller bytes; a tick thread.
+// keyboard-controller bytes, each pump noted for a recorded session; a
+// tick thread.
 #include <SDL.h>
 
 #include <algorithm>
@@ -18,6 +19,7 @@
 #include "platform/sdl/gamepad.h"
 #include "platform/sdl/keycodes.h"
 #include "platform/sdl/scaler.h"
+#include "platform/session/session.h"
 #include "platform/signal/stop_signal.h"
 
 namespace platform {
@@ -68,7 +70,10 @@ Ticker ticker;
 
 void Deliver(const std::vector<std::uint8_t>& bytes) {
   if (!keyHandler) return;
-  for (std::uint8_t b : bytes) keyHandler(b);
+  for (std::uint8_t b : bytes) {
+    session::NoteKeyByte(b);
+    keyHandler(b);
+  }
 }
 
 void SendKey(SDL_Scancode sc, bool released) {
@@ -249,14 +254,25 @@ void Repaint() {
 // SDL falls back to its "offscreen" driver when no window system answers;
 // that driver, like "dummy", shows nothing, so the engine would run on
 // unseen. They are used only when SDL_VIDEODRIVER asks for one by name.
-void RefuseUnseenDriver() {
+bool OnUnseenDriver() {
   const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
-  if (asked != nullptr && *asked != '\0') return;
+  if (asked != nullptr && *asked != '\0') return false;
   const char* driver = SDL_GetCurrentVideoDriver();
-  if (driver == nullptr) return;
-  if (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0) {
+  return driver != nullptr && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
+}
+
+// Starts SDL's video on a driver that shows something. A window system
+// under heavy load has been seen to miss the first knock now and then, so
+// it is asked a few times before the engine gives up.
+void StartVideo() {
+  constexpr int kTries = 3;
+  constexpr auto kPause = std::chrono::milliseconds(100);
+  for (int attempt = 1;; ++attempt) {
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) throw FatalError(std::string("cannot open the display: ") + SDL_GetError());
+    if (!OnUnseenDriver()) return;
     SDL_Quit();
-    throw FatalError("cannot open the display: no window system answered");
+    if (attempt == kTries) throw FatalError("cannot open the display: no window system answered");
+    std::this_thread::sleep_for(kPause);
   }
 }
 
@@ -266,8 +282,7 @@ void OpenDisplay() {
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   // SIGINT and SIGTERM are the platform's own (CatchStopSignals).
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-  if (SDL_Init(SDL_INIT_VIDEO) != 0) throw FatalError(std::string("cannot open the display: ") + SDL_GetError());
-  RefuseUnseenDriver();
+  StartVideo();
   OpenGamepads();
   display = Display{};
   display.window = SDL_CreateWindow("engine", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
@@ -307,6 +322,7 @@ void WaitRefresh() {
   std::this_thread::sleep_until(next);
   display.lastRefresh = next;
   Pump();
+  session::NotePump(session::PumpKind::Refresh);
 }
 
 void Present(const std::uint8_t frame[kFrameBytes]) {
@@ -316,16 +332,26 @@ void Present(const std::uint8_t frame[kFrameBytes]) {
   Repaint();
 }
 
+void GetPalette(std::uint8_t rgb[kPaletteBytes]) { std::copy_n(display.palette.begin(), kPaletteBytes, rgb); }
+
+void SetTitle(std::string_view title) {
+  session::NameGame(title);
+  if (display.window) SDL_SetWindowTitle(display.window, std::string(title).c_str());
+}
+
 void SetKeyHandler(KeyByteHandler handler) { keyHandler = handler; }
 
 void PumpEvents() {
   Pump();
+  session::NotePump(session::PumpKind::Pump);
   std::this_thread::sleep_for(kPumpPause);
 }
 
+namespace {
+
 // Looks only for the close request: key and window events stay queued for
 // the next wait, so a long computation sees no key earlier than before.
-void PollQuit() {
+void LookForQuit() {
   ThrowIfStopSignalled();
   if (!display.window) return;
   auto now = Clock::now();
@@ -335,6 +361,10 @@ void PollQuit() {
   SDL_Event event;
   if (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_QUIT, SDL_QUIT) > 0) throw QuitRequested{};
 }
+
+}  // namespace
+
+void PollQuit() { session::Poll(LookForQuit); }
 
 void StartTicks(unsigned rate, TickHandler handler) {
   StopTicks();

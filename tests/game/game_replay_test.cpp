@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "tests/run_command.h"
 #include "tests/temp_folder.h"
 #include "tools/pngio.h"
 
@@ -157,6 +158,22 @@ TEST_F(GameReplay, TheQuestIsHeardWithATuneForEachMapAndItsEffects) {
 TEST_F(GameReplay, TheVillageTuneStartsOnceAndPlaysOn) {
   Play("tour.keys", kTourEnd);
   EXPECT_EQ(Text("SOUND.LOG"), "0 music VILLAGE.OGG\n");
+}
+
+// The quest recorded as a session plays back to its end: the same last
+// frame and the same conversations logged.
+TEST_F(GameReplay, TheQuestRecordedPlaysBackToItsEnd) {
+  auto replay = [this](const std::string& args) {
+    return RunCommand("cd '" + dir_.str() + "' && '" BUILD_ROOT "/tools/engine-replay' " + args);
+  };
+  CommandRun recorded = replay("--keys '" TEST_FIXTURES "/quest.keys' --until " + std::to_string(kQuestEnd) +
+                               " --record quest.session --hash");
+  ASSERT_EQ(recorded.status, 0);
+  std::string log = DebugLog();
+  CommandRun played = replay("--play quest.session --hash");
+  ASSERT_EQ(played.status, 0);
+  EXPECT_EQ(played.output, recorded.output);
+  EXPECT_EQ(DebugLog(), log);
 }
 
 // Everyone else, each talked to where the story does not need them: those

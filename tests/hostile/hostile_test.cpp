@@ -105,8 +105,8 @@ TEST(HostileInput, NumbersBeyondADoubleAndHugeValuesAreOneShortLine) {
       {"engine_replay_huge_time", {"engine-replay", "--keys", "k.txt"},
        {{"k.txt", kHugeWord + " down 1\n"}}, 2,
        "engine-replay: not a time in milliseconds: " + kQuoted + "\n" +
-           "usage: engine-replay [--keys FILE] [--until MS] [--snap MS=FILE.png ...] [--hash] "
-           "[--sound-log FILE] [GAME-FOLDER]"},
+           "usage: engine-replay [--keys FILE | --play SESSION] [--record SESSION] [--until MS]"
+           " [--snap MS=FILE.png ...] [--hash] [--sound-log FILE] [GAME-FOLDER]"},
   };
   for (const Case& c : cases) CheckCase(c);
 }

@@ -4,12 +4,15 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdlib>
+#include <regex>
 #include <vector>
 
 #include "platform/platform.h"
 #include "platform/sdl/gamepad.h"
 #include "platform/sdl/scaler.h"
+#include "tests/temp_folder.h"
 
 namespace {
 
@@ -168,6 +171,40 @@ TEST_F(WindowBackend, PictureIs4x3OrSquarePixelsWithF10) {
   PushKey(SDL_SCANCODE_F10);
   Pump();
   EXPECT_TRUE(showsSharp());
+}
+
+// F12 reaches the game, which the window's own keys F10 and F11 never do;
+// the game's name becomes the window's title.
+TEST_F(WindowBackend, F12ReachesTheGameAndTheTitleNamesTheWindow) {
+  PushKey(SDL_SCANCODE_F12);
+  Pump();
+  EXPECT_EQ(received, (std::vector<std::uint8_t>{0x58, 0xD8}));
+  platform::SetTitle("Brookfield");
+  EXPECT_STREQ(SDL_GetWindowTitle(EngineWindow()), "Brookfield");
+}
+
+// A recording in the window notes the ticks taken, each pump with the
+// bytes it delivered (empty ones in a row as one line), each refresh and
+// the drop of the ticks, in that order, under the game's name.
+TEST_F(WindowBackend, ARecordingNotesPumpsWithTheirBytesAndTheTicks) {
+  TempFolder dir("window_session");
+  platform::SetTitle("pad game");
+  platform::RecordSession(dir / "s");
+  std::atomic<std::int32_t> count{3};
+  EXPECT_EQ(platform::TakeTicks(count), 3);
+  EXPECT_EQ(count, 0);
+  PushKey(SDL_SCANCODE_A);
+  Uint32 start = SDL_GetTicks();
+  while (received.size() < 2 && SDL_GetTicks() - start < 1000) platform::PumpEvents();
+  ASSERT_EQ(received, (std::vector<std::uint8_t>{0x1E, 0x9E}));
+  platform::WaitRefresh();
+  count = 5;
+  platform::DropTicks(count);
+  EXPECT_EQ(count, 0);
+  platform::EndSession();
+  EXPECT_TRUE(std::regex_match(dir.Read("s"), std::regex("engine-session 1\ngame pad game\nT 3\n"
+                                                           "(P(\\*[0-9]+)?\n)?P 1E 9E\nR\nZ\n")))
+      << dir.Read("s");
 }
 
 }  // namespace

@@ -16,10 +16,9 @@ void ShowArgs(ScriptValue& result, ScriptArgs args) {
   result = MakeText(shown);
 }
 
+// Each case runs three times, so that the third run comes from the kept
+// statements, and on an engine that keeps none.
 TEST(HostFunctions, GetExactlyTheArgumentsTheCallWroteUpToFour) {
-  ScriptEngine engine;
-  engine.SetHostFunction("Show", ShowArgs);
-  engine.EvaluateText("\"prev\"");
   const std::pair<const char*, const char*> cases[] = {
       {"Show()", "0"},
       {"Show(1)", "1|1.00"},
@@ -29,20 +28,36 @@ TEST(HostFunctions, GetExactlyTheArgumentsTheCallWroteUpToFour) {
       {"Show(k, k, k, k)", "4|0.00|0.00|0.00|0.00"},
       {"Show(1, 2, 3, 4, 5)", ""},  // five is a syntax error
   };
-  for (const auto& [statement, shown] : cases) {
-    EXPECT_EQ(engine.EvaluateText(statement).str(), shown) << statement;
+  for (std::size_t kept : {std::size_t{0}, kCachedStatements}) {
+    ScriptEngine engine(kept);
+    engine.SetHostFunction("Show", ShowArgs);
+    engine.EvaluateText("\"prev\"");
+    for (const auto& [statement, shown] : cases) {
+      for (int again = 0; again < 3; ++again) {
+        EXPECT_EQ(engine.EvaluateText(statement).str(), shown) << statement << " kept " << kept;
+      }
+    }
   }
 }
 
 TEST(HostFunctions, FourArgumentsToAnyOtherNameAreASyntaxErrorAsBefore) {
-  ScriptEngine engine;
-  engine.EvaluateText("x = 7");
-  for (const char* statement : {"x = Copy(\"abcdef\", 2, 3, 4)", "x = Nothing(1, 2, 3, 4)",
-                                "x = 1 + Copy(a, b, c, d)"}) {
-    EXPECT_EQ(engine.EvaluateText(statement).str(), "") << statement;
-    EXPECT_EQ(engine.EvaluateText("x").str(), "7.00") << statement << ": no assignment";
+  for (std::size_t kept : {std::size_t{0}, kCachedStatements}) {
+    ScriptEngine engine(kept);
+    engine.EvaluateText("x = 7");
+    for (const char* statement : {"x = Copy(\"abcdef\", 2, 3, 4)", "x = Nothing(1, 2, 3, 4)",
+                                  "x = 1 + Copy(a, b, c, d)"}) {
+      for (int again = 0; again < 3; ++again) {
+        EXPECT_EQ(engine.EvaluateText(statement).str(), "") << statement;
+        EXPECT_EQ(engine.EvaluateText("x").str(), "7.00") << statement << ": no assignment";
+      }
+    }
+    EXPECT_FALSE(engine.HasVariable("a")) << "the call's names are not looked up";
+    // A host function installed later is called by the statement kept before.
+    engine.SetHostFunction("Nothing", [](ScriptValue& result, ScriptArgs args) {
+      result = MakeNumber(static_cast<double>(args.size()));
+    });
+    EXPECT_EQ(engine.EvaluateText("x = Nothing(1, 2, 3, 4)").str(), "4.00") << kept;
   }
-  EXPECT_FALSE(engine.HasVariable("a")) << "the call's names are not looked up";
 }
 
 TEST(HostFunctions, TheLanguageComesFirstAndAHostFunctionIsReplacedOrRemovedByName) {

@@ -89,6 +89,7 @@ TEST_F(EngineRun, EscapeEndsTheRunAndPutsTheMachineBack) {
   EXPECT_FALSE(TimerInstalled());
   EXPECT_GE(platform::headless::NowMs(), 500);
   EXPECT_LT(platform::headless::NowMs(), 500 + 15) << "ends at the first refresh after Escape";
+  EXPECT_EQ(platform::headless::Title(), dir_.path().filename().string()) << "a map without a Title";
 }
 
 TEST_F(EngineRun, TheLoopConsumesEveryTickOfTheVirtualClock) {

@@ -1,6 +1,7 @@
 // engine-replay inside a file's own endless loop, which never waits and so
 // never moves the virtual clock: SIGTERM and SIGINT still end it within a
-// second of real time, through the normal shut-down (status 0, the hash).
+// second of real time, through the normal shut-down (status 0, the hash),
+// and a session recorded until then plays back to the same end.
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <sys/wait.h>
@@ -11,6 +12,7 @@
 #include <filesystem>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "tests/temp_folder.h"
 
@@ -58,16 +60,17 @@ class ReplayStop : public testing::Test {
   void Write(const std::string& name, const std::string& bytes) { dir_.Write(name, bytes); }
   std::string Read(const std::string& name) { return dir_.Read(name); }
 
-  // Starts the replay in the folder, standard output to out.txt; SIGINT is
-  // live in it as in a program started from a terminal.
-  pid_t Start() {
+  // Starts the replay in the folder with the arguments, standard output to
+  // out.txt; SIGINT is live in it as in a program started from a terminal.
+  pid_t Start(std::vector<const char*> args = {"--keys", "keys.txt", "--until", "2000", "--hash"}) {
+    args.insert(args.begin(), "engine-replay");
+    args.push_back(nullptr);
     pid_t pid = fork();
     if (pid == 0) {
       std::signal(SIGINT, SIG_DFL);
       int out = open((dir_ / "out.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
       if (out < 0 || dup2(out, 1) < 0 || chdir(dir_.str().c_str()) != 0) _exit(127);
-      execl(BUILD_ROOT "/tools/engine-replay", "engine-replay", "--keys", "keys.txt", "--until",
-            "2000", "--hash", static_cast<char*>(nullptr));
+      execv(BUILD_ROOT "/tools/engine-replay", const_cast<char* const*>(args.data()));
       _exit(127);
     }
     return pid;
@@ -110,6 +113,28 @@ TEST_F(ReplayStop, SignalsEndAnEndlessLoopInOrderWithinASecond) {
       EXPECT_EQ(WaitForExit(pid, std::chrono::seconds(1)), 0);
       EXPECT_EQ(Read("out.txt").size(), 17u) << Read("out.txt");  // the hash was written
     }
+  }
+}
+
+// A session recorded until SIGTERM inside the loop ends there when it is
+// played back, by itself and with the same frame.
+TEST_F(ReplayStop, ASessionStoppedInALoopPlaysBackToItsEnd) {
+  for (const Loop& loop : kLoops) {
+    SCOPED_TRACE(loop.name);
+    Write("MAP1.DEF", loop.map);
+    Write("WHAT.TLK", loop.talk);
+    Write("keys.txt", loop.keys);
+    pid_t pid = Start({"--keys", "keys.txt", "--record", "s.session", "--hash"});
+    ASSERT_GT(pid, 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    kill(pid, SIGTERM);
+    ASSERT_EQ(WaitForExit(pid, std::chrono::seconds(1)), 0);
+    std::string hash = Read("out.txt");
+    EXPECT_NE(Read("s.session").find("\nQ "), std::string::npos) << Read("s.session");
+    pid = Start({"--play", "s.session", "--hash"});
+    ASSERT_GT(pid, 0);
+    EXPECT_EQ(WaitForExit(pid, std::chrono::seconds(5)), 0);
+    EXPECT_EQ(Read("out.txt"), hash);
   }
 }
 

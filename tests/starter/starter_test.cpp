@@ -11,6 +11,7 @@
 #include <iterator>
 #include <string>
 
+#include "tests/temp_folder.h"
 #include "tools/pngio.h"
 
 namespace {
@@ -20,12 +21,9 @@ namespace fs = std::filesystem;
 class StarterGame : public testing::Test {
  protected:
   void SetUp() override {
-    root_ = fs::temp_directory_path() / ("starter_" + std::to_string(::getpid()));
-    fs::remove_all(root_);
     fs::create_directories(root_ / "run");
     fs::copy(BUILD_ROOT "/game/starter", root_ / "game");
   }
-  void TearDown() override { fs::remove_all(root_); }
 
   std::string Read(const fs::path& file) const {
     std::ifstream in(file, std::ios::binary);
@@ -45,7 +43,8 @@ class StarterGame : public testing::Test {
         << name << " differs from " << golden;
   }
 
-  fs::path root_;
+  TempFolder folder_{"starter"};
+  const fs::path root_ = folder_.path();
 };
 
 // The snapshots are named from the folder engine-replay started in; the

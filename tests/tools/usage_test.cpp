@@ -20,7 +20,7 @@ struct Tool {
 const std::vector<Tool> kTools = {
     {"engine", "shell/engine", true},        {"engine-replay", "tools/engine-replay", true},
     {"talkplay", "tools/talkplay", false},   {"defdump", "tools/defdump", false},
-    {"deflint", "tools/deflint", false},     {"pcxtool", "tools/pcxtool", false},
+    {"deflint", "tools/deflint", true},     {"pcxtool", "tools/pcxtool", false},
     {"maptool", "tools/maptool", false},     {"fonttool", "tools/fonttool", false},
     {"artc", "game/artc/artc", false},       {"synth", "game/synth/synth", false},
 };

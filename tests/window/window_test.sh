@@ -4,12 +4,17 @@
 # conversation waits for a key, SIGTERM and the window's close inside the
 # map's own endless loop within a second, and a folder without FONT.BIN, or
 # no window system at all, gives the error report and a non-zero status.
+# The window is named after the game (its Title, else its folder). A
+# session of the bundled game played with xdotool and recorded replays
+# headless to the picture the window showed at its end, and F12's
+# screenshot in the window is the replay's.
 # Every wait polls for the state it waits for, with a time limit.
-#   window_test.sh ENGINE CLOSE_WINDOW GAME_DATA
+#   window_test.sh ENGINE CLOSE_WINDOW GAME_DATA ENGINE_REPLAY
 set -u
 engine=$1
 close_window=$2
 game_data=$3
+engine_replay=$4
 work=$(mktemp -d)
 # The server and any engine still running end with the test.
 trap 'kill $(jobs -p) 2>/dev/null; rm -rf "$work"' EXIT
@@ -38,18 +43,26 @@ mkdir "$work/game" "$work/empty"
 cp "$(dirname "$0")"/../shell/world/* "$work/game/"
 cp "$game_data/FONT.BIN" "$game_data/SKIN.SKN" "$game_data/SKIN.PCX" "$work/game/"
 
-# Starts the engine in a folder and waits for its window.
+# Starts the engine in a folder, with any further arguments, and waits for
+# its window, named as $title says (the folder's name unless set).
 start() {
-  (cd "$1" && exec "$engine") 2>"$work/stderr" &
+  local folder=$1
+  shift
+  (cd "$folder" && exec "$engine" "$@") 2>"$work/stderr" &
   pid=$!
+  local name=${title:-$(basename "$folder")}
   poll 10 'kill -0 "$pid" 2>/dev/null || fail "the engine ended before its window appeared: $(cat "$work/stderr")"
-    window=$(xdotool search --name "^engine\$" 2>/dev/null | head -1); [ -n "$window" ]' ||
-    fail "no window appeared"
+    window=$(xdotool search --name "^$name\$" 2>/dev/null | head -1); [ -n "$window" ]' ||
+    fail "no window named $name appeared"
   poll 10 '[ "$(size)" = "960x720" ]' || fail "window is $(size), expected 960x720 (320x200 at 3x, 4:3)"
 }
 size() { xdotool getwindowgeometry "$window" 2>/dev/null | awk '/Geometry/ {print $2}'; }
 # A digest of what the window shows now.
 picture() { import -window "$window" rgb:- 2>/dev/null | md5sum; }
+# Polls until the window's picture keeps still.
+keeps_still() {
+  poll 10 'local before=$(picture); sleep 0.2; [ "$before" = "$(picture)" ]' || fail "$1"
+}
 running() {
   local state
   state=$(ps -o stat= -p "$pid" 2>/dev/null)
@@ -93,7 +106,7 @@ printf '#map\n    Width 20\n    Height 13\n    #while 1\n    #endwhile\n#end\n' 
 # Starts the engine in the loop, asks it to end with the command (run with
 # $pid and $window set), and expects status 0 within a second.
 ends_in_loop() {
-  start "$work/loop"
+  title=engine start "$work/loop"  # named only once the map has loaded
   sleep 0.3  # a while in the loop, in which nothing may change
   running && [ ! -e "$work/loop/DEBUG.INF" ] || fail "the engine did not stay in the map's loop"
   eval "$1"
@@ -108,6 +121,62 @@ ends_in_loop() {
 }
 ends_in_loop 'kill -TERM "$pid"'
 ends_in_loop '"$close_window" "$window"'
+
+# A Title in the map's "#map" block names the window.
+mkdir "$work/titled"
+cp "$work/game"/* "$work/titled/"
+sed -i 's/^#map$/#map\n    Title "A Test World"/' "$work/titled/MAP1.DEF"
+title="A Test World" start "$work/titled"
+kill -TERM "$pid"
+wait "$pid"
+
+# A session of the bundled game, recorded: a walk, F12, Space. The first
+# page of the conversation keeps still, so the window's last picture is
+# the last frame presented; F10 then shows it with square pixels, 3 by 3
+# screen pixels each, for the comparison.
+mkdir "$work/brook" "$work/replay"
+cp "$game_data"/* "$work/brook/"
+cp "$game_data"/* "$work/replay/"
+start "$work/brook" --record "$work/brook.session"
+xdotool windowfocus --sync "$window"
+xdotool keydown Up; sleep 1.2; xdotool keyup Up
+xdotool keydown Right; sleep 0.7; xdotool keyup Right
+xdotool key F12
+poll 10 '[ -s "$work/brook/SHOT0001.PNG" ]' || fail "F12 wrote no SHOT0001.PNG"
+sleep 0.7  # the walk's last cell
+map=$(picture)
+xdotool keydown space
+# Whether or not the map moves, a changed picture that keeps still is the
+# conversation's.
+poll 10 '[ "$(picture)" != "$map" ]' || fail "Space opened no conversation on screen"
+keeps_still "the conversation does not keep still"
+xdotool keyup space
+xdotool key F10
+keeps_still "the conversation with square pixels does not keep still"
+[ "$(size)" = "960x720" ] || fail "the window changed its size to $(size)"
+import -window "$window" -depth 8 rgb:"$work/window.rgb" 2>/dev/null
+kill -TERM "$pid"
+wait "$pid"; status=$?
+[ "$status" -eq 0 ] || fail "the recorded session ended with status $status"
+[ -s "$work/brook.session" ] || fail "no session was recorded"
+head -2 "$work/brook.session" | tr '\n' ' ' | grep -qx 'engine-session 1 game brook ' ||
+  fail "unexpected header: $(head -2 "$work/brook.session")"
+
+# The replay shows the frame the window showed last (both through the
+# palette; the window's picture sampled once per frame pixel), and writes
+# the same screenshot.
+(cd "$work/replay" && "$engine_replay" --play "$work/brook.session" \
+  --snap 100000000=final.png) || fail "the session did not replay"
+shown=$(convert -size 960x720 -depth 8 rgb:"$work/window.rgb" -crop 960x600+0+60 +repage \
+  -sample 320x200! rgb:- | md5sum)
+replayed=$(convert "$work/replay/final.png" -depth 8 rgb:- | md5sum)
+[ "$shown" = "$replayed" ] || fail "the replay's last frame differs from the window's picture"
+window_shot=$(convert "$work/brook/SHOT0001.PNG" -depth 8 rgb:- | md5sum)
+replay_shot=$(convert "$work/replay/SHOT0001.PNG" -depth 8 rgb:- | md5sum)
+[ "$window_shot" = "$replay_shot" ] || fail "the window's screenshot differs from the replay's"
+[ "$(identify -format '%wx%h %[type]' "$work/brook/SHOT0001.PNG")" = "320x200 Palette" ] ||
+  fail "SHOT0001.PNG is $(identify -format '%wx%h %[type]' "$work/brook/SHOT0001.PNG")"
+[ ! -e "$work/brook/SHOT0002.PNG" ] || fail "one tap of F12 wrote two screenshots"
 
 (cd "$work/empty" && "$engine") 2>"$work/stderr"; status=$?
 [ "$status" -ne 0 ] || fail "missing FONT.BIN gave status 0"

@@ -1,0 +1,112 @@
+// Saving and loading a game: the bundled game as it starts, and a
+// generated 256 x 256 map of 4 layers whose every cell a script changed
+// (the largest save a map of that size gives: its cells written as runs,
+// and on loading the map read again before the runs go back on it). Each
+// game plays in a folder of its own; saves go to slot 0 there.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "shell/engine.h"
+#include "shell/player.h"
+#include "shell/savegame.h"
+#include "shell/travel.h"
+#include "tools/pcxwrite.h"
+#include "video/screen.h"
+#include "world/cells.h"
+#include "world/tilemap.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kSide = 256;
+constexpr int kLayers = 4;
+
+// A folder of its own, current while it lives, removed when it goes.
+class GameFolder {
+ public:
+  explicit GameFolder(const std::string& kind)
+      : path_(fs::temp_directory_path() / ("save_bench." + kind + "." + std::to_string(getpid()))),
+        old_(fs::current_path()) {
+    fs::create_directories(path_);
+    fs::current_path(path_);
+  }
+  ~GameFolder() {
+    fs::current_path(old_);
+    fs::remove_all(path_);
+  }
+  GameFolder(const GameFolder&) = delete;
+  GameFolder& operator=(const GameFolder&) = delete;
+
+ private:
+  fs::path path_, old_;
+};
+
+// A game started on the folder's MAP1.DEF, as the engine starts it.
+std::unique_ptr<Game> StartGame() {
+  ClearControllers();
+  RegisterController(PlayerControl, "Player");
+  auto game = std::make_unique<Game>();
+  game->Maps.Enter("MAP1.DEF");
+  ArriveAtStart(*game, Str255("MAP1.DEF"));
+  return game;
+}
+
+void WriteBigMap() {
+  std::vector<std::uint8_t> pixels(kScreenWidth * kScreenHeight, 1);
+  std::array<std::uint8_t, 768> palette{};
+  WritePcx("TILES1.PCX", kScreenWidth, kScreenHeight, pixels, palette.data());
+  std::ofstream("MAP1.DEF") << "#map\n  Width " << kSide << "\n  Height " << kSide << "\n  Layers " << kLayers
+                            << "\n  #actor\n    Class Player\n  #end\n#end\n";
+}
+
+// Every cell changed, to values that make runs of one or two cells.
+void ChangeEveryCell(TileMap& map) {
+  for (int l = 0; l < kLayers; ++l)
+    for (int y = 0; y < kSide; ++y)
+      for (int x = 0; x < kSide; ++x) SetCell(map, x, y, l, static_cast<std::uint8_t>((x * 7 + y * 13 + l) % 251 / 2));
+}
+
+// The game to measure: the bundled one or the big map.
+std::unique_ptr<Game> MakeGame(bool big) {
+  if (!big) {
+    for (const auto& file : fs::directory_iterator(BENCH_GAME_DATA)) fs::copy_file(file.path(), file.path().filename());
+    return StartGame();
+  }
+  WriteBigMap();
+  std::unique_ptr<Game> game = StartGame();
+  ChangeEveryCell(game->Maps.Current());
+  return game;
+}
+
+void BM_Save(benchmark::State& state) {
+  bool big = state.range(0) != 0;
+  GameFolder folder(big ? "big" : "bundled");
+  std::unique_ptr<Game> game = MakeGame(big);
+  for (auto _ : state) {
+    if (!SaveToSlot(*game, 0)) state.SkipWithError("the save failed");
+  }
+  state.counters["bytes"] = static_cast<double>(fs::file_size("SAVE0.SAV"));
+}
+BENCHMARK(BM_Save)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+void BM_Load(benchmark::State& state) {
+  bool big = state.range(0) != 0;
+  GameFolder folder(big ? "big" : "bundled");
+  std::unique_ptr<Game> game = MakeGame(big);
+  if (!SaveToSlot(*game, 0)) state.SkipWithError("the save failed");
+  for (auto _ : state) {
+    if (!LoadFromSlot(*game, 0)) state.SkipWithError("the load failed");
+  }
+}
+BENCHMARK(BM_Load)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace

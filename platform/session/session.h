@@ -1,0 +1,57 @@
+// A session as the engine lived it, for engine-replay to play back exactly:
+// each refresh waited for and each pump of a waiting loop with the key bytes
+// it delivered, and each taking and dropping of the timer's count, in the
+// engine's own order. Those are everything the engine receives from the
+// machine, so feeding them back reproduces every frame. Both backends note
+// their pumps here (recording is their common part); the headless one also
+// plays a session back in place of its scripted keys and virtual ticks.
+//
+// The file is text: a header "engine-session 1" and "game NAME", then one
+// event a line:
+//   R [XX ...]   a refresh, with the key bytes it delivered, in hex
+//   P [XX ...]   a pump of a waiting loop, likewise
+//   R*N, P*N     N of them in a row that delivered nothing
+//   T N          the frame loop took N ticks
+//   Z            the count was dropped after a conversation
+//   Q N          last: the session ended at the Nth PollQuit after the
+//                event before, inside a long computation
+// A pump cut short by the end of the session is not written: the engine
+// unwinds from it and never looks at what it delivered.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform::session {
+
+// The two places where key bytes reach the engine.
+enum class PumpKind : char { Refresh = 'R', Pump = 'P' };
+
+// Forgets any recording or playing, without writing (for tests).
+void Reset();
+
+// The game's name for the header of a recording; the last one given counts.
+void NameGame(std::string_view name);
+// Notes a key byte handed to the engine's handler in the pump under way.
+void NoteKeyByte(std::uint8_t byte);
+// Ends the pump under way: records it with the bytes noted since the last.
+void NotePump(PumpKind kind);
+// Runs a backend's look for a request to quit as one PollQuit of the
+// session: counted, and noted as the session's end when it throws
+// QuitRequested; a played session that ended in a poll ends there again.
+void Poll(void (*look)());
+
+// Reads a session to play back: from now on the pumps and the timer's
+// count take what it holds. A file that cannot be read or is not a session
+// is a FatalError naming it.
+void StartPlaying(const std::string& file);
+// True while a session is played back.
+bool Playing();
+// The key bytes of the next event, which must be a pump of this kind (a
+// FatalError naming the line if the engine went another way). Past the
+// session's last event the run ends as the session did: QuitRequested.
+std::vector<std::uint8_t> PlayPump(PumpKind kind);
+
+}  // namespace platform::session

@@ -1,0 +1,129 @@
+// The page around the engine: the progress of the game's files, the
+// full-screen button, the screen shown when the game ends, and the saved
+// games, kept in the browser's storage under the game's own name.
+'use strict';
+
+var Module = (function () {
+  var game = document.documentElement.dataset.game;
+  var gameDir = '/game';
+  // One IndexedDB database per mount point: a folder of the game's own
+  // name keeps two games of one host apart.
+  var storeDir = '/saves/' + game;
+  var savePattern = /^SAVE.*\.SAV$/i;
+  var errors = [];
+  var stored = {};  // the bytes of each save as the storage holds them
+  var watch = 0;    // the timer that looks for new saves while the game runs
+  var element = function (id) { return document.getElementById(id); };
+
+  function say(text) { element('message').textContent = text; }
+
+  function saveNames(dir) {
+    return FS.readdir(dir).filter(function (name) { return savePattern.test(name); });
+  }
+
+  function sameBytes(a, b) {
+    if (!a || a.length !== b.length) return false;
+    for (var i = 0; i < a.length; ++i) if (a[i] !== b[i]) return false;
+    return true;
+  }
+
+  // Copies every save of the game's folder that changed into the storage.
+  function keepSaves() {
+    var changed = false;
+    saveNames(gameDir).forEach(function (name) {
+      var bytes = FS.readFile(gameDir + '/' + name);
+      if (sameBytes(stored[name], bytes)) return;
+      FS.writeFile(storeDir + '/' + name, bytes);
+      stored[name] = bytes;
+      changed = true;
+    });
+    if (changed) FS.syncfs(false, function (err) { if (err) say('The saved games could not be kept: ' + err); });
+  }
+
+  // The stored saves into the game's folder, before the game starts.
+  function restoreSaves(done) {
+    FS.mkdirTree(storeDir);
+    FS.mount(IDBFS, {}, storeDir);
+    FS.syncfs(true, function (err) {
+      if (err) say('The saved games could not be read: ' + err);
+      saveNames(storeDir).forEach(function (name) {
+        stored[name] = FS.readFile(storeDir + '/' + name);
+        FS.writeFile(gameDir + '/' + name, stored[name]);
+      });
+      done();
+    });
+  }
+
+  function download() {
+    var names = saveNames(gameDir);
+    if (names.length === 0) { say('No saved games yet.'); return; }
+    names.forEach(function (name) {
+      var link = document.createElement('a');
+      link.href = URL.createObjectURL(new Blob([FS.readFile(gameDir + '/' + name)]));
+      link.download = name;
+      link.click();
+      setTimeout(function () { URL.revokeObjectURL(link.href); }, 0);
+    });
+  }
+
+  // Files chosen on the page become saves of the game (and are kept).
+  function upload(files) {
+    var loaded = [];
+    Array.prototype.forEach.call(files, function (file) {
+      if (!savePattern.test(file.name)) { say(file.name + ' is not a saved game (SAVE*.SAV).'); return; }
+      file.arrayBuffer().then(function (buffer) {
+        FS.writeFile(gameDir + '/' + file.name.toUpperCase(), new Uint8Array(buffer));
+        keepSaves();
+        loaded.push(file.name);
+        say('Loaded ' + loaded.join(', ') + '.');
+      });
+    });
+  }
+
+  function ended(status, reason) {
+    clearInterval(watch);
+    if (Module.calledRun) keepSaves();
+    element('screen').hidden = true;
+    element('loading').hidden = true;
+    element('ended').hidden = false;
+    if (status === 0) return;
+    var text = errors.length ? errors.join('\n') : String(reason || 'status ' + status);
+    element('ended-title').textContent = 'The game stopped with an error.';
+    element('ended-error').textContent = text;
+    element('ended-error').hidden = false;
+  }
+
+  element('fullscreen').addEventListener('click', function () {
+    var stage = element('stage');
+    if (document.fullscreenElement) document.exitFullscreen(); else stage.requestFullscreen();
+  });
+  element('again').addEventListener('click', function () { location.reload(); });
+  element('download').addEventListener('click', download);
+  element('upload').addEventListener('change', function (event) { upload(event.target.files); });
+  window.addEventListener('pagehide', function () { if (Module.calledRun) keepSaves(); });
+
+  return {
+    canvas: element('screen'),
+    // The packer reports its progress as "... (loaded/total)".
+    setStatus: function (text) {
+      var m = /\((\d+)\/(\d+)\)/.exec(text);
+      if (m) { element('progress').max = +m[2]; element('progress').value = +m[1]; }
+    },
+    print: function (text) { console.log(text); },
+    printErr: function (text) { errors.push(text); console.error(text); },
+    stdin: function () { return null; },
+    preRun: [function () {
+      FS.mkdirTree(gameDir);
+      FS.chdir(gameDir);
+      addRunDependency('saves');
+      restoreSaves(function () { removeRunDependency('saves'); });
+    }],
+    onRuntimeInitialized: function () {
+      element('loading').hidden = true;
+      element('screen').hidden = false;
+      watch = setInterval(keepSaves, 1000);
+    },
+    onExit: function (status) { ended(status); },
+    onAbort: function (reason) { ended(1, reason); }
+  };
+})();

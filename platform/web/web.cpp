@@ -1,0 +1,159 @@
+// The browser's backend: the frame through the palette onto a 2D canvas,
+// refreshes paced by sleeping to 1/70 s deadlines of the browser's clock,
+// timer ticks counted from that clock at every wait, and the page's key
+// events turned into keyboard-controller bytes. Every wait sleeps through
+// Emscripten's asyncify, so the browser runs its events meanwhile.
+#include <emscripten.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/keys/set1.h"
+#include "platform/platform.h"
+#include "platform/session/session.h"
+#include "platform/signal/stop_signal.h"
+#include "platform/web/web.h"
+
+namespace platform {
+namespace {
+
+constexpr double kMsPerSecond = 1000;
+constexpr double kRefreshMs = kMsPerSecond / kRefreshRate;
+constexpr unsigned kPumpPauseMs = 1;
+constexpr int kReleaseBit = 0x10000;
+
+struct Display {
+  bool open = false;
+  std::array<std::uint8_t, kPaletteBytes> palette{};
+  std::array<std::uint8_t, kFrameBytes> shown{};
+  std::array<std::uint32_t, kFrameBytes> rgba{};
+  bool stale = true;  // the palette changed since the frame was drawn
+  double lastRefresh = 0;
+};
+
+struct Ticks {
+  TickHandler handler = nullptr;
+  unsigned rate = 0;
+  double start = 0;
+  long long delivered = 0;  // ticks called since start
+};
+
+Display display;
+Ticks ticks;
+KeyByteHandler keyHandler = nullptr;
+
+// Calls the tick handler once for every period of the browser's clock
+// that has passed since the last call.
+void DeliverTicks() {
+  if (!ticks.handler) return;
+  double elapsed = emscripten_get_now() - ticks.start;
+  auto due = static_cast<long long>(elapsed * ticks.rate / kMsPerSecond);
+  for (; ticks.delivered < due; ++ticks.delivered) ticks.handler();
+}
+
+void DeliverKeys() {
+  std::vector<std::uint8_t> bytes;
+  for (int event = web_take_key(); event >= 0; event = web_take_key()) {
+    AppendUsageBytes(static_cast<std::uint16_t>(event & 0xFFFF), (event & kReleaseBit) != 0, bytes);
+  }
+  if (!keyHandler) return;
+  for (std::uint8_t b : bytes) keyHandler(b);
+}
+
+void Pump() {
+  ThrowIfStopSignalled();
+  DeliverTicks();
+  DeliverKeys();
+}
+
+// The canvas's pixels are bytes red, green, blue, alpha: one little-endian
+// word per pixel.
+void DrawShown() {
+  std::array<std::uint32_t, 256> colours;
+  auto eight = [](std::uint8_t v) { return static_cast<std::uint32_t>((v << 2) | (v >> 4)); };
+  for (int i = 0; i < 256; ++i) {
+    const std::uint8_t* c = &display.palette[i * 3];
+    colours[i] = eight(c[0] & 63) | eight(c[1] & 63) << 8 | eight(c[2] & 63) << 16 | 0xFF000000u;
+  }
+  for (int i = 0; i < kFrameBytes; ++i) display.rgba[i] = colours[display.shown[i]];
+  web_draw_frame(display.rgba.data());
+  display.stale = false;
+}
+
+void SleepUntil(double deadline) {
+  double wait = deadline - emscripten_get_now();
+  if (wait > 0) emscripten_sleep(static_cast<unsigned>(std::ceil(wait)));
+}
+
+}  // namespace
+
+void OpenDisplay() {
+  display = Display{};
+  display.open = true;
+  web_open_canvas();
+  display.lastRefresh = emscripten_get_now();
+  DrawShown();
+}
+
+void CloseDisplay() {
+  if (!display.open) return;
+  display.open = false;
+  web_close_canvas();
+}
+
+void SetPalette(const std::uint8_t rgb[kPaletteBytes]) {
+  std::copy_n(rgb, kPaletteBytes, display.palette.begin());
+  display.stale = true;
+}
+
+void GetPalette(std::uint8_t rgb[kPaletteBytes]) { std::copy_n(display.palette.begin(), kPaletteBytes, rgb); }
+
+// The page's title names the game, as the window's does.
+void SetTitle(std::string_view title) {
+  session::NameGame(title);
+  std::string text(title);
+  EM_ASM({ document.title = UTF8ToString($0); }, text.c_str());
+}
+
+void WaitRefresh() {
+  Pump();
+  double now = emscripten_get_now();
+  double next = display.lastRefresh + kRefreshMs;
+  if (next <= now) {
+    // Late: the next refresh is the first one still to come.
+    double missed = std::floor((now - display.lastRefresh) / kRefreshMs);
+    next = display.lastRefresh + (missed + 1) * kRefreshMs;
+  }
+  SleepUntil(next);
+  display.lastRefresh = next;
+  Pump();
+}
+
+void Present(const std::uint8_t frame[kFrameBytes]) {
+  if (!display.open) return;
+  if (!display.stale && std::equal(frame, frame + kFrameBytes, display.shown.begin())) return;
+  std::copy_n(frame, kFrameBytes, display.shown.begin());
+  DrawShown();
+}
+
+void SetKeyHandler(KeyByteHandler handler) { keyHandler = handler; }
+
+void PumpEvents() {
+  Pump();
+  emscripten_sleep(kPumpPauseMs);
+}
+
+// The page has no close request of its own: closing it ends everything.
+void PollQuit() { ThrowIfStopSignalled(); }
+
+void StartTicks(unsigned rate, TickHandler handler) {
+  ticks = Ticks{handler, rate, emscripten_get_now(), 0};
+}
+
+void StopTicks() { ticks.handler = nullptr; }
+
+}  // namespace platform

@@ -1,0 +1,53 @@
+// Saved games: the game's state gathered into a save and put back from
+// one, the ten slots SAVE0.SAV to SAVE9.SAV in the game's folder, the
+// script functions SaveGame, LoadGame and SaveExists, and the keys F5
+// (save to slot 0) and F9 (load it). A save is checked whole, against the
+// game's own maps, before anything of the running game is replaced; a
+// refused or failed one is a note in the message window and the whole
+// reason on standard error, and the game goes on as it was.
+#pragma once
+
+#include <string>
+
+#include "world/savefile.h"
+
+struct Game;
+
+constexpr int kSaveSlots = 10;  // slots 0 to 9
+
+// The file of the slot: "SAVE0.SAV" to "SAVE9.SAV".
+std::string SlotFileName(int slot);
+
+// Everything the game's future depends on, as a save holds it.
+SaveData GatherSave(Game& game);
+
+// Writes the game to the slot's file, replacing it safely. True on
+// success; a failure is reported and the old file stays.
+bool SaveToSlot(Game& game, int slot);
+
+// Reads and checks the slot's save against the game; true when it would
+// load. A refusal is reported. Nothing of the game changes.
+bool CheckSlot(Game& game, int slot);
+
+// Reads, checks and puts back the slot's save, then makes the change of
+// map it holds, if any. True on success; a refusal is reported and the
+// game goes on unchanged.
+bool LoadFromSlot(Game& game, int slot);
+
+// After a conversation or a world step: loads the save LoadGame asked
+// for, if any. True when a save was loaded.
+bool MakeAskedLoad(Game& game);
+
+// Once per frame, outside conversations: F5 just pressed saves to slot 0,
+// F9 just pressed loads it, each confirmed in the message window.
+void CheckSaveKeys(Game& game);
+
+// Installs SaveGame, LoadGame and SaveExists on the program's script
+// engine, acting on the game, for as long as the object lives.
+class SaveFunctions {
+ public:
+  explicit SaveFunctions(Game& game);
+  ~SaveFunctions();
+  SaveFunctions(const SaveFunctions&) = delete;
+  SaveFunctions& operator=(const SaveFunctions&) = delete;
+};

@@ -1,0 +1,63 @@
+// The screenshot key's watch and the picture files.
+#include "shell/screenshot.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <vector>
+
+#include "common/fatal.h"
+#include "input/keyboard.h"
+#include "platform/platform.h"
+#include "tools/pngio.h"
+
+namespace {
+
+constexpr int kLastNumber = 9999;
+
+bool pressed = false;  // a press not yet taken by the frame loop
+
+// A press is the key's make code while the key is up; the repeats of a
+// held key are make codes too.
+void WatchedKeyboardHandler(std::uint8_t byte) {
+  bool wasHeld = KeyState[kKeyScreenshot] != 0;
+  KeyboardHandler(byte);
+  if (!wasHeld && KeyState[kKeyScreenshot]) pressed = true;
+}
+
+}  // namespace
+
+void WatchScreenshotKey() {
+  pressed = false;
+  platform::SetKeyHandler(WatchedKeyboardHandler);
+}
+
+bool TakeScreenshotPress() {
+  bool was = pressed;
+  pressed = false;
+  return was;
+}
+
+std::string NextScreenshotName() {
+  for (int number = 1; number <= kLastNumber; ++number) {
+    char name[16];
+    std::snprintf(name, sizeof name, "SHOT%04d.PNG", number);
+    std::error_code error;
+    if (!std::filesystem::exists(std::filesystem::symlink_status(name, error))) return name;
+  }
+  return {};
+}
+
+// A picture that cannot be written is a note, not the end of the game.
+std::string SaveScreenshot(const Frame& frame) {
+  std::string name = NextScreenshotName();
+  if (name.empty()) return "No screenshot: all 9999 names taken";
+  std::uint8_t palette[platform::kPaletteBytes];
+  platform::GetPalette(palette);
+  try {
+    WriteIndexedPng(name, kScreenWidth, kScreenHeight, std::vector<std::uint8_t>(frame.begin(), frame.end()),
+                    palette);
+  } catch (const FatalError&) {
+    return "No screenshot: cannot write " + name;
+  }
+  return "Screenshot saved: " + name;
+}

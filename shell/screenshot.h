@@ -1,0 +1,27 @@
+// Screenshots on F12: the key's press is caught in the keyboard's byte
+// stream, so a tap between two frames counts, and the frame loop then
+// writes the frame on screen as SHOT0001.PNG, SHOT0002.PNG... in the game's
+// folder. Replays see the same bytes and write the same pictures.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "video/screen.h"
+
+constexpr std::uint8_t kKeyScreenshot = 0x58;  // F12
+
+// Feeds the keyboard's bytes to KeyboardHandler through a watch for the
+// screenshot key, with no press pending. Start-up calls it after
+// InstallKeyboard.
+void WatchScreenshotKey();
+// True once for each press of the screenshot key since the last call; a
+// held key's repeats are no new presses.
+bool TakeScreenshotPress();
+// The first name of SHOT0001.PNG to SHOT9999.PNG that no file in the
+// current folder has; empty when all are taken.
+std::string NextScreenshotName();
+// Writes the frame through the palette shown (platform::GetPalette) as a
+// 320x200 indexed PNG under the next free name. Returns the note for the
+// message window: the name written, or why nothing was.
+std::string SaveScreenshot(const Frame& frame);

@@ -1,0 +1,36 @@
+// The game's name from its first map or its folder.
+#include "shell/title.h"
+
+#include <filesystem>
+
+#include "deffile/defquery.h"
+#include "deffile/texthelp.h"
+
+namespace {
+
+constexpr std::string_view kTitleKey = "Title";
+
+bool HoldsTitleLine(const DefTree& tree) {
+  bool found = false;
+  VisitDefLines(tree, [&found](const DefLine& line, std::size_t) {
+    found = found || line.key == kTitleKey;
+    return !found;
+  });
+  return found;
+}
+
+std::string FolderName() {
+  std::error_code error;
+  return std::filesystem::current_path(error).filename().string();
+}
+
+}  // namespace
+
+std::string GameTitle(TileMap& map) {
+  if (!HoldsTitleLine(map.Tree)) return FolderName();
+  DefCursor cursor;
+  DefLine* block = FindLine(cursor, map.Tree, "#map", false);
+  if (!block) return FolderName();
+  Str255 title = StripQuotes(Trim(GetValue(block, kTitleKey).view()).view());
+  return title.empty() ? FolderName() : title.str();
+}

@@ -1,0 +1,183 @@
+// deflint FOLDER: one fault planted per case in a copy of the starter game,
+// each found at its file and line; nothing found in the games as they are.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tests/hostile/child_run.h"
+#include "tests/temp_folder.h"
+
+namespace {
+
+const std::string kDeflint = std::string(BUILD_ROOT) + "/tools/deflint";
+const std::string kStarter = std::string(BUILD_ROOT) + "/game/starter";
+
+// A change to one file of the game: `from` replaced by `to`, or with no
+// `from` the whole file written as `to`.
+struct Plant {
+  std::string file;
+  std::string from;
+  std::string to;
+};
+
+struct Case {
+  const char* name;
+  std::vector<Plant> plants;
+  std::string finding;  // the start of the line deflint must print: "FILE:LINE: what"
+};
+
+void Apply(const TempFolder& game, const Plant& plant) {
+  if (plant.from.empty()) return game.Write(plant.file, plant.to);
+  std::string text = game.Read(plant.file);
+  std::size_t at = text.find(plant.from);
+  ASSERT_NE(at, std::string::npos) << plant.from << " is not in " << plant.file;
+  game.Write(plant.file, text.replace(at, plant.from.size(), plant.to));
+}
+
+// deflint run in the folder with the arguments (none: the folder's game).
+ChildRun LintIn(const TempFolder& folder, const std::vector<std::string>& args = {}) {
+  std::vector<std::string> argv = {kDeflint};
+  argv.insert(argv.end(), args.begin(), args.end());
+  ChildSetup setup;
+  setup.folder = folder.str();
+  return RunChild(argv, setup);
+}
+
+const std::string kExitTo = "    #exit\n        Map \"CELLAR.DEF\"\n    #end\n#end";
+
+const std::string kOnEnter =
+    "    #on_enter\n        _expr gone = GoToMap(\"CELLAR.DEF\", 16, 16, 0)\n    #end\n#end";
+
+const Case kCases[] = {
+    {"MisspelledKey",
+     {{"MAP1.DEF", "Height 12", "Heigth 12"}},
+     "MAP1.DEF:5: \"Heigth\" is not a key read in \"#map\": did you mean Height?"},
+    {"KeyOfAnotherBlock",
+     {{"SKIN.SKN", "Center 3 0 10 2", "Centre 3 0 10 2"}},
+     "SKIN.SKN:8: \"Centre\" is not a key read in \"#top\": did you mean Center?"},
+    {"MissingScriptFile",
+     {{"MAP1.DEF", "\"FRIEND.TLK\"", "\"FREND.TLK\""}},
+     "MAP1.DEF:29: the talk file FREND.TLK does not exist"},
+    {"TalkFileWithoutMain",
+     {{"FRIEND.TLK", "#node main", "#node start"}},
+     "FRIEND.TLK:1: there is no \"#node main\""},
+    {"CallmenuToAMissingMenu",
+     {{"FRIEND.TLK", "callmenu ask", "callmenu asq"}},
+     "FRIEND.TLK:6: \"callmenu\" leads to the menu \"asq\", which the file does not have"},
+    {"MenuItemToAMissingNode",
+     {{"FRIEND.TLK", "\"What now?\" next", "\"What now?\" nxt"}},
+     "FRIEND.TLK:10: \"menuitem\" leads to the node \"nxt\", which the file does not have"},
+    {"MoreLayersThanTheEngineHolds",
+     {{"MAP1.DEF", "Layers 3", "Layers 5"}},
+     "MAP1.DEF:6: the map has 5 layers, at most 4 are allowed: the engine refuses the map"},
+    {"CellFileOfTheWrongSize",
+     {{"MAP1.MAP", "", std::string(100, '\1')}},
+     "MAP1.DEF:8: the cell file MAP1.MAP has 100 bytes, but the map's 20 by 12 cells in 3 layers "
+     "need 720"},
+    {"RouteWithAnUnknownLetter",
+     {{"MAP1.DEF", "        Solid yes", "        Walk E4;Q4\n        Solid yes"}},
+     "MAP1.DEF:28: \"Walk E4;Q4\": the command \"Q4\" has no direction"},
+    {"ActorOnAnEmptySpriteSlot",
+     {{"MAP1.DEF", "Sprite 0 8", "Sprite 0 180"}},
+     "MAP1.DEF:24: slots 180 and 181 of sprite bank 0 hold no picture"},
+    {"ActorOnNoBank",
+     {{"MAP1.DEF", "Sprite 0 8", "Sprite 2 8"}},
+     "MAP1.DEF:24: there is no sprite bank 2"},
+    {"TileSetSmallerThanTheGrid",
+     {{"TILES1.PCX", "", ""}},  // filled from SKIN.PCX below
+     "MAP1.DEF:9: the tile set TILES1.PCX is 32 by 16 pixels, smaller than the cutting grid (319 "
+     "by 195)"},
+    {"SpriteBankThatIsNoPicture",
+     {{"SPRITES0.PCX", "", "not a picture"}},
+     "MAP1.DEF:10: the sprite bank 0 SPRITES0.PCX: cannot read"},
+    {"MissingTileSet",
+     {{"MAP1.DEF", "\"TILES1.PCX\"", "\"TILES2.PCX\""}},
+     "MAP1.DEF:9: the tile set TILES2.PCX: does not exist: the engine stops"},
+    {"UnknownAttributeWord",
+     {{"TILES1.ATR", "4 nohide", "4 nohid"}},
+     "TILES1.ATR:9: \"nohid\" is no attribute word"},
+    {"ShortFont",
+     {{"FONT.BIN", "", std::string(100, '\0')}},
+     "FONT.BIN:1: the font has 100 bytes, a whole one 2052"},
+    {"SkinRectangleOutsideItsPicture",
+     {{"SKIN.SKN", "Texture 16 0 31 15", "Texture 16 0 40 15"}},
+     "SKIN.SKN:27: \"Texture 16 0 40 15\": the rectangle is not inside SKIN.PCX (32 by 16 pixels"},
+    {"MissingSpaceTalk",
+     {{"WHAT.TLK", "", ""}},  // removed below
+     "WHAT.TLK:1: the file does not exist: the engine stops"},
+    {"UnclosedNode",
+     {{"WHAT.TLK", "endconv\n#end", "endconv"}},
+     "WHAT.TLK:2: \"#node\" is never closed"},
+    {"QuotedFileNameWithoutQuotes",
+     {{"MAP1.DEF", "\"MAP1.MAP\"", "MAP1.MAP"}},
+     "MAP1.DEF:8: \"MapFileName\": the file name MAP1.MAP is not in double quotes"},
+    {"ExitToAMissingMap",
+     {{"MAP1.DEF", "    #end\n#end", "    #end\n" + kExitTo}},
+     "MAP1.DEF:31: the exit's map CELLAR.DEF does not exist"},
+    {"FaultInTheMapAnExitLeadsTo",
+     {{"MAP1.DEF", "    #end\n#end", "    #end\n" + kExitTo},
+      {"CELLAR.DEF", "", "#map\n    Widht 4\n    MapFileName \"MAP1.MAP\"\n#end\n"}},
+     "CELLAR.DEF:2: \"Widht\" is not a key read in \"#map\": did you mean Width?"},
+    {"GoToMapToAMissingMap",
+     {{"MAP1.DEF", "    #end\n#end", "    #end\n" + kOnEnter}},
+     "MAP1.DEF:32: GoToMap(\"CELLAR.DEF\", ...) names no map of the game"},
+    {"FaultInTheMapOnEnterGoesTo",
+     {{"MAP1.DEF", "    #end\n#end", "    #end\n" + kOnEnter},
+      {"CELLAR.DEF", "",
+       "#map\n    MapFileName \"MAP1.MAP\"\n    Width 20\n    Height 12\n    Layers 3\n"
+       "    #actor\n        Walk N2;X1\n    #end\n#end\n"}},
+     "CELLAR.DEF:7: \"Walk N2;X1\": the command \"X1\" has no direction"},
+    {"KeyInAScriptBlock",
+     {{"MAP1.DEF", "        Y 112\n    #end",
+       "        Y 112\n        #on_move\n        X 4\n        #end\n    #end"}},
+     "MAP1.DEF:20: \"X\" is not a key read in \"#on_move\", where only script lines run"},
+};
+
+void PrintTo(const Case& c, std::ostream* out) { *out << c.name; }
+
+class GameLint : public testing::TestWithParam<Case> {};
+
+TEST_P(GameLint, FindsThePlantedFaultAtItsFileAndLine) {
+  const Case& c = GetParam();
+  TempFolder game("game_lint");
+  std::filesystem::copy(kStarter, game.path(), std::filesystem::copy_options::recursive);
+  for (const Plant& plant : c.plants) Apply(game, plant);
+  if (c.plants[0].file == "TILES1.PCX") game.Write("TILES1.PCX", game.Read("SKIN.PCX"));
+  if (c.plants[0].file == "WHAT.TLK" && c.plants[0].from.empty()) {
+    std::filesystem::remove(game / "WHAT.TLK");
+  }
+  ChildRun run = LintIn(game);
+  EXPECT_EQ(run.status, 1) << run.output;
+  EXPECT_NE(("\n" + run.output).find("\n" + c.finding), std::string::npos) << run.output;
+  EXPECT_EQ(run.errors, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, GameLint, testing::ValuesIn(kCases),
+                         [](const testing::TestParamInfo<Case>& info) { return info.param.name; });
+
+TEST(GameLintClean, FindsNothingInTheBundledGamesAndTheStarter) {
+  TempFolder elsewhere("game_lint");
+  for (const char* folder : {"/game/data", "/game/starter"}) {
+    SCOPED_TRACE(folder);
+    ChildRun run = LintIn(elsewhere, {std::string(BUILD_ROOT) + folder});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.output, "");
+    EXPECT_EQ(run.errors, "");
+  }
+}
+
+// The folder's name stands before each file's, so that a finding can be
+// opened from where deflint was run.
+TEST(GameLintClean, NamesTheFilesWithTheFolderGiven) {
+  TempFolder game("game_lint");
+  std::filesystem::copy(kStarter, game.path(), std::filesystem::copy_options::recursive);
+  game.Write("FONT.BIN", "x");
+  TempFolder elsewhere("game_lint");
+  ChildRun run = LintIn(elsewhere, {game.str()});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.output.rfind(game / "FONT.BIN" + ":1: the font has 1 bytes", 0), 0u) << run.output;
+}
+
+}  // namespace

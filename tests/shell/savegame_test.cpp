@@ -1,0 +1,261 @@
+// Saved games inside the engine: the whole state of a game of two maps
+// saved and put back (changed cells, a hidden actor, a walker mid-route,
+// texts and numbers, a map left and not entered again, a change of map
+// asked for), a load into a game that never entered the second map, and
+// refusals and failed saves that leave the game as it was.
+#include <gtest/gtest.h>
+
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+
+#include "input/keyboard.h"
+#include "script/engine.h"
+#include "script/script.h"
+#include "shell/engine.h"
+#include "shell/player.h"
+#include "shell/savegame.h"
+#include "shell/travel.h"
+#include "shell/world_functions.h"
+#include "tests/world/world_fixture.h"
+#include "world/cells.h"
+
+namespace {
+
+constexpr const char* kFirstMap =
+    "#map\n  Width 20\n  Height 13\n"
+    "  #actor\n    Class Player\n    X 32\n    Y 48\n  #end\n"
+    "  #actor\n    Name Ghost\n    X 96\n    Y 96\n  #end\n"
+    "  #actor\n    Name Walker\n    X 16\n    Y 160\n    Walk E4;S1;W4\n  #end\n"
+    "  #tileanim 198\n    Frame 3 2\n    Frame 4 5\n  #end\n#end\n";
+
+// Its directive counts its loads: a load for a save must not.
+constexpr const char* kSecondMap =
+    "#map\n  Width 40\n  Height 30\n  TileSetFileName \"TILES2.PCX\"\n"
+    "  _expr loads2 = loads2 + 1\n"
+    "  #actor\n    Class Player\n  #end\n#end\n";
+
+class SaveGameTest : public WorldFolder {
+ protected:
+  void SetUp() override {
+    WorldFolder::SetUp();
+    ResetScriptEngine();
+    KeyState.fill(0);
+    CameraX = CameraY = 0;
+    RegisterController(PlayerControl, "Player");
+    WriteSheet("TILES1.PCX");
+    WriteSheet("TILES2.PCX", 50);
+    WriteText("MAP1.DEF", kFirstMap);
+    WriteText("MAP2.DEF", kSecondMap);
+    Start();
+  }
+  void TearDown() override {
+    EndGame();
+    WorldFolder::TearDown();
+  }
+  void EndGame() {
+    functions_.reset();
+    saves_.reset();
+    game_.reset();
+  }
+  // A new game on the first map, its variables as at program start.
+  void Start() {
+    EndGame();
+    ResetScriptEngine();
+    game_ = std::make_unique<Game>();
+    functions_ = std::make_unique<WorldFunctions>(*game_);
+    saves_ = std::make_unique<SaveFunctions>(*game_);
+    game_->Maps.Enter("MAP1.DEF");
+    ArriveAtStart(*game_, Str255("MAP1.DEF"));
+  }
+  void Step(int n) {
+    for (int i = 0; i < n; ++i) {
+      WorldStep(game_->Maps.Current());
+      EndWorldStep(*game_);
+    }
+  }
+  static std::string Eval(const std::string& statement) { return EvaluateText(Str255(statement)).str(); }
+  std::string State() { return WriteSaveText(GatherSave(*game_)); }
+  static std::string SaveFile() {
+    std::ifstream in("SAVE0.SAV", std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  }
+  Actor& Named(const char* name) { return *ActorNamed(game_->Maps.Current().Actors, name); }
+  // Plays a while on both maps: changed cells, a hidden ghost, a walker
+  // mid-route, texts and numbers; the second map entered and left.
+  void Play() {
+    Eval("said = \"a \"\"quoted\"\" \\ text\"");
+    Eval("digits = 1 / 3");
+    Eval("SetCell(0, 2, 2, 199)");
+    Eval("ShowActor(\"Ghost\", 0)");
+    Step(23);
+    TravelTo(*game_, {Str255("MAP2.DEF"), 64, 64, 0});
+    Step(5);
+    TravelTo(*game_, {Str255("MAP1.DEF"), 32, 48, 0});
+    Step(7);
+  }
+
+  std::unique_ptr<Game> game_;
+  std::unique_ptr<WorldFunctions> functions_;
+  std::unique_ptr<SaveFunctions> saves_;
+};
+
+TEST_F(SaveGameTest, EveryKindOfStateComesBackAsItWasSaved) {
+  Play();
+  std::string saved = State();
+  ASSERT_TRUE(SaveToSlot(*game_, 0));
+  EXPECT_EQ(SaveFile(), saved);
+  EXPECT_EQ(Named("Ghost").Shown, 0);
+  EXPECT_NE(Named("Walker").Vars[1], 0) << "the walker is mid-route";
+
+  // Play on, change everything, enter a map of its own... then load.
+  Eval("said = 5");
+  Eval("fresh = 1");
+  Eval("ShowActor(\"Ghost\", 1)");
+  Step(40);
+  EXPECT_NE(State(), saved);
+  ASSERT_TRUE(LoadFromSlot(*game_, 0));
+  // Variables are never removed: the one made since reads 0 again, as
+  // one that was never set, and is the only difference.
+  std::string withFresh = saved;
+  withFresh.insert(withFresh.find("#end\n#map"), "    Var \"fresh\" n0000000000000000\n");
+  EXPECT_EQ(State(), withFresh);
+  EXPECT_EQ(Eval("said"), "a \"quoted\" \\ text");
+  EXPECT_EQ(Eval("fresh"), "0.00") << "a variable the save lacks reads 0 again";
+  EXPECT_EQ(Named("Ghost").Shown, 0);
+  EXPECT_EQ(GetCell(game_->Maps.Current(), 2, 2, 0), 199);
+  EXPECT_EQ(game_->Message.text.view(), "");
+}
+
+TEST_F(SaveGameTest, AGameThatNeverEnteredTheSecondMapLoadsItApart) {
+  Play();
+  double loads = GlobalScriptEngine().FindVariable("loads2").number;
+  ASSERT_TRUE(SaveToSlot(*game_, 0));
+  std::string saved = State();
+  Start();
+  ASSERT_EQ(game_->Maps.Entries().size(), 1u);
+  ASSERT_TRUE(LoadFromSlot(*game_, 0));
+  EXPECT_EQ(State(), saved);
+  ASSERT_EQ(game_->Maps.Entries().size(), 2u);
+  EXPECT_EQ(GlobalScriptEngine().FindVariable("loads2").number, loads);
+}
+
+TEST_F(SaveGameTest, ASaveCopiedToAnotherCopyOfTheGameLoadsThere) {
+  Play();
+  ASSERT_TRUE(SaveToSlot(*game_, 0));
+  std::string saved = State();
+  TempFolder copy("world_copy");
+  std::filesystem::copy(folder_.path(), copy.path(), std::filesystem::copy_options::recursive);
+  bool loaded = false;
+  std::string state;
+  {
+    InFolder there(copy.path());
+    Start();
+    loaded = LoadFromSlot(*game_, 0);
+    state = State();
+    EndGame();
+  }
+  EXPECT_TRUE(loaded);
+  EXPECT_EQ(state, saved);
+}
+
+TEST_F(SaveGameTest, AMoveAskedForIsMadeWhenTheSaveIsLoaded) {
+  Eval("GoToMap(\"MAP2.DEF\", 80, 96, 0)");
+  ASSERT_TRUE(SaveToSlot(*game_, 0));
+  Start();
+  ASSERT_TRUE(LoadFromSlot(*game_, 0));
+  EXPECT_EQ(Eval("MapFile"), "MAP2.DEF");
+  EXPECT_EQ(CurrentPlayer(*game_)->X, 80);
+  EXPECT_FALSE(game_->AskedMove);
+}
+
+TEST_F(SaveGameTest, ScriptsSaveAndAskAtOnceAndLoadWhenTheConversationEnds) {
+  EXPECT_EQ(Eval("SaveExists(0)"), "0.00");
+  EXPECT_EQ(Eval("LoadGame(0)"), "0.00");
+  EXPECT_EQ(game_->Message.text.view(), "No saved game.");
+  EXPECT_EQ(Eval("SaveGame(10)"), "0.00");
+  EXPECT_EQ(Eval("SaveGame(0.5)"), "0.00");
+  EXPECT_EQ(Eval("SaveGame(0)"), "1.00");
+  EXPECT_EQ(Eval("SaveExists(0)"), "1.00");
+  std::string saved = State();
+  Eval("x = 7");
+  EXPECT_EQ(Eval("LoadGame(0)"), "1.00");
+  EXPECT_EQ(Eval("x"), "7.00") << "not yet";
+  EXPECT_TRUE(MakeAskedLoad(*game_));
+  EXPECT_EQ(Eval("x"), "0.00");
+  EXPECT_FALSE(MakeAskedLoad(*game_));
+}
+
+// The saved file with one change.
+void ChangeSave(const std::string& from, const std::string& to) {
+  std::ifstream in("SAVE0.SAV", std::ios::binary);
+  std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  std::size_t at = text.find(from);
+  ASSERT_NE(at, std::string::npos) << from;
+  std::ofstream("SAVE0.SAV", std::ios::binary) << text.replace(at, from.size(), to);
+}
+
+TEST_F(SaveGameTest, ASaveForOtherMapsIsRefusedAndTheGameGoesOnUnchanged) {
+  struct Case {
+    const char* name;
+    const char* from;
+    const char* to;
+    const char* message;
+  } cases[] = {
+      {"unknown map", "#map \"MAP2.DEF\"", "#map \"MAP9.DEF\"", "The save is for other maps."},
+      {"other size", "Size 40 30 1", "Size 40 31 1", "The save is for other maps."},
+      {"an actor more", "    Anim 198", "    Actor 0 0 0 0 0 0 2 0 1 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0\n    Anim 198",
+       "The save is for other maps."},
+      {"damaged", "TickPhase", "TickPase", "The save is damaged."},
+  };
+  for (const Case& c : cases) {
+    Start();
+    Play();
+    ASSERT_TRUE(SaveToSlot(*game_, 0));
+    ChangeSave(c.from, c.to);
+    Step(3);
+    std::string before = State();
+    EXPECT_FALSE(LoadFromSlot(*game_, 0)) << c.name;
+    EXPECT_EQ(State(), before) << c.name;
+    EXPECT_EQ(game_->Message.text.view(), c.message) << c.name;
+  }
+}
+
+TEST_F(SaveGameTest, TheFirstMapsOwnDirectivesCannotSaveBeforeItIsEntered) {
+  WriteText("MAP1.DEF", "#map\n  Width 20\n  _expr early = SaveGame(0)\n#end\n");
+  Start();
+  ASSERT_TRUE(GlobalScriptEngine().HasVariable("early")) << "the directive ran";
+  EXPECT_EQ(Eval("early"), "0.00");
+  EXPECT_FALSE(std::filesystem::exists("SAVE0.SAV"));
+}
+
+TEST_F(SaveGameTest, ASaveThatCannotBeWrittenKeepsTheOldOneAndTheGameGoesOn) {
+  ASSERT_TRUE(SaveToSlot(*game_, 0));
+  std::string old = SaveFile();
+  Play();
+  std::string state = State();
+  // A full disk: no byte can be written. The folder itself read-only as
+  // well, for a user whom permissions bind.
+  std::signal(SIGXFSZ, SIG_IGN);
+  rlimit limit{}, none{0, 0};
+  getrlimit(RLIMIT_FSIZE, &limit);
+  none.rlim_max = limit.rlim_max;
+  std::filesystem::permissions(".", std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+  setrlimit(RLIMIT_FSIZE, &none);
+  bool saved = SaveToSlot(*game_, 0);
+  setrlimit(RLIMIT_FSIZE, &limit);
+  std::filesystem::permissions(".", std::filesystem::perms::owner_all);
+  EXPECT_FALSE(saved);
+  EXPECT_EQ(game_->Message.text.view(), "The game could not be saved.");
+  EXPECT_EQ(SaveFile(), old);
+  EXPECT_EQ(State(), state);
+  EXPECT_FALSE(std::filesystem::exists("SAVE0.SAV.tmp"));
+}
+
+}  // namespace

@@ -1,0 +1,240 @@
+// The game's page in a real headless Chromium: the progress bar until the
+// game's files are there, the bundled game's first scene (also in full
+// screen), the view and the conversation windows as engine-replay shows
+// them (Space, and Ctrl at the end of a walk in real time), the game keys
+// kept from the browser, the end screen with and without an error, and the
+// saved games kept per game across a reload, downloaded and loaded back.
+// Nothing is fetched from anywhere but the test's own server.
+//
+// Run by `make web-test`, which sets WEB_BUILD (the WebAssembly build with
+// its site/), GAME_DATA (the bundled game's folder) and ENGINE_REPLAY.
+import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import { cpSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { dirname, join } from 'node:path';
+import { after, before, describe, test } from 'node:test';
+import { fileURLToPath } from 'node:url';
+
+import { launch, serve } from './browser.mjs';
+import { compareFrame, replay, span } from './frames.mjs';
+
+const { WEB_BUILD, GAME_DATA, ENGINE_REPLAY } = process.env;
+const root = join(dirname(fileURLToPath(import.meta.url)), '..', '..');
+const kRight = 77, kSpace = 57, kEnter = 28;
+const kKeyNames = { 72: 'ArrowUp', 80: 'ArrowDown', 75: 'ArrowLeft', 77: 'ArrowRight', 28: 'Enter',
+                    29: 'ControlLeft', 57: 'Space' };
+const kKeyCodes = Object.fromEntries(Object.entries(kKeyNames).map(([code, name]) => [name, code]));
+const kHildeSpeaks = 24250;  // quest.keys: Ctrl let go in front of Hilde
+
+// A site for a copy of the bundled game with a MAP1.DEF the engine refuses.
+function brokenSite(work) {
+  const game = join(work, 'broken');
+  cpSync(GAME_DATA, game, { recursive: true });
+  writeFileSync(join(game, 'MAP1.DEF'), '#map\n    Layers 9\n#end\n');
+  execFileSync('bash', [join(root, 'platform/web/make_site'), WEB_BUILD, game, join(work, 'site'), 'Broken'],
+               { stdio: ['ignore', 'ignore', 'inherit'] });
+  return join(work, 'site');
+}
+
+let work, server, browser;
+const requested = [];
+
+before(async () => {
+  work = mkdtempSync(join(tmpdir(), 'web-test-'));
+  server = await serve({ '/brookfield/': join(WEB_BUILD, 'site'), '/broken/': brokenSite(work) });
+  browser = await launch();
+});
+
+after(async () => {
+  await browser?.close();
+  server?.close();
+  rmSync(work, { recursive: true, force: true });
+  assert.ok(requested.length > 0);
+  const elsewhere = requested.filter((url) => !url.startsWith(server.base) && !url.startsWith('data:'));
+  assert.deepEqual(elsewhere, [], 'the page fetched from elsewhere');
+});
+
+// A browser context (its own storage) whose requests are all noted.
+async function newContext(options = {}) {
+  const context = await browser.newContext({ viewport: { width: 1000, height: 700 }, ...options });
+  context.on('request', (request) => requested.push(request.url()));
+  return context;
+}
+
+// Opens a game's page in a context of its own (or the one given) and
+// waits until the engine runs.
+async function open(path, context) {
+  context ??= await newContext();
+  const page = await context.newPage();
+  await page.goto(server.base + path);
+  await page.waitForFunction(() => window.Module?.calledRun === true || !document.getElementById('ended').hidden);
+  return page;
+}
+
+async function hold(page, key, ms) {
+  await page.keyboard.down(key);
+  await page.waitForTimeout(ms);
+  await page.keyboard.up(key);
+}
+
+function assertSameMap(result, what) {
+  // The moving pixels are few: the comparison covers most of the picture.
+  assert.ok(result.compared > 0.8 * 320 * 200, `${what}: only ${result.compared} pixels stay still`);
+  assert.equal(result.differing, 0, `${what}: ${result.differing} of ${result.compared} map pixels differ`);
+}
+
+describe('the bundled game', () => {
+  // The stretch the page is looked at in, without keys: what moves in it.
+  let still;
+  before(() => { still = replay(ENGINE_REPLAY, GAME_DATA, [], span(200, 6000, 50)); });
+
+  test('shows its first scene, scaled by whole steps to 4:3 and centred', async () => {
+    const page = await open('/brookfield/');
+    await page.waitForTimeout(1500);
+    assertSameMap(await compareFrame(page, still[0], still), 'first scene');
+    const box = await page.evaluate(() => {
+      const c = Module.canvas, r = c.getBoundingClientRect(), stage = c.parentElement.getBoundingClientRect();
+      return { w: c.width, h: c.height, cssW: r.width, cssH: r.height,
+               left: r.left - stage.left, right: stage.right - r.right,
+               top: r.top - stage.top, bottom: stage.bottom - r.bottom };
+    });
+    assert.equal(box.w % 320, 0);
+    assert.equal(box.h % 200, 0);
+    assert.ok(box.w >= box.cssW && box.h >= box.cssH, 'the frame is enlarged past the picture, then filtered down');
+    assert.ok(Math.abs(box.cssW / box.cssH - 4 / 3) < 0.01, `the picture is ${box.cssW}x${box.cssH}`);
+    assert.ok(Math.abs(box.left - box.right) <= 1 && Math.abs(box.top - box.bottom) <= 1, 'centred');
+    await page.click('#fullscreen');
+    await page.waitForFunction(() => document.fullscreenElement?.id === 'stage');
+    const full = await page.evaluate(() => Module.canvas.getBoundingClientRect().height);
+    assert.equal(full, 700, 'the picture fills the screen\'s height in full screen');
+    await page.context().close();
+  });
+
+  test('shows its progress until the game\'s files are there, then starts at once', async () => {
+    const context = await newContext();
+    let release;
+    const held = new Promise((resolve) => { release = resolve; });
+    await context.route('**/game.data', async (route) => { await held; await route.continue(); });
+    const page = await context.newPage();
+    await page.goto(server.base + '/brookfield/');
+    await page.waitForTimeout(500);
+    assert.equal(await page.isVisible('#progress'), true);
+    assert.equal(await page.isVisible('#screen'), false);
+    release();
+    await page.waitForFunction(() => window.Module?.calledRun === true, null, { timeout: 5000 });
+    assert.equal(await page.isVisible('#progress'), false);
+    assert.equal(await page.isVisible('#screen'), true);
+    await context.close();
+  });
+
+  test('holding Right moves the view as in the window', async () => {
+    const settled = replay(ENGINE_REPLAY, GAME_DATA, [`1000 down ${kRight}`, `1900 up ${kRight}`],
+                           span(3000, 8000, 50));
+    const page = await open('/brookfield/');
+    await page.waitForTimeout(1000);
+    await hold(page, 'ArrowRight', 900);
+    await page.waitForTimeout(1500);
+    assertSameMap(await compareFrame(page, settled[0], settled), 'after Right');
+    const before = await compareFrame(page, still[0], still);
+    assert.ok(before.differing > 0.3 * before.compared, 'the view did not move');
+    await page.context().close();
+  });
+
+  test('Space opens the conversation window and Enter turns its page', async () => {
+    const keys = [`1000 down ${kSpace}`, `1250 up ${kSpace}`, `2500 down ${kEnter}`, `2750 up ${kEnter}`];
+    const [opened, turned] = replay(ENGINE_REPLAY, GAME_DATA, keys, [2400, 3900]);
+    const page = await open('/brookfield/');
+    await page.waitForTimeout(1000);
+    await hold(page, 'Space', 250);
+    await page.waitForTimeout(1200);
+    assertSameMap(await compareFrame(page, opened, still), 'the conversation window');
+    await hold(page, 'Enter', 250);
+    await page.waitForTimeout(1200);
+    assertSameMap(await compareFrame(page, turned, still), 'its next page');
+    await page.context().close();
+  });
+
+  test('the quest\'s keys in real time walk to Hilde, and Ctrl makes her speak', async () => {
+    const lines = readFileSync(join(root, 'tests/game/quest.keys'), 'utf8').split('\n')
+      .map((line) => line.replace(/#.*/, '').trim().split(/\s+/)).filter((words) => words.length === 3)
+      .map(([ms, action, code]) => ({ ms: +ms, action, key: kKeyNames[code] }))
+      .filter((event) => event.ms <= kHildeSpeaks);
+    const [speaking] = replay(ENGINE_REPLAY, GAME_DATA, lines.map((e) => `${e.ms} ${e.action} ${kKeyCodes[e.key]}`),
+                              [kHildeSpeaks + 500]);
+    const page = await open('/brookfield/');
+    const start = Date.now();
+    for (const event of lines) {
+      await page.waitForTimeout(Math.max(0, start + event.ms - Date.now()));
+      await (event.action === 'down' ? page.keyboard.down(event.key) : page.keyboard.up(event.key));
+    }
+    await page.waitForTimeout(start + kHildeSpeaks + 500 - Date.now());
+    assertSameMap(await compareFrame(page, speaking, still), 'Hilde speaking');
+    await page.context().close();
+  });
+
+  test('the game keys are kept from the browser, and Escape ends the game with a screen that says so', async () => {
+    const page = await open('/brookfield/');
+    // A listener after the page's own sees whether the browser may still act.
+    await page.evaluate(() => {
+      window.prevented = {};
+      window.addEventListener('keydown', (e) => { window.prevented[e.code] = e.defaultPrevented; });
+    });
+    for (const key of ['F5', 'KeyA', 'ArrowDown', 'ControlLeft', 'F12']) await hold(page, key, 50);
+    assert.deepEqual(await page.evaluate(() => window.prevented),
+                     { F5: true, KeyA: true, ArrowDown: true, ControlLeft: true, F12: true });
+    await page.waitForTimeout(500);
+    await hold(page, 'Escape', 300);
+    await page.waitForSelector('#ended:not([hidden])');
+    assert.equal(await page.textContent('#ended-title'), 'The game has ended.');
+    assert.equal(await page.isVisible('#ended-error'), false);
+    assert.equal(await page.isVisible('#screen'), false);
+    await page.context().close();
+  });
+});
+
+describe('a game folder with a broken MAP1.DEF', () => {
+  test('shows its error on the page', async () => {
+    const page = await open('/broken/');
+    await page.waitForSelector('#ended:not([hidden])');
+    assert.equal(await page.textContent('#ended-title'), 'The game stopped with an error.');
+    assert.match(await page.textContent('#ended-error'),
+                 /cannot load MAP1\.DEF: it has 9 layers, at most 4 are allowed/);
+    await page.context().close();
+  });
+});
+
+describe('saved games', () => {
+  const filesOf = (page) => page.evaluate(() => FS.readdir('/game').filter((n) => /\.SAV$/i.test(n)));
+
+  test('survive a reload, stay with their game, download and load back', async () => {
+    const context = await newContext({ acceptDownloads: true });
+    let page = await open('/brookfield/', context);
+    await hold(page, 'F5', 100);  // the engine saves the game in slot 0
+    await page.waitForFunction(() => FS.readdir('/game').includes('SAVE0.SAV'));
+    const save = await page.evaluate(() => [...FS.readFile('/game/SAVE0.SAV')]);
+    assert.equal(Buffer.from(save).toString('latin1').split('\n')[0], 'EngineSave 1');
+    await page.waitForTimeout(1500);  // the page looks for new saves every second
+    await page.reload();
+    await page.waitForFunction(() => window.Module?.calledRun === true);
+    assert.deepEqual(await page.evaluate(() => [...FS.readFile('/game/SAVE0.SAV')]), save);
+
+    const other = await open('/broken/', context);
+    assert.deepEqual(await filesOf(other), [], 'another game of the host sees the save');
+
+    const [download] = await Promise.all([page.waitForEvent('download'), page.click('#download')]);
+    assert.equal(download.suggestedFilename(), 'SAVE0.SAV');
+    assert.deepEqual([...readFileSync(await download.path())], save);
+
+    const uploaded = [...save].reverse();
+    await page.setInputFiles('#upload', { name: 'save5.sav', mimeType: 'application/octet-stream',
+                                          buffer: Buffer.from(uploaded) });
+    await page.waitForFunction(() => FS.readdir('/game').includes('SAVE5.SAV'));
+    assert.deepEqual(await page.evaluate(() => [...FS.readFile('/game/SAVE5.SAV')]), uploaded);
+    await page.waitForTimeout(1500);
+    await page.reload();
+    await page.waitForFunction(() => window.Module?.calledRun === true);
+    assert.deepEqual((await filesOf(page)).sort(), ['SAVE0.SAV', 'SAVE5.SAV']);
+    await context.close();
+  });
+});

@@ -1,0 +1,372 @@
+// The whole-game walk. Settings are read with the engine's own lookups
+// (each a walk of its block, as the map loader makes them), pictures with
+// the engine's PCX decoder; a fault is reported at the line that names the
+// file at fault, or at the "#map" line when the engine takes a default.
+#include "tools/deflint_game.h"
+
+#include <array>
+#include <deque>
+#include <filesystem>
+#include <map>
+#include <set>
+#include <vector>
+
+#include "common/fatal.h"
+#include "common/fileio.h"
+#include "common/gamefiles.h"
+#include "common/textlines.h"
+#include "deffile/defquery.h"
+#include "deffile/formats.h"
+#include "deffile/texthelp.h"
+#include "tools/deflint_file.h"
+#include "tools/deflint_keys.h"
+#include "tools/deflint_pictures.h"
+#include "tools/deflint_scripts.h"
+#include "tools/deflint_skin.h"
+#include "tools/deflint_talk.h"
+#include "tools/fonttool_font.h"
+#include "tools/toolmain.h"
+#include "ui/skin.h"
+#include "video/font.h"
+#include "world/actor.h"
+#include "world/cells.h"
+#include "world/mapsettings.h"
+
+namespace {
+
+constexpr int kActorPictures = 2;  // the slots an actor standing facing down shows in turn
+
+std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
+
+// The commands of a route that have no direction letter.
+std::vector<std::string> LostRouteCommands(std::string_view walk) {
+  std::vector<std::string> lost;
+  for (std::size_t start = 0; start < walk.size();) {
+    std::size_t end = std::min(walk.find(';', start), walk.size());
+    std::string_view command = walk.substr(start, end - start);
+    if (command.empty() || !IsRouteLetter(command[0])) lost.emplace_back(command);
+    start = end + 1;
+  }
+  return lost;
+}
+
+// The place of a line: the file it stands in and its number.
+struct Naming {
+  std::string file;
+  std::size_t number;
+};
+
+// The faults found so far, by file, and the files in the order met.
+class Findings {
+ public:
+  void Add(const std::string& file, std::size_t number, const std::string& message) {
+    Of(file).push_back({number, message});
+  }
+  void Add(const Naming& at, const std::string& message) { Add(at.file, at.number, message); }
+  void AddAll(const std::string& file, const std::vector<LintFault>& faults) {
+    std::vector<LintFault>& list = Of(file);
+    list.insert(list.end(), faults.begin(), faults.end());
+  }
+
+  // Prints each file's faults in line order, the file named as `path`
+  // gives it; the number of faults.
+  template <typename Path>
+  std::size_t Print(Path path) {
+    std::size_t count = 0;
+    for (const std::string& file : order_) {
+      SortFaults(faults_[file]);
+      PrintFaults(path(file), faults_[file]);
+      count += faults_[file].size();
+    }
+    return count;
+  }
+
+ private:
+  std::vector<LintFault>& Of(const std::string& file) {
+    if (!faults_.count(file)) order_.push_back(file);
+    return faults_[file];
+  }
+
+  std::map<std::string, std::vector<LintFault>> faults_;
+  std::vector<std::string> order_;
+};
+
+class GameLint {
+ public:
+  explicit GameLint(std::filesystem::path folder)
+      : folder_(std::move(folder)), pictures_(folder_) {}
+
+  std::size_t Run() {
+    maps_.push_back(kFirstMapFile);
+    while (!maps_.empty()) {
+      std::string map = maps_.front();
+      maps_.pop_front();
+      Guarded(map, [&] { CheckMap(map); });
+    }
+    Guarded(kSpaceTalkFile, [&] { CheckTalk(kSpaceTalkFile, true); });
+    Guarded(kFontFile, [&] { CheckFont(); });
+    Guarded(kSkinFileName, [&] { CheckSkin(); });
+    // Further kinds of files (sounds, music) are checked here, each by its own routine.
+    return findings_.Print([this](const std::string& file) { return PathOf(file); });
+  }
+
+  std::string PathOf(std::string_view name) const {
+    return (folder_ / std::string(name)).lexically_normal().string();
+  }
+  bool Exists(std::string_view name) const { return FileExists(PathOf(name)); }
+  Findings& findings() { return findings_; }
+  PictureCache& pictures() { return pictures_; }
+
+  // Runs a file's checks; what the engine would refuse it with is a fault
+  // of the whole file.
+  template <typename Work>
+  void Guarded(const std::string& file, Work work) {
+    try {
+      work();
+    } catch (const FatalError& error) {
+      findings_.Add(file, 1, error.what());
+    }
+  }
+
+  // A talk file, checked once; without one the engine stops when it is
+  // required, and an actor's Ctrl does nothing (reported where it is named).
+  void CheckTalk(const std::string& file, bool required) {
+    if (!checked_.insert(file).second || (!required && !Exists(file))) return;
+    if (!Exists(file)) return findings_.Add(file, 1, "the file does not exist: the engine stops");
+    DefTree tree;
+    LoadChecked(tree, file, *FindFormat("talk"));
+    findings_.AddAll(file, CheckTalkLinks(tree));
+  }
+
+  // The words of the attribute file that mean nothing; the file may be missing.
+  void CheckAttributes(const std::string& file) {
+    if (!checked_.insert(file).second || !Exists(file)) return;
+    std::vector<std::uint8_t> bytes = ReadFileBytes(PathOf(file), kDefFileLimit);
+    std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    std::size_t number = 0;
+    for (std::string_view line : SplitLines(text)) {
+      ++number;
+      for (const Str255& word : UnknownAttrWords(line)) {
+        findings_.Add(file, number,
+                      Quoted(word.view()) + " is no attribute word, so it does nothing");
+      }
+    }
+  }
+
+  // Checks a map later, once.
+  void QueueMap(const std::string& name) { maps_.push_back(name); }
+
+ private:
+  // Loads a definition file of the format and gives it the single file's
+  // checks, the check of its keys and a look at the maps its scripts go to.
+  void LoadChecked(DefTree& tree, const std::string& name, const DefFormat& format) {
+    TextList kinds;
+    RegisterBlockKinds(kinds, format.kinds);
+    LoadDefFile(tree, kinds, PathOf(name));
+    ExpectTextFile(PathOf(name), "a definition file");
+    findings_.AddAll(name, LintDefFile(tree, kinds, &format, PathOf(name)));
+    findings_.AddAll(name, CheckKeys(tree, format));
+    for (const MapCall& call : FindMapCalls(tree)) {
+      if (Exists(call.map)) {
+        QueueMap(call.map);
+      } else {
+        findings_.Add(
+            name, call.number,
+            "GoToMap(" + Quoted(call.map) + ", ...) names no map of the game, so it does nothing");
+      }
+    }
+  }
+
+  void CheckMap(const std::string& name);
+
+  void CheckFont() {
+    std::error_code error;
+    std::uintmax_t bytes = std::filesystem::file_size(PathOf(kFontFile), error);
+    if (error) return findings_.Add(kFontFile, 1, "the font does not exist: the engine stops");
+    std::string size = "the font has " + std::to_string(bytes) + " bytes, a whole one " +
+                       std::to_string(fonttool::kFontFileBytes);
+    if (bytes < fonttool::kFontFileBytes) {
+      findings_.Add(kFontFile, 1, size + ", so the glyphs past its end are blank");
+    } else if (bytes > kFontBufferBytes) {
+      findings_.Add(kFontFile, 1,
+                    size + ", so what lies past " + std::to_string(kFontBufferBytes) +
+                        " bytes is not read: is it a font?");
+    }
+  }
+
+  void CheckSkin() {
+    if (!Exists(kSkinFileName)) return;
+    DefTree tree;
+    LoadChecked(tree, kSkinFileName, *FindFormat("skin"));
+    findings_.AddAll(kSkinFileName, CheckSkinPieces(tree, pictures_));
+  }
+
+  std::filesystem::path folder_;
+  PictureCache pictures_;
+  Findings findings_;
+  std::deque<std::string> maps_;   // maps still to be checked
+  std::set<std::string> checked_;  // maps, talk and attribute files checked or being checked
+};
+
+// The checks of one map's "#map" block and of what it names.
+class MapCheck {
+ public:
+  MapCheck(GameLint& game, const std::string& name, DefLine* block, const LineNumbers& numbers)
+      : game_(game), name_(name), block_(block), numbers_(numbers) {}
+
+  void Check() {
+    MapGridSize size = ReadGridSettings(block_);
+    if (!CheckGridSize(size)) return;
+    CheckCells(size);
+    Str255 tiles = ReadFileSetting(block_, "TileSetFileName", kDefaultPicture);
+    Sheet(tiles.str(), At("TileSetFileName"), "tile set");
+    std::string attributes = AttrFileOf(tiles.view()).str();
+    game_.Guarded(attributes, [&] { game_.CheckAttributes(attributes); });
+    for (int bank = 0; bank < kSpriteBanks; ++bank) banks_[bank] = Bank(bank);
+    DefCursor cursor;
+    for (DefLine* actor = FindLine(cursor, block_->children, "#actor", false); actor;
+         actor = FindAgain(cursor)) {
+      CheckActor(actor);
+    }
+    FollowExits();
+  }
+
+ private:
+  // Where the setting stands, or its block's opener when the block has none.
+  Naming At(std::string_view key, DefLine* block = nullptr) const {
+    if (!block) block = block_;
+    DefLine* line = FindSetting(block, key);
+    return {name_, numbers_.Of(line ? line : block)};
+  }
+  void Fault(const Naming& at, const std::string& message) { game_.findings().Add(at, message); }
+
+  // Whether the engine holds a map of the size; it refuses one that it
+  // cannot, and nothing else of the map is read.
+  bool CheckGridSize(const MapGridSize& size) {
+    if (size.layers > kMaxLayers) {
+      Fault(At("Layers"), "the map has " + std::to_string(size.layers) + " layers, at most " +
+                              std::to_string(kMaxLayers) +
+                              " are allowed: the engine refuses the map");
+    } else if (size.cells() > kMaxMapCells) {
+      Fault(At("Width"), "a map of " + std::to_string(size.width) + " by " +
+                             std::to_string(size.height) +
+                             " cells is too large: the engine refuses the map");
+    }
+    return size.layers <= kMaxLayers && size.cells() <= kMaxMapCells;
+  }
+
+  void CheckCells(const MapGridSize& size) {
+    Str255 cells = ReadFileSetting(block_, "MapFileName", DefaultCellFile(name_).view());
+    bool named = FoundFlag;
+    std::error_code error;
+    std::uintmax_t bytes = std::filesystem::file_size(game_.PathOf(cells.view()), error);
+    if (error) {
+      if (named)
+        Fault(At("MapFileName"),
+              "the cell file " + cells.str() + " does not exist, so the map is empty");
+      return;
+    }
+    if (bytes == size.cells()) return;
+    Fault(At("MapFileName"), "the cell file " + cells.str() + " has " + std::to_string(bytes) +
+                                 " bytes, but the map's " + std::to_string(size.width) + " by " +
+                                 std::to_string(size.height) + " cells in " +
+                                 std::to_string(size.layers) + " layers need " +
+                                 std::to_string(size.cells()) + ", so the map is drawn shifted");
+  }
+
+  // A tile set's or sprite bank's picture, checked against the grid; none
+  // when it cannot be loaded.
+  const Image* Sheet(const std::string& file, const Naming& at, const std::string& what) {
+    const Picture& picture = game_.pictures().Load(file);
+    std::string fault =
+        picture.image ? SheetSizeFault(*picture.image) : picture.fault + ": the engine stops";
+    if (!fault.empty())
+      Fault(at, "the " + what + " " + file + (picture.image ? " " : ": ") + fault);
+    return picture.image.get();
+  }
+
+  const Image* Bank(int bank) {
+    std::string key = "SpriteSet_" + std::to_string(bank);
+    Str255 file = StripQuotes(GetValue(block_, key).view());
+    if (file.empty()) file = kDefaultPicture;
+    return Sheet(file.str(), At(key), "sprite bank " + std::to_string(bank));
+  }
+
+  void CheckActor(DefLine* actor) {
+    CheckSprite(actor);
+    CheckRoute(actor);
+    Str255 script = StripQuotes(GetValue(actor, "Script").view());
+    if (script.empty()) return;
+    if (!game_.Exists(script.view())) {
+      Fault(At("Script", actor),
+            "the talk file " + script.str() + " does not exist, so Ctrl does nothing");
+    } else {
+      game_.Guarded(script.str(), [&] { game_.CheckTalk(script.str(), false); });
+    }
+  }
+
+  void CheckRoute(DefLine* actor) {
+    Str255 walk(GetValue(actor, "Walk").view());
+    for (const std::string& command : LostRouteCommands(walk.view())) {
+      Fault(At("Walk", actor),
+            Quoted("Walk " + Trim(walk.view()).str()) + ": the command " + Quoted(command) +
+                " has no direction (E, N, S or W), so the route starts over there");
+    }
+  }
+
+  void CheckSprite(DefLine* actor) {
+    Str255 sprite(GetValue(actor, "Sprite").view());
+    std::int32_t bank = StrToInt(NextToken(sprite)) & 0xFF;
+    std::int32_t slot = StrToInt(NextToken(sprite)) & 0xFF;
+    Naming at = At("Sprite", actor);
+    if (bank >= kSpriteBanks) {
+      return Fault(at, "there is no sprite bank " + std::to_string(bank) +
+                           " (only 0 and 1), so the actor is invisible");
+    }
+    if (!banks_[bank]) return;  // the bank's picture is reported where it is named
+    for (int frame = 0; frame < kActorPictures; ++frame) {
+      if (SlotHasPicture(*banks_[bank], slot + frame)) return;
+    }
+    Fault(at, "slots " + std::to_string(slot) + " and " + std::to_string(slot + 1) +
+                  " of sprite bank " + std::to_string(bank) +
+                  " hold no picture (every pixel colour 0), so the actor is invisible");
+  }
+
+  // The maps the exits lead to are checked in turn; a missing one is the
+  // single file's fault of the exit.
+  void FollowExits() {
+    DefCursor cursor;
+    for (DefLine* exit = FindLine(cursor, block_->children, "#exit", false); exit;
+         exit = FindAgain(cursor)) {
+      game_.QueueMap(ReadFileSetting(exit, "Map", name_).str());
+    }
+  }
+
+  GameLint& game_;
+  const std::string& name_;
+  DefLine* block_;
+  const LineNumbers& numbers_;
+  std::array<const Image*, kSpriteBanks> banks_{};
+};
+
+void GameLint::CheckMap(const std::string& name) {
+  if (!checked_.insert(name).second) return;
+  if (!Exists(name)) {
+    // An exit or a call to a missing map is reported where it stands.
+    if (name == kFirstMapFile)
+      findings_.Add(name, 1, "the game has no first map: the engine stops");
+    return;
+  }
+  DefTree tree;
+  LoadChecked(tree, name, *FindFormat("map"));
+  DefCursor cursor;
+  DefLine* block = FindLine(cursor, tree, "#map", false);
+  if (!block)
+    return findings_.Add(name, 1, "there is no \"#map\" block: the engine refuses the map");
+  LineNumbers numbers(tree);
+  MapCheck(*this, name, block, numbers).Check();
+}
+
+}  // namespace
+
+std::size_t LintGame(const std::string& folder) { return GameLint(folder).Run(); }

@@ -1,0 +1,111 @@
+// The saved-game file: what a save holds, written as text in the engine's
+// block syntax and read back by a reader of its own that checks every
+// line, every number's range and the file's whole shape before it gives
+// anything. This module is the one home of the format's keys and limits.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "script/value.h"
+#include "world/actor.h"
+#include "world/tilemap.h"
+
+constexpr int kSaveVersion = 1;  // the version this engine writes and reads
+// The largest save file read: every cell of the largest map as runs of one.
+constexpr std::size_t kMaxSaveBytes = std::size_t{1} << 28;
+// An actor or player place further than this from pixel 0 on either axis
+// is refused: no walk of a game's lifetime gets there.
+constexpr std::int32_t kFarOffMap = std::int32_t{1} << 30;
+constexpr int kAnimSlotCount = kLastAnimSlot - kFirstAnimSlot + 1;
+
+// A place on a map: a map pixel and a layer.
+struct SavedPlace {
+  std::int32_t x = 0;
+  std::int32_t y = 0;
+  std::uint8_t layer = 0;
+};
+
+// The state of one actor that the game changes as it plays.
+struct SavedActor {
+  SavedPlace place;
+  std::int16_t dx = 0, dy = 0;  // -1, 0 or 1
+  std::uint8_t frame = 0;
+  std::uint8_t facing = kFacingDown;
+  std::int32_t stepCount = 0;
+  std::array<std::int32_t, kActorVars> vars{};
+  std::uint8_t shown = 1;
+};
+
+// The state of one animated slot: its frame, the steps left on it, and the
+// picture slot it shows now (none: no picture).
+struct SavedAnim {
+  std::uint32_t current = 0;
+  std::uint16_t countdown = 0;
+  std::optional<std::uint8_t> shows;  // a slot 0..197
+};
+
+// One map entered: named by its definition file, with the size it must
+// still have, and its state.
+struct SavedMap {
+  std::string file;
+  std::uint16_t width = 0, height = 0;
+  std::uint8_t layers = 0;
+  std::array<std::uint8_t, kMaxLayers> visible{};
+  std::optional<std::vector<std::uint8_t>> cells;  // only when changed
+  std::vector<SavedActor> actors;                  // in actor order
+  std::array<SavedAnim, kAnimSlotCount> anims{};   // slots 198..254
+};
+
+// One script variable.
+struct SavedVariable {
+  std::string name;
+  ScriptValue value;
+};
+
+// A change of map asked for and not yet made.
+struct SavedMove {
+  std::string file;
+  SavedPlace place;
+};
+
+// Everything a saved game holds.
+struct SaveData {
+  std::string current;                 // the map the player is in
+  std::uint16_t tickPhase = 0;
+  std::int32_t cameraX = 0, cameraY = 0;
+  std::optional<SavedPlace> putAt;     // where the player was put, until it moves off
+  std::optional<SavedMove> move;       // made as soon as the save is loaded
+  ScriptValue lastResult;
+  std::vector<SavedVariable> variables;  // in creation order
+  std::vector<SavedMap> maps;            // in the order of first entry
+};
+
+// Why a save was refused: a short text for the message window and the
+// whole reason for standard error.
+struct SaveFault {
+  std::string message;  // "The save is damaged.", ...
+  std::string reason;   // "line 12: a cell run goes past the map's end"
+};
+
+// The save as the text of its file: the version line, then the blocks.
+std::string WriteSaveText(const SaveData& save);
+
+// Reads and checks a whole save file. On success the data, every number
+// in its range and every block complete; otherwise the fault.
+struct SaveReadResult {
+  std::optional<SaveData> data;
+  SaveFault fault;
+};
+SaveReadResult ReadSaveText(std::string_view text);
+
+// A text as the save stores it, in double quotes: printable bytes as they
+// are, except the quote, the backslash and the slash; those and every
+// other byte as a backslash and two hex digits. No "//" can appear.
+std::string EncodeSaveText(std::string_view text);
+// A number as the save stores it: the 64 bits of the double in hex.
+std::string EncodeSaveNumber(double number);
