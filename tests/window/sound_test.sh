@@ -53,7 +53,7 @@ MAP
 start() {
   (cd "$game" && exec "$engine") 2>"$work/stderr" &
   pid=$!
-  poll 10 'window=$(xdotool search --name "^engine\$" 2>/dev/null | head -1); [ -n "$window" ]' ||
+  poll 10 'window=$(xdotool search --name "^game\$" 2>/dev/null | head -1); [ -n "$window" ]' ||
     fail "no window appeared: $(cat "$work/stderr")"
   xdotool windowfocus --sync "$window"
 }
