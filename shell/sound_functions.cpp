@@ -6,8 +6,12 @@
 #include "input/keyboard.h"
 #include "script/engine.h"
 #include "shell/engine.h"
+#include "shell/message.h"
 
 namespace {
+
+constexpr std::string_view kSoundOff = "Sound off.";
+constexpr std::string_view kSoundOn = "Sound on.";
 
 void SetResult(ScriptValue& result, bool done) { result = MakeNumber(done ? 1 : 0); }
 
@@ -45,6 +49,9 @@ SoundFunctions::SoundFunctions(Game& game) : GameFunctions(game, kFunctions) {}
 
 void CheckMuteKey(Game& game) {
   bool held = KeyState[kKeyM] != 0;
-  if (held && !game.MuteKeyHeld) game.Sound.ToggleMute();
+  if (held && !game.MuteKeyHeld) {
+    game.Sound.ToggleMute();
+    ShowMessage(game, game.Sound.Muted() ? kSoundOff : kSoundOn);
+  }
   game.MuteKeyHeld = held;
 }

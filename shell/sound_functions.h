@@ -22,5 +22,5 @@ class SoundFunctions : public GameFunctions {
 };
 
 // Once a frame: a press of M (held now, not at the last frame) mutes all
-// sound or lets it be heard again.
+// sound or lets it be heard again, and the message window says which.
 void CheckMuteKey(Game& game);

@@ -30,7 +30,7 @@ void SetTileSetPalette(const TileMap& map) {
 // when it is the same file), the map named in MapFile, then its own block,
 // with the map current and the player in place.
 void Arrive(Game& game, const TileMap& map, const Str255& file) {
-  if (!map.Music.empty()) game.Sound.PlayMusic(map.Music.str());
+  PlayMapMusic(game, map);
   GlobalScriptEngine().FindVariable("MapFile") = MakeText(file.view());
   RunBody(map.OnEnter);
 }
@@ -42,6 +42,10 @@ void MakeMove(Game& game) {
 }
 
 }  // namespace
+
+void PlayMapMusic(Game& game, const TileMap& map) {
+  if (!map.Music.empty()) game.Sound.PlayMusic(map.Music.str());
+}
 
 Actor* CurrentPlayer(Game& game) {
   if (!game.Maps.HasCurrent()) return nullptr;

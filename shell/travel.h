@@ -10,6 +10,7 @@
 
 struct Actor;
 struct Game;
+struct TileMap;
 
 // A move of the player: the map definition file gone to, as written, and
 // the place its player is put.
@@ -53,6 +54,10 @@ void MakeAskedMove(Game& game);
 // Notes that the actor was put at its place, when it is the player of the
 // current map, so that an exit there waits.
 void NotePut(Game& game, const Actor& actor);
+
+// Starts the map's tune when it names one; a tune of the same file that
+// plays already goes on. Every arrival and a loaded game call it.
+void PlayMapMusic(Game& game, const TileMap& map);
 
 // The player of the game's current map (its first actor of class
 // "Player"), or none.
