@@ -48,6 +48,7 @@ mergeInto(LibraryManager.library, {
     s.gain = s.context.createGain();
     s.gain.gain.value = s.muted ? 0 : 1;
     s.gain.connect(s.context.destination);
+    Module['sound'] = s;  // for the page's tests: the context and the tune
     s.onGesture = function() { if (s.context) s.context.resume(); };
     document.addEventListener('keydown', s.onGesture, true);
     document.addEventListener('pointerdown', s.onGesture, true);
