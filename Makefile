@@ -93,7 +93,7 @@ endif
 web-test: build
 	@$(MAKE) --no-print-directory web GAME= BUILD=$(BUILD) WEB_BUILD=$(WEB_BUILD) JOBS=$(JOBS)
 	@set -o pipefail; cd tests/web && WEB_BUILD=$(CURDIR)/$(WEB_BUILD) GAME_DATA=$(CURDIR)/$(BUILD)/game/data \
-	  ENGINE_REPLAY=$(CURDIR)/$(BUILD)/tools/engine-replay \
+	  ENGINE_REPLAY=$(CURDIR)/$(BUILD)/tools/engine-replay NATIVE_CALC=$(CURDIR)/$(BUILD)/calc/calc \
 	  ENGINE_REPLAY_NODE=$(CURDIR)/$(WEB_BUILD)/platform/web/engine-replay-node.js \
 	  node --test 2>&1 | tee $(CURDIR)/$(WEB_BUILD)/web-test.log
 

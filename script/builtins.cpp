@@ -6,20 +6,23 @@
 #include <cmath>
 
 #include "script/engine.h"
+#include "script/extended.h"
 #include "script/numtext.h"
+#include "script/real.h"
 
 namespace {
 
 constexpr std::int32_t kWholeWidth = 1;
 
 // A number result computed in extended precision, stored as a double.
-void SetNumber(ScriptValue& result, long double x) { result = MakeNumber(static_cast<double>(x)); }
+void SetNumber(ScriptValue& result, Real x) { result = MakeNumber(RealToDouble(x)); }
 
-long double First(const ScriptValue& arg) { return ToNumber(arg); }
+Real First(const ScriptValue& arg) { return ToReal(ToNumber(arg)); }
 
-// e raised to the first argument.
+// e raised to the first argument. The portable exp on every processor, so
+// that its rare differences from a library's exp are the same everywhere.
 void Exp(ScriptValue& result, ScriptValue& a, ScriptValue&, ScriptValue&, std::int16_t) {
-  SetNumber(result, std::exp(First(a)));
+  result = MakeNumber(ExtendedExp(ToNumber(a)));
 }
 
 // The first argument multiplied by itself.
@@ -29,24 +32,24 @@ void Sqr(ScriptValue& result, ScriptValue& a, ScriptValue&, ScriptValue&, std::i
 
 // The square root; a negative argument gives 0, as a division by zero does.
 void Sqrt(ScriptValue& result, ScriptValue& a, ScriptValue&, ScriptValue&, std::int16_t) {
-  long double x = First(a);
-  SetNumber(result, x < 0 ? 0 : std::sqrt(x));
+  Real x = First(a);
+  SetNumber(result, x < ToReal(0) ? ToReal(0) : RealSqrt(x));
 }
 
 // The nearest whole number, halves to even.
 void Round(ScriptValue& result, ScriptValue& a, ScriptValue&, ScriptValue&, std::int16_t) {
-  SetNumber(result, ToInteger(First(a)));
+  result = MakeNumber(ToInteger(ToNumber(a)));
 }
 
 // The whole number towards zero.
 void Trunc(ScriptValue& result, ScriptValue& a, ScriptValue&, ScriptValue&, std::int16_t) {
-  SetNumber(result, TruncInteger(First(a)));
+  result = MakeNumber(TruncInteger(ToNumber(a)));
 }
 
 // The part after the point, with the sign of the argument.
 void Frac(ScriptValue& result, ScriptValue& a, ScriptValue&, ScriptValue&, std::int16_t) {
-  long double x = First(a);
-  SetNumber(result, x - std::trunc(x));
+  Real x = First(a);
+  SetNumber(result, x - RealTrunc(x));
 }
 
 // Three arguments: width and decimals (negative decimals: exponent

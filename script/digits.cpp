@@ -4,45 +4,34 @@
 // multiplying by ten with rounding to 64 significant bits nor taking off the
 // integer part ever needs a finer bit. The integer steps therefore give the
 // digits of the extended-precision steps exactly, without the long chain of
-// dependent x87 operations that those take.
+// dependent operations that those take.
 #include "script/digits.h"
 
+#include <bit>
 #include <cstdint>
-#include <cstring>
-#include <limits>
 
 namespace {
-
-static_assert(std::numeric_limits<long double>::digits == 64, "needs the 80-bit extended type");
 
 using Fixed = unsigned __int128;
 constexpr int kFractionBits = 63;
 constexpr Fixed kFractionMask = (Fixed{1} << kFractionBits) - 1;
 constexpr int kSignificandBits = 64;
 
-// The extended type's layout: the 64-bit significand (integer bit
-// included), then the sign and the exponent biased by 16383.
-struct Extended {
-  std::uint64_t significand;
-  std::uint16_t signAndExponent;
-};
 constexpr int kExponentBias = 16383;
 constexpr std::uint16_t kExponentMask = 0x7FFF;
 
 // d (0 or in [1, 16)) in units of 2^-63: its significand shifted by its
 // power of two.
-Fixed ToFixed(long double d) {
-  if (d == 0) return 0;
-  Extended bits;
-  std::memcpy(&bits, &d, sizeof bits);
+Fixed ToFixed(Real d) {
+  if (d == ToReal(0)) return 0;
+  Extended bits = RealBits(d);
   return Fixed{bits.significand} << ((bits.signAndExponent & kExponentMask) - kExponentBias);
 }
 
 int BitLength(Fixed x) {
   auto high = static_cast<std::uint64_t>(x >> 64);
-  if (high != 0) return 128 - __builtin_clzll(high);
-  auto low = static_cast<std::uint64_t>(x);
-  return low == 0 ? 0 : 64 - __builtin_clzll(low);
+  if (high != 0) return 128 - std::countl_zero(high);
+  return 64 - std::countl_zero(static_cast<std::uint64_t>(x));
 }
 
 // x rounded to 64 significant bits, halves to even, as the extended type
@@ -58,14 +47,15 @@ Fixed RoundToSignificand(Fixed x) {
 
 }  // namespace
 
-Str255 DecimalDigits(long double d, int count) {
+Str255 DecimalDigits(Real d, int count) {
+  const Real zero = ToReal(0), one = ToReal(1), ten = ToReal(10);
   Str255 digits;
   // Below 1 the digit is 0 and d may hold bits finer than 2^-63 (the
   // rounding term alone, when the number is 0): these steps stay in
   // extended precision until d reaches 1.
-  for (; count > 0 && d != 0 && d < 1; --count) {
+  for (; count > 0 && d != zero && d < one; --count) {
     digits.push_back('0');
-    d *= 10;
+    d *= ten;
   }
   Fixed x = ToFixed(d);
   for (int i = 0; i < count && digits.size() < Str255::kCapacity; ++i) {

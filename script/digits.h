@@ -4,9 +4,10 @@
 #pragma once
 
 #include "common/shortstring.h"
+#include "script/real.h"
 
 // The first `count` digits (at most 255) of d, which lies in [0, 10): the
 // digit of the integer part, which is taken off; then, for each
 // further digit, d times ten rounded to 64 significant bits (halves to
 // even), and again the digit of the integer part, taken off.
-Str255 DecimalDigits(long double d, int count);
+Str255 DecimalDigits(Real d, int count);

@@ -4,11 +4,13 @@
 #include "script/numtext.h"
 
 #include "script/digits.h"
+#include "script/real.h"
 
 #include <algorithm>
-#include <bit>
+#include <cfloat>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 namespace {
 
@@ -18,8 +20,11 @@ constexpr int kExponentPart = 5;    // "E", a sign and three digits
 constexpr int kMostPrecision = kFullLength - kExponentPart - 3;  // 15
 constexpr int kExponentDigits = 3;
 constexpr int kMostAppendedZeros = 40;
-constexpr long double kHugeMagnitude = 1e35L;
-constexpr long double kTinyMagnitude = 1e-35L;
+// For a double d, d > 1e35 and d < 1e-35 hold exactly when they hold for
+// the extended values of these literals.
+constexpr double kHugeMagnitude = 1e35;
+constexpr double kTinyMagnitude = 1e-35;
+const Real kRealZero = ToReal(0), kRealOne = ToReal(1), kRealTen = ToReal(10);
 
 // Puts spaces before text to make it `width` bytes long; like every Str255
 // the result keeps only its first 255 bytes.
@@ -34,7 +39,7 @@ Str255 PadLeft(std::string_view text, std::int32_t width) {
 
 // A number scaled to one digit before the point, with its power of ten.
 struct Scaled {
-  long double d;
+  Real d;
   int exponent;
 };
 
@@ -45,27 +50,27 @@ struct Scaled {
 constexpr int kTenSteps = 400;
 
 struct TenTables {
-  long double power[kTenSteps];      // 1 multiplied by ten k times
-  long double halfDown[kTenSteps];   // 0.5 divided by ten k times
-  long double halfUp[kTenSteps];     // 0.5 multiplied by ten k times
-  long double fraction[kTenSteps];   // 0.1 divided by ten k times: the weight of a decimal
+  Real power[kTenSteps];      // 1 multiplied by ten k times
+  Real halfDown[kTenSteps];   // 0.5 divided by ten k times
+  Real halfUp[kTenSteps];     // 0.5 multiplied by ten k times
+  Real fraction[kTenSteps];   // 0.1 divided by ten k times: the weight of a decimal
 
   TenTables() {
-    power[0] = 1;
-    halfDown[0] = halfUp[0] = 0.5L;
-    fraction[0] = 0.1L;
+    power[0] = kRealOne;
+    halfDown[0] = halfUp[0] = ToReal(0.5);
+    fraction[0] = kRealOne / kRealTen;  // the extended value of the literal 0.1
     for (int k = 1; k < kTenSteps; ++k) {
-      power[k] = power[k - 1] * 10;
-      halfDown[k] = halfDown[k - 1] / 10;
-      halfUp[k] = halfUp[k - 1] * 10;
-      fraction[k] = fraction[k - 1] / 10;
+      power[k] = power[k - 1] * kRealTen;
+      halfDown[k] = halfDown[k - 1] / kRealTen;
+      halfUp[k] = halfUp[k - 1] * kRealTen;
+      fraction[k] = fraction[k - 1] / kRealTen;
     }
   }
 };
 
 const TenTables kTen;
 
-long double Entry(const long double (&table)[kTenSteps], int k) {
+Real Entry(const Real (&table)[kTenSteps], int k) {
   return table[std::min(k, kTenSteps - 1)];
 }
 
@@ -74,23 +79,25 @@ long double Entry(const long double (&table)[kTenSteps], int k) {
 int DecimalExponentGuess(double d) {
   constexpr int kExponentShift = 52, kExponentBias = 1023;
   constexpr int kLog10Of2Times4096 = 1233;
-  int binary = static_cast<int>(std::bit_cast<std::uint64_t>(d) >> kExponentShift) - kExponentBias;
+  std::uint64_t bits;
+  std::memcpy(&bits, &d, sizeof bits);
+  int binary = static_cast<int>(bits >> kExponentShift) - kExponentBias;
   return binary * kLog10Of2Times4096 >> 12;
 }
 
 // Scales d to one digit before the point: divides once by the largest power
 // of ten (built by repeated multiplication) not above it, or multiplies by
 // ten until it reaches 1. Zero stays 0 with exponent 0.
-Scaled ScaleToOneDigit(long double d) {
-  if (d >= 10) {
-    int exponent = DecimalExponentGuess(static_cast<double>(d));
+Scaled ScaleToOneDigit(Real d) {
+  if (d >= kRealTen) {
+    int exponent = DecimalExponentGuess(RealToDouble(d));
     while (exponent + 1 < kTenSteps && kTen.power[exponent + 1] <= d) ++exponent;
     while (kTen.power[exponent] > d) --exponent;
     return {d / kTen.power[exponent], exponent};
   }
   int exponent = 0;
-  while (d < 1 && d != 0) {
-    d *= 10;
+  while (d < kRealOne && d != kRealZero) {
+    d *= kRealTen;
     --exponent;
   }
   return {d, exponent};
@@ -98,7 +105,7 @@ Scaled ScaleToOneDigit(long double d) {
 
 // The half unit of the last digit kept: 0.5 scaled by the number of digits
 // that will be written after the first one.
-long double RoundingTerm(int decimals, int precision, int exponent) {
+Real RoundingTerm(int decimals, int precision, int exponent) {
   if (decimals < 0) return Entry(kTen.halfDown, precision);
   int n = exponent + decimals;
   return n < 0 ? Entry(kTen.halfUp, -n) : Entry(kTen.halfDown, n);
@@ -171,7 +178,7 @@ struct Shape {
   std::int32_t decimals;
 };
 
-Shape ShapeOf(long double d, std::int32_t width, std::int32_t decimals) {
+Shape ShapeOf(double d, std::int32_t width, std::int32_t decimals) {
   Shape shape{width, kMostPrecision, std::min(decimals, std::int32_t{kMostPrecision})};
   if (decimals < 0 || (d != 0 && (d > kHugeMagnitude || d < kTinyMagnitude))) {
     if (shape.width >= 0 && shape.width < kLeastLength) shape.width = kLeastLength;
@@ -181,11 +188,11 @@ Shape ShapeOf(long double d, std::int32_t width, std::int32_t decimals) {
 }
 
 // d with one digit before the point and the rounding term added.
-Scaled Rounded(long double d, const Shape& shape) {
+Scaled Rounded(Real d, const Shape& shape) {
   Scaled s = ScaleToOneDigit(d);
   s.d += RoundingTerm(shape.decimals, shape.precision, s.exponent);
-  while (s.d >= 10) {
-    s.d /= 10;
+  while (s.d >= kRealTen) {
+    s.d /= kRealTen;
     ++s.exponent;
   }
   return s;
@@ -205,9 +212,9 @@ Str255 FormatNumber(double x, std::int32_t width, std::int32_t decimals) {
   if (width == kDefaultWidth) width = kFullLength;
   if (!std::isfinite(x)) return PadLeft(NonFiniteText(x), width);
   bool negative = std::signbit(x);
-  long double d = std::fabs(static_cast<long double>(x));
+  double d = std::fabs(x);
   Shape shape = ShapeOf(d, width, decimals);
-  Scaled s = Rounded(d, shape);
+  Scaled s = Rounded(ToReal(d), shape);
   DigitRow row{DecimalDigits(s.d, ShownDigits(shape, s.exponent))};
   Str255 text;
   if (shape.decimals < 0) {
@@ -222,22 +229,26 @@ Str255 FormatNumber(double x, std::int32_t width, std::int32_t decimals) {
 namespace {
 
 constexpr int kMostExponent = 1000000;  // further digits change nothing
-constexpr long double kAboveDoubles = 1e310L;
-constexpr long double kBelowDoubles = 1e-330L;
+// Beyond these the value rounds to infinity or to zero as a double, and
+// scaling it further by ten changes neither.
+const Real kAboveDoubles = ToReal(DBL_MAX) * ToReal(2);
+const Real kBelowDoubles = ToReal(DBL_TRUE_MIN) / ToReal(4);
 
-constexpr std::uint64_t kMostExactWhole = (UINT64_MAX - 9) / 10;
+constexpr std::uint64_t kMostExactWhole = (INT64_MAX - 9) / 10;  // whole stays an int64
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
+Real DigitValue(char digit) { return RealFromInteger(digit - '0'); }
+
 // Multiplies (or divides) value by ten n times, stopping early once the
 // result can no longer change what rounding to a double gives.
-long double ScaleByTens(long double value, int n, bool down) {
-  for (int i = 0; i < n && value != 0; ++i) {
+Real ScaleByTens(Real value, int n, bool down) {
+  for (int i = 0; i < n && value != kRealZero; ++i) {
     if (down) {
-      value /= 10;
-      if (value < kBelowDoubles) return 0;
+      value /= kRealTen;
+      if (value < kBelowDoubles) return kRealZero;
     } else {
-      value *= 10;
+      value *= kRealTen;
       if (value > kAboveDoubles) return value;
     }
   }
@@ -246,7 +257,7 @@ long double ScaleByTens(long double value, int n, bool down) {
 
 // Reads the exponent after "E" or "e" at text[i]: an optional sign and at
 // least one digit. Returns false when no digit follows.
-bool ReadExponent(std::string_view text, std::size_t& i, long double& value) {
+bool ReadExponent(std::string_view text, std::size_t& i, Real& value) {
   bool down = false;
   if (i < text.size() && (text[i] == '+' || text[i] == '-')) down = text[i++] == '-';
   if (i >= text.size() || !IsDigit(text[i])) return false;
@@ -260,7 +271,7 @@ bool ReadExponent(std::string_view text, std::size_t& i, long double& value) {
 
 // Reads digits with an optional fraction at text[i]. Returns false when
 // there is no digit either before or after the point.
-bool ReadMantissa(std::string_view text, std::size_t& i, long double& value) {
+bool ReadMantissa(std::string_view text, std::size_t& i, Real& value) {
   bool anyDigit = false;
   // Whole numbers below 2^64 are exact in the extended type, so the first
   // digits are gathered in an integer, which gives the same value faster.
@@ -268,16 +279,16 @@ bool ReadMantissa(std::string_view text, std::size_t& i, long double& value) {
   for (; i < text.size() && IsDigit(text[i]) && whole <= kMostExactWhole; ++i, anyDigit = true) {
     whole = whole * 10 + static_cast<std::uint64_t>(text[i] - '0');
   }
-  value = static_cast<long double>(whole);
+  value = RealFromInteger(static_cast<std::int64_t>(whole));
   for (; i < text.size() && IsDigit(text[i]); ++i) {
-    value = value * 10 + (text[i] - '0');
+    value = value * kRealTen + DigitValue(text[i]);
   }
   if (i < text.size() && text[i] == '.') {
-    long double f = 0.1L;
+    Real f = kTen.fraction[0];
     ++i;
     for (int k = 1; i < text.size() && IsDigit(text[i]); ++i, ++k, anyDigit = true) {
-      value += (text[i] - '0') * f;
-      f = k < kTenSteps ? kTen.fraction[k] : f / 10;  // the table holds the same divisions
+      value += DigitValue(text[i]) * f;
+      f = k < kTenSteps ? kTen.fraction[k] : f / kRealTen;  // the table holds the same divisions
     }
   }
   return anyDigit;
@@ -307,14 +318,14 @@ ParsedNumber ParseNumber(std::string_view text) {
   while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
   bool negative = false;
   if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
-  long double value = 0;
+  Real value = kRealZero;
   if (!ReadMantissa(text, i, value)) return kInvalid;
   if (i < text.size() && (text[i] == 'E' || text[i] == 'e')) {
     ++i;
     if (!ReadExponent(text, i, value)) return kInvalid;
   }
   if (i != text.size()) return kInvalid;
-  double result = static_cast<double>(negative ? -value : value);
+  double result = RealToDouble(negative ? -value : value);
   if (std::isinf(result)) return kInvalid;
   return {result, true};
 }

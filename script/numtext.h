@@ -1,6 +1,6 @@
 // Number text conversion: how the script language writes numbers as text
 // and reads them back. Both directions compute in 80-bit extended precision
-// (long double) and store IEEE doubles.
+// (Real, script/real.h) and store IEEE doubles.
 #pragma once
 
 #include <cstdint>

@@ -9,6 +9,7 @@
 #include <limits>
 
 #include "script/numtext.h"
+#include "script/real.h"
 
 namespace {
 
@@ -19,10 +20,10 @@ bool IsText(const ScriptValue& v) { return v.kind == kTextValue; }
 bool EitherIsText(const ScriptValue& a, const ScriptValue& b) { return IsText(a) || IsText(b); }
 
 // A number result computed in extended precision, stored as a double.
-ScriptValue Stored(long double x) { return MakeNumber(static_cast<double>(x)); }
+ScriptValue Stored(Real x) { return MakeNumber(RealToDouble(x)); }
 
 // Clamps an already integral number to the int32 range; NaN gives 0.
-std::int32_t Saturate(long double integral) {
+std::int32_t Saturate(double integral) {
   if (std::isnan(integral)) return 0;
   if (integral <= std::numeric_limits<std::int32_t>::min()) return std::numeric_limits<std::int32_t>::min();
   if (integral >= std::numeric_limits<std::int32_t>::max()) return std::numeric_limits<std::int32_t>::max();
@@ -33,7 +34,7 @@ std::int32_t Saturate(long double integral) {
 template <class Op>
 ScriptValue Arithmetic(const ScriptValue& a, const ScriptValue& b, Op op) {
   if (EitherIsText(a, b)) return MakeText("");
-  return Stored(op(static_cast<long double>(a.number), static_cast<long double>(b.number)));
+  return Stored(op(ToReal(a.number), ToReal(b.number)));
 }
 
 // Numbers as int32 (ToInteger) combined by op; the text case is empty.
@@ -92,17 +93,25 @@ Str255 ToText(const ScriptValue& value) {
   return IsText(value) ? Str255(value.text) : FormatNumber(value.number, kFixedWidth, kFixedDecimals);
 }
 
-std::int32_t ToInteger(long double x) { return Saturate(std::nearbyint(x)); }
+std::int32_t ToInteger(double x) { return Saturate(std::nearbyint(x)); }
 
-std::int32_t TruncInteger(long double x) { return Saturate(std::trunc(x)); }
+std::int32_t TruncInteger(double x) { return Saturate(std::trunc(x)); }
+
+namespace {
+
+// TruncInteger of an extended quotient: its integer part is taken before
+// it is rounded to a double, which could carry it to the next integer.
+std::int32_t TruncQuotient(Real q) { return Saturate(RealToDouble(RealTrunc(q))); }
+
+}  // namespace
 
 ScriptValue Add(const ScriptValue& a, const ScriptValue& b) {
   if (EitherIsText(a, b)) return MakeText((ToText(a) + ToText(b).view()).view());
-  return Stored(static_cast<long double>(a.number) + b.number);
+  return Stored(ToReal(a.number) + ToReal(b.number));
 }
 
 ScriptValue Subtract(const ScriptValue& a, const ScriptValue& b) {
-  return Arithmetic(a, b, std::minus<long double>());
+  return Arithmetic(a, b, std::minus<Real>());
 }
 
 // A number times a text repeats the text that many times; a text times a
@@ -111,17 +120,17 @@ ScriptValue Multiply(const ScriptValue& a, const ScriptValue& b) {
   if (IsText(a) && IsText(b)) return MakeText("");
   if (IsText(b)) return Repeat(ToText(b), ToInteger(a.number));
   if (IsText(a)) return Repeat(ToText(a), std::int64_t{ToInteger(b.number)} - 1);
-  return Stored(static_cast<long double>(a.number) * b.number);
+  return Stored(ToReal(a.number) * ToReal(b.number));
 }
 
 ScriptValue Divide(const ScriptValue& a, const ScriptValue& b) {
-  return Arithmetic(a, b, [](long double x, long double y) { return y == 0 ? 0 : x / y; });
+  return Arithmetic(a, b, [](Real x, Real y) { return y == ToReal(0) ? ToReal(0) : x / y; });
 }
 
 // a - TruncInteger(a / b) * b, so the result has the sign of a; 0 when b is 0.
 ScriptValue Remainder(const ScriptValue& a, const ScriptValue& b) {
-  return Arithmetic(a, b, [](long double x, long double y) {
-    return y == 0 ? 0 : x - TruncInteger(x / y) * y;
+  return Arithmetic(a, b, [](Real x, Real y) {
+    return y == ToReal(0) ? ToReal(0) : x - RealFromInteger(TruncQuotient(x / y)) * y;
   });
 }
 

@@ -54,9 +54,9 @@ double ToNumber(const ScriptValue& value);
 Str255 ToText(const ScriptValue& value);
 // Rounds to the nearest int32, halves to even. Out-of-range numbers and
 // infinities saturate at the int32 limits; NaN gives 0.
-std::int32_t ToInteger(long double x);
+std::int32_t ToInteger(double x);
 // Drops the fraction (towards zero), saturating like ToInteger.
-std::int32_t TruncInteger(long double x);
+std::int32_t TruncInteger(double x);
 
 // Binary operations, left operand first. A text operand makes the text case
 // of each (see value.cpp); comparisons always give the number 1 or 0.

@@ -11,6 +11,12 @@
 
 #include "tests/temp_folder.h"
 
+// The calc under test: the normal one, or the one that computes with the
+// portable extended type.
+#ifndef CALC_PROGRAM
+#define CALC_PROGRAM BUILD_ROOT "/calc/calc"
+#endif
+
 namespace {
 
 struct CalcRun {
@@ -23,7 +29,7 @@ struct CalcRun {
 CalcRun RunCalc(const std::string& input, const std::string& outTo = "") {
   TempFolder dir("calc_test");
   dir.Write("in", input);
-  std::string command = std::string(BUILD_ROOT) + "/calc/calc < " + (dir / "in") + " > " +
+  std::string command = std::string(CALC_PROGRAM) + " < " + (dir / "in") + " > " +
                         (outTo.empty() ? dir / "out" : outTo) + " 2>" + (dir / "err");
   int raw = std::system(command.c_str());
   return {dir.Read("out"), WIFEXITED(raw) ? WEXITSTATUS(raw) : -1};
@@ -93,7 +99,7 @@ TEST(Calc, StopsOnATokenThatReaches255Bytes) {
 TEST(Calc, FailedReadsAndWritesAreRunTimeErrors) {
   CalcRun run = RunCalc("1\n", "/dev/full");
   EXPECT_EQ(run.status, 101);
-  std::string fromFolder = std::string(BUILD_ROOT) + "/calc/calc < / > /dev/null 2>&1";
+  std::string fromFolder = std::string(CALC_PROGRAM) + " < / > /dev/null 2>&1";
   int raw = std::system(fromFolder.c_str());
   EXPECT_EQ(WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, 100);
 }

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "script/numtext.h"
+#include "tests/script/x87.h"
 
 namespace {
 
@@ -138,6 +139,7 @@ double StepByStepValue(const std::string& text) {
 }
 
 TEST(ParseNumber, ReadsLongDigitStringsOneDigitAtATime) {
+  if (!kHaveX87) GTEST_SKIP() << "no x87 extended type here";
   std::mt19937 random(99);
   for (int n = 0; n < 20000; ++n) {
     std::string text;

@@ -1,14 +1,18 @@
 // Number text of the native and the WebAssembly build side by side: calc
 // of each evaluates the same random statements (numbers written with up to
 // 20 digits, their quotients and products, shown by ToStr in the exponent
-// form and with 0 to 20 decimals), and the lines that differ are counted
-// and the first of them shown. Until the number text has a portable form
-// of the 80-bit steps, WebAssembly computes in the quad type, and some
-// lines differ; this shows how many and which.
-//   node tests/web/numtext_diff.mjs NATIVE_CALC CALC_NODE_JS [COUNT]
+// form and with 0 to 20 decimals), and every line must be the same: the
+// same game writes the same numbers everywhere.
+//
+// Run by `make web-test`, which sets NATIVE_CALC and WEB_BUILD.
+import assert from 'node:assert/strict';
+import { join } from 'node:path';
+import { test } from 'node:test';
 import { execFileSync } from 'node:child_process';
 
-const [nativeCalc, nodeCalc, count = '20000'] = process.argv.slice(2);
+const nativeCalc = process.env.NATIVE_CALC;
+const nodeCalc = join(process.env.WEB_BUILD, 'platform', 'web', 'calc-node.js');
+const count = 20000;
 
 // A small seeded generator, so that every run asks the same.
 let seed = 20261222;
@@ -32,12 +36,13 @@ function statement() {
   return random() < 0.5 ? `ToStr(${value})` : `ToStr(${value},0,${Math.floor(random() * 21)})`;
 }
 
-const lines = Array.from({ length: +count }, statement);
-const input = lines.join('\n') + '\n';
-const run = (command, args) => execFileSync(command, args, { input, encoding: 'utf8', maxBuffer: 1 << 28 })
-  .split('\n');
-const native = run(nativeCalc, []);
-const web = run(process.execPath, ['--no-experimental-fetch', nodeCalc]);
-const differing = lines.map((line, i) => [line, native[i], web[i]]).filter(([, n, w]) => n !== w);
-console.log(`${differing.length} of ${lines.length} lines differ`);
-for (const [line, n, w] of differing.slice(0, 10)) console.log(`${line}\n  native ${n}\n  web    ${w}`);
+test('calc gives the same number text in WebAssembly as natively', () => {
+  const lines = Array.from({ length: count }, statement);
+  const input = lines.join('\n') + '\n';
+  const run = (command, args) => execFileSync(command, args, { input, encoding: 'utf8', maxBuffer: 1 << 28 })
+    .split('\n');
+  const native = run(nativeCalc, []);
+  const web = run(process.execPath, ['--no-experimental-fetch', nodeCalc]);
+  const differing = lines.map((line, i) => [line, native[i], web[i]]).filter(([, n, w]) => n !== w);
+  assert.deepEqual(differing.slice(0, 5), [], `${differing.length} of ${lines.length} lines differ`);
+});
