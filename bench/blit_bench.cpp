@@ -38,7 +38,8 @@ std::vector<std::unique_ptr<Image>> MakeTiles(Shape shape) {
       for (int x = 0; x < kTileSide; ++x) {
         double d = (x - cx) * (x - cx) + (y - cy) * (y - cy);
         bool drawn = shape == Shape::kBlob ? d < 46 : random() % 2 == 0;
-        tile->pixels()[y * kTileSide + x] = drawn ? static_cast<std::uint8_t>(1 + random() % 255) : 0;
+        tile->pixels()[y * kTileSide + x] =
+            drawn ? static_cast<std::uint8_t>(1 + random() % 255) : 0;
       }
     tiles.push_back(std::move(tile));
   }
@@ -47,7 +48,8 @@ std::vector<std::unique_ptr<Image>> MakeTiles(Shape shape) {
 
 double TransparentShare(const std::vector<std::unique_ptr<Image>>& tiles) {
   double zeros = 0;
-  for (const auto& t : tiles) zeros += static_cast<double>(std::count(t->pixels(), t->pixels() + t->size(), 0));
+  for (const auto& t : tiles)
+    zeros += static_cast<double>(std::count(t->pixels(), t->pixels() + t->size(), 0));
   return zeros / (static_cast<double>(tiles.size()) * kTileSide * kTileSide);
 }
 
@@ -99,8 +101,7 @@ void BM_DrawFrame(benchmark::State& state, Shape shape) {
 BENCHMARK_CAPTURE(BM_DrawFrame, blob, Shape::kBlob);
 BENCHMARK_CAPTURE(BM_DrawFrame, noise, Shape::kNoise);
 
-SCALAR_FUNCTION void ByteLoopFrame(
-    const std::vector<std::unique_ptr<Image>>& tiles) {
+SCALAR_FUNCTION void ByteLoopFrame(const std::vector<std::unique_ptr<Image>>& tiles) {
   EachTile(tiles, [](int x, int y, const Image& t) { ByteLoopBlit(x, y, t); });
 }
 

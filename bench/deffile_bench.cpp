@@ -17,7 +17,7 @@
 
 namespace {
 
-constexpr int kActors = 12500;         // blocks of 9 lines
+constexpr int kActors = 12500;               // blocks of 9 lines
 constexpr int kFileLines = 2 + kActors * 9;  // 112,502 lines with the "#map" block
 constexpr int kQueries = 1000;
 
@@ -33,7 +33,9 @@ struct GeneratedFile {
       std::string n = std::to_string(i);
       text.append("    #actor ").append(n).append("\n        X ").append(n);
       text.append("\n        Y 7 // row\n        Class Guard\n        Walk E3;S2;W3;N2\n");
-      text.append("        Solid 1\n        #if visited_").append(n).append("\n        #endif\n    #end\n");
+      text.append("        Solid 1\n        #if visited_")
+          .append(n)
+          .append("\n        #endif\n    #end\n");
     }
     text += "#end\n";
     WriteFileSafely(path, std::vector<std::uint8_t>(text.begin(), text.end()));
@@ -56,8 +58,8 @@ void BM_LoadDefFile(benchmark::State& state) {
     benchmark::DoNotOptimize(tree.first);
   }
   state.SetItemsProcessed(state.iterations() * kFileLines);
-  state.counters["lines_per_second"] =
-      benchmark::Counter(static_cast<double>(kFileLines), benchmark::Counter::kIsIterationInvariantRate);
+  state.counters["lines_per_second"] = benchmark::Counter(
+      static_cast<double>(kFileLines), benchmark::Counter::kIsIterationInvariantRate);
 }
 BENCHMARK(BM_LoadDefFile)->Unit(benchmark::kMillisecond);
 
@@ -72,7 +74,8 @@ void BM_FindLine(benchmark::State& state) {
   DefLine* map = tree.first;
   std::vector<std::string> queries;
   queries.reserve(kQueries);
-  for (int q = 0; q < kQueries; ++q) queries.push_back("#actor " + std::to_string(q * kActors / kQueries));
+  for (int q = 0; q < kQueries; ++q)
+    queries.push_back("#actor " + std::to_string(q * kActors / kQueries));
   std::int64_t linesWalked = 0;
   for (auto _ : state) {
     for (const std::string& query : queries) {
@@ -145,7 +148,8 @@ void BM_HeapPerLine(benchmark::State& state, std::vector<DefSource> (*make)()) {
   for (auto _ : state) {
     for (DefTree& tree : trees) ReleaseDefList(tree);
     std::size_t before = HeapInUse();
-    for (std::size_t i = 0; i < sources.size(); ++i) LoadDefText(trees[i], kinds[i], sources[i].text);
+    for (std::size_t i = 0; i < sources.size(); ++i)
+      LoadDefText(trees[i], kinds[i], sources[i].text);
     held = HeapInUse() - before;
   }
   state.counters["lines"] = static_cast<double>(lines);

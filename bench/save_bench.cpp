@@ -64,21 +64,23 @@ void WriteBigMap() {
   std::vector<std::uint8_t> pixels(kScreenWidth * kScreenHeight, 1);
   std::array<std::uint8_t, 768> palette{};
   WritePcx("TILES1.PCX", kScreenWidth, kScreenHeight, pixels, palette.data());
-  std::ofstream("MAP1.DEF") << "#map\n  Width " << kSide << "\n  Height " << kSide << "\n  Layers " << kLayers
-                            << "\n  #actor\n    Class Player\n  #end\n#end\n";
+  std::ofstream("MAP1.DEF") << "#map\n  Width " << kSide << "\n  Height " << kSide << "\n  Layers "
+                            << kLayers << "\n  #actor\n    Class Player\n  #end\n#end\n";
 }
 
 // Every cell changed, to values that make runs of one or two cells.
 void ChangeEveryCell(TileMap& map) {
   for (int l = 0; l < kLayers; ++l)
     for (int y = 0; y < kSide; ++y)
-      for (int x = 0; x < kSide; ++x) SetCell(map, x, y, l, static_cast<std::uint8_t>((x * 7 + y * 13 + l) % 251 / 2));
+      for (int x = 0; x < kSide; ++x)
+        SetCell(map, x, y, l, static_cast<std::uint8_t>((x * 7 + y * 13 + l) % 251 / 2));
 }
 
 // The game to measure: the bundled one or the big map.
 std::unique_ptr<Game> MakeGame(bool big) {
   if (!big) {
-    for (const auto& file : fs::directory_iterator(BENCH_GAME_DATA)) fs::copy_file(file.path(), file.path().filename());
+    for (const auto& file : fs::directory_iterator(BENCH_GAME_DATA))
+      fs::copy_file(file.path(), file.path().filename());
     return StartGame();
   }
   WriteBigMap();

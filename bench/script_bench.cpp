@@ -56,6 +56,10 @@ void BM_TalkMenu(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kOffers);
   ResetScriptEngine();
 }
-BENCHMARK(BM_TalkMenu)->ArgName("kept")->Arg(kCachedStatements)->Arg(0)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TalkMenu)
+    ->ArgName("kept")
+    ->Arg(kCachedStatements)
+    ->Arg(0)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

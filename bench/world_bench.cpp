@@ -50,8 +50,8 @@ namespace {
 
 constexpr int kWorldSide = 128;  // cells across and down of the walked map
 constexpr int kLayers = 4;
-constexpr int kRouteMargin = 4;  // cells between a route's start and the map's edge
-constexpr int kAnimSlots = 8;    // animated slots 198..205 used by the water
+constexpr int kRouteMargin = 4;                 // cells between a route's start and the map's edge
+constexpr int kAnimSlots = 8;                   // animated slots 198..205 used by the water
 constexpr std::int32_t kPlayerTurnLeft = 1600;  // the player turns at these x
 constexpr std::int32_t kPlayerTurnRight = 400;
 
@@ -65,8 +65,7 @@ constexpr std::array<const char*, 4> kRoutes = {"E3;S2;W3;N2", "n1;e1;s1;w1", "W
 class TempFolder {
  public:
   TempFolder()
-      : path_(std::filesystem::temp_directory_path() /
-              ("world_bench." + std::to_string(getpid()))),
+      : path_(std::filesystem::temp_directory_path() / ("world_bench." + std::to_string(getpid()))),
         old_(std::filesystem::current_path()) {
     std::filesystem::create_directories(path_);
     std::filesystem::current_path(path_);
@@ -118,7 +117,8 @@ unsigned CellHash(int x, int y, int l) {
 std::uint8_t CellValue(int x, int y, int l) {
   unsigned h = CellHash(x, y, l);
   switch (l) {
-    case 0: return static_cast<std::uint8_t>(h < 16 ? kFirstAnimSlot + 1 + h % kAnimSlots : 1 + h % 20);
+    case 0:
+      return static_cast<std::uint8_t>(h < 16 ? kFirstAnimSlot + 1 + h % kAnimSlots : 1 + h % 20);
     case 1: return static_cast<std::uint8_t>(h < 51 ? 40 + h % 20 : 0);
     case 2: return static_cast<std::uint8_t>(h < 26 ? 80 + h % 20 : 0);
     default: return static_cast<std::uint8_t>(h < 13 ? 120 + h % 20 : 0);
@@ -156,8 +156,10 @@ void WriteDefinition(int side, int walkers, const std::string& name = "MAP1.DEF"
   std::string text = "#map\n  Width " + std::to_string(side) + "\n  Height " +
                      std::to_string(side) + "\n  Layers " + std::to_string(kLayers) + "\n";
   for (int slot = kFirstAnimSlot; slot < kFirstAnimSlot + kAnimSlots; ++slot) {
-    text += "  #tileanim " + std::to_string(slot) + "\n    Frame 20 3\n    Frame 21 3\n"
-            "    Frame " + std::to_string(22 + slot % 3) + " 5\n  #end\n";
+    text += "  #tileanim " + std::to_string(slot) +
+            "\n    Frame 20 3\n    Frame 21 3\n"
+            "    Frame " +
+            std::to_string(22 + slot % 3) + " 5\n  #end\n";
   }
   text += "  #actor\n    Class Player\n    X " + std::to_string(side * kTileSize / 2) + "\n    Y " +
           std::to_string(side * kTileSize / 2) + "\n    Sprite 0 0\n  #end\n";

@@ -58,7 +58,8 @@ std::string FollowLinks(const std::string& name) {
     char target[PATH_MAX];
     ssize_t length = readlink(path.c_str(), target, sizeof target);
     if (length < 0) ThrowIoError("replace", name, errno);
-    if (static_cast<std::size_t>(length) == sizeof target) ThrowIoError("replace", name, ENAMETOOLONG);
+    if (static_cast<std::size_t>(length) == sizeof target)
+      ThrowIoError("replace", name, ENAMETOOLONG);
     std::string next(target, static_cast<std::size_t>(length));
     std::size_t slash = path.rfind('/');
     if (next[0] == '/' || slash == std::string::npos) {

@@ -28,7 +28,8 @@ struct SheetCorner {
   int x, y;
 };
 constexpr SheetCorner SheetSlotCorner(int slot) {
-  return {kSheetLeft + slot % kSheetPerRow * kSheetStep, kSheetTop + slot / kSheetPerRow * kSheetStep};
+  return {kSheetLeft + slot % kSheetPerRow * kSheetStep,
+          kSheetTop + slot / kSheetPerRow * kSheetStep};
 }
 
 // A file's 8-bit colour value as the display's 6-bit one (0..63).

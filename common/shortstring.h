@@ -21,7 +21,9 @@ class ShortString {
   ShortString(std::string_view text) { assign(text); }
   ShortString(const std::string& text) { assign(std::string_view(text)); }
   template <std::size_t M>
-  ShortString(const ShortString<M>& other) { assign(other.view()); }
+  ShortString(const ShortString<M>& other) {
+    assign(other.view());
+  }
 
   // Replaces the contents with the first N bytes of text.
   void assign(std::string_view text) {
@@ -65,9 +67,7 @@ class ShortString {
   friend bool operator==(const ShortString& a, const ShortString& b) {
     return a.view() == b.view();
   }
-  friend bool operator==(const ShortString& a, std::string_view b) {
-    return a.view() == b;
-  }
+  friend bool operator==(const ShortString& a, std::string_view b) { return a.view() == b; }
   friend bool operator==(const ShortString& a, const char* b) {
     return a.view() == std::string_view(b);
   }

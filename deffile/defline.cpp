@@ -3,16 +3,14 @@
 
 namespace {
 
-bool IsWordStart(char c) {
-  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
-}
+bool IsWordStart(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 bool IsWordChar(char c) { return IsWordStart(c) || IsDigit(c) || c == '+' || c == '-'; }
 bool IsSingleCharToken(char c) { return c == '(' || c == ')' || c == ',' || c == '\\'; }
 
 bool StartsToken(char c) {
-  return IsWordStart(c) || IsDigit(c) || IsSingleCharToken(c) || c == '+' || c == '-' ||
-         c == '#' || c == '/' || c == '"';
+  return IsWordStart(c) || IsDigit(c) || IsSingleCharToken(c) || c == '+' || c == '-' || c == '#' ||
+         c == '/' || c == '"';
 }
 
 // Where a token ends and how much of the text goes with it.
@@ -167,9 +165,7 @@ bool IsOneOf(std::string_view key, std::string_view keywords) {
   }
 }
 
-bool IsDirective(LineClass lineClass) {
-  return lineClass >= IfLine && lineClass <= BuildLine;
-}
+bool IsDirective(LineClass lineClass) { return lineClass >= IfLine && lineClass <= BuildLine; }
 
 LineKind ClassifyLine(std::string_view key, const TextList& kinds) {
   LineKind kind{PlainLine, &kNoSpec};

@@ -21,10 +21,10 @@ bool ReadLeadingNumber(std::string_view text, std::uint16_t& low) {
 // A query cut into the wanted key and value.
 struct Wanted {
   Str255 key;
-  Str255 value;             // empty: any value
+  Str255 value;  // empty: any value
   bool numbered = false;
-  bool numeric = false;     // numbered: the value reads as a number
-  std::uint16_t number = 0; // numbered and numeric: its low 16 bits
+  bool numeric = false;      // numbered: the value reads as a number
+  std::uint16_t number = 0;  // numbered and numeric: its low 16 bits
 };
 
 Wanted CutQuery(const DefCursor& cursor) {

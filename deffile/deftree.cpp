@@ -55,9 +55,7 @@ class TreeReader {
     switch (kind.lineClass) {
       case BlockOpen:
       case IfLine:
-      case WhileLine:
-        open_.push_back({&line->children, kind.spec});
-        break;
+      case WhileLine: open_.push_back({&line->children, kind.spec}); break;
       case BlockMiddle:
       case ElseLine:
         // The rest of the block becomes the body of the middle line.
@@ -72,8 +70,7 @@ class TreeReader {
       case BuildLine:
         AppendLine(line->children);  // the build slot, filled by the walk
         break;
-      default:
-        break;
+      default: break;
     }
   }
 
@@ -95,7 +92,8 @@ void ReadLines(TreeReader& reader, std::string_view text) {
 }
 
 // Reads the text into the tree; `what` names it in an out-of-memory report.
-void LoadInto(DefTree& tree, const TextList& kinds, std::string_view text, const std::string& what) {
+void LoadInto(DefTree& tree, const TextList& kinds, std::string_view text,
+              const std::string& what) {
   ReleaseDefList(tree);
   try {
     TreeReader reader(tree, kinds);

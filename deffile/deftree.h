@@ -16,8 +16,8 @@
 constexpr std::size_t kDefKeyLength = 64;    // a stored key is cut here
 constexpr std::size_t kDefTextLength = 128;  // a stored value or comment is cut here
 
-using DefKey = CompactText<kDefKeyLength>;    // a line's key, as stored
-using DefText = CompactText<kDefTextLength>;  // a line's value or comment, as stored
+using DefKey = CompactText<kDefKeyLength>;     // a line's key, as stored
+using DefText = CompactText<kDefTextLength>;   // a line's value or comment, as stored
 using DefValue = ShortString<kDefTextLength>;  // a copy of a stored value
 
 struct DefLine;
@@ -33,15 +33,15 @@ struct DefList {
 // ReleaseDefList; a line is never copied. The members are ordered by size,
 // so that a line takes no padding beyond its last few bytes.
 struct DefLine {
-  DefLine* next = nullptr;    // next line of the list; a build slot's points past its _build
-  DefLine* parent = nullptr;  // the line whose body holds this one; none at the top level
-  DefKey key;                 // the first token of the line
-  DefText value;              // the rest after the key, comment removed, blanks kept
-  DefText comment;            // the text after "//"
-  DefList children;           // the body: block lines, a branch, a loop, a build slot
+  DefLine* next = nullptr;          // next line of the list; a build slot's points past its _build
+  DefLine* parent = nullptr;        // the line whose body holds this one; none at the top level
+  DefKey key;                       // the first token of the line
+  DefText value;                    // the rest after the key, comment removed, blanks kept
+  DefText comment;                  // the text after "//"
+  DefList children;                 // the body: block lines, a branch, a loop, a build slot
   LineClass lineClass = PlainLine;  // how walks and readers treat the line
-  std::uint8_t level = 0;     // indentation in columns as read (a tab counts 4)
-  std::uint8_t flag = 0;      // walk state of #if, #elsif, #else, #while lines: 1 ran, 0 not
+  std::uint8_t level = 0;           // indentation in columns as read (a tab counts 4)
+  std::uint8_t flag = 0;            // walk state of #if, #elsif, #else, #while lines: 1 ran, 0 not
 
   DefLine() = default;
   DefLine(const DefLine&) = delete;

@@ -46,8 +46,8 @@ std::string_view BodyMarker(LineClass lineClass) {
 void DumpLine(std::ostream& out, const DefLine& line, std::uint8_t indent) {
   std::string_view code = ClassCode(line.lineClass);
   if (!code.empty()) out << std::string(indent, ' ') << code;
-  out << static_cast<unsigned>(line.level) << " - " << line.key.view() << " - "
-      << line.value.view() << " - " << line.comment.view() << '\n';
+  out << static_cast<unsigned>(line.level) << " - " << line.key.view() << " - " << line.value.view()
+      << " - " << line.comment.view() << '\n';
   if (line.children.first) out << std::string(indent, ' ') << BodyMarker(line.lineClass) << '\n';
 }
 

@@ -9,13 +9,11 @@
 
 // The map definition's kinds, in the order the map reader registers them.
 inline constexpr std::string_view kMapBlockKinds[] = {
-    "#map/#end", "Width", "Height", "Layers", "MainLayer", "MapFileName",
-    "TileSetFileName", "SpriteSet_0", "SpriteSet_1", "#actor/#end", "X", "Y",
-    "Layer", "Sprite", "StartFrame", "Class", "Walk", "Script", "Solid",
-    "MoveDelay", "#on_move/#end", "#tileanim/#end", "Frame",
+    "#map/#end", "Width", "Height", "Layers", "MainLayer", "MapFileName", "TileSetFileName",
+    "SpriteSet_0", "SpriteSet_1", "#actor/#end", "X", "Y", "Layer", "Sprite", "StartFrame", "Class",
+    "Walk", "Script", "Solid", "MoveDelay", "#on_move/#end", "#tileanim/#end", "Frame",
     // Read only when a file holds them, after everything above.
-    "Name", "#exit/#end", "Map", "ToX", "ToY", "ToLayer", "#on_enter/#end",
-    "Title", "Music"};
+    "Name", "#exit/#end", "Map", "ToX", "ToY", "ToLayer", "#on_enter/#end", "Title", "Music"};
 
 // The talk file's kinds, in registration order.
 inline constexpr std::string_view kTalkBlockKinds[] = {
@@ -24,8 +22,8 @@ inline constexpr std::string_view kTalkBlockKinds[] = {
 // The skin file's words as kinds. The skin reader reads its file line by
 // line without a tree; the tools use these to show and check skin files.
 inline constexpr std::string_view kSkinBlockKinds[] = {
-    "#image", "#top/#end", "#bottom/#end", "#left/#end", "#right/#end",
-    "#wallpaper/#end", "Left", "Center", "Right", "Top", "Bottom", "Texture"};
+    "#image", "#top/#end", "#bottom/#end", "#left/#end", "#right/#end", "#wallpaper/#end",
+    "Left",   "Center",    "Right",        "Top",        "Bottom",      "Texture"};
 
 // Settings whose value is a file name read as one token: a dot ends an
 // unquoted word, so such a name must be written in double quotes.
@@ -43,20 +41,23 @@ struct DefBlockKeys {
 
 inline constexpr std::string_view kMapTopKeys[] = {"#map"};
 inline constexpr std::string_view kMapKeys[] = {
-    "Width", "Height", "Layers", "MainLayer", "MapFileName", "TileSetFileName",
-    "SpriteSet_0", "SpriteSet_1", "#actor", "#tileanim", "#exit", "#on_enter", "Title",
-    "Music"};
-inline constexpr std::string_view kActorKeys[] = {
-    "X", "Y", "Layer", "Sprite", "StartFrame", "Class", "Walk", "Script", "Solid",
-    "MoveDelay", "#on_move", "Name"};
+    "Width",           "Height",      "Layers",      "MainLayer", "MapFileName",
+    "TileSetFileName", "SpriteSet_0", "SpriteSet_1", "#actor",    "#tileanim",
+    "#exit",           "#on_enter",   "Title",       "Music"};
+inline constexpr std::string_view kActorKeys[] = {"X",          "Y",         "Layer",    "Sprite",
+                                                  "StartFrame", "Class",     "Walk",     "Script",
+                                                  "Solid",      "MoveDelay", "#on_move", "Name"};
 inline constexpr std::string_view kTileAnimKeys[] = {"Frame"};
 inline constexpr std::string_view kExitKeys[] = {"X", "Y", "Layer", "Map", "ToX", "ToY", "ToLayer"};
 // Script blocks run their directives only; no key of theirs is read.
 inline constexpr std::span<const std::string_view> kScriptBlockKeys{};
-inline constexpr DefBlockKeys kMapBlockKeys[] = {
-    {"", kMapTopKeys},          {"#map", kMapKeys},           {"#actor", kActorKeys},
-    {"#tileanim", kTileAnimKeys}, {"#exit", kExitKeys},       {"#on_move", kScriptBlockKeys},
-    {"#on_enter", kScriptBlockKeys}};
+inline constexpr DefBlockKeys kMapBlockKeys[] = {{"", kMapTopKeys},
+                                                 {"#map", kMapKeys},
+                                                 {"#actor", kActorKeys},
+                                                 {"#tileanim", kTileAnimKeys},
+                                                 {"#exit", kExitKeys},
+                                                 {"#on_move", kScriptBlockKeys},
+                                                 {"#on_enter", kScriptBlockKeys}};
 
 inline constexpr std::string_view kTalkTopKeys[] = {"#node", "#menu"};
 inline constexpr std::string_view kNodeKeys[] = {"\\", "callnode", "callmenu", "endconv"};
@@ -64,22 +65,22 @@ inline constexpr std::string_view kMenuKeys[] = {"menuitem"};
 inline constexpr DefBlockKeys kTalkBlockKeys[] = {
     {"", kTalkTopKeys}, {"#node", kNodeKeys}, {"#menu", kMenuKeys}};
 
-inline constexpr std::string_view kSkinTopKeys[] = {"#image", "#top", "#bottom", "#left",
-                                                    "#right", "#wallpaper"};
+inline constexpr std::string_view kSkinTopKeys[] = {"#image", "#top",   "#bottom",
+                                                    "#left",  "#right", "#wallpaper"};
 inline constexpr std::string_view kSkinAcrossKeys[] = {"Left", "Center", "Right"};
 inline constexpr std::string_view kSkinDownKeys[] = {"Top", "Center", "Bottom"};
 inline constexpr std::string_view kWallpaperKeys[] = {"Texture"};
 inline constexpr DefBlockKeys kSkinBlockKeys[] = {
-    {"", kSkinTopKeys},          {"#top", kSkinAcrossKeys},  {"#bottom", kSkinAcrossKeys},
-    {"#left", kSkinDownKeys},    {"#right", kSkinDownKeys},  {"#wallpaper", kWallpaperKeys}};
+    {"", kSkinTopKeys},       {"#top", kSkinAcrossKeys}, {"#bottom", kSkinAcrossKeys},
+    {"#left", kSkinDownKeys}, {"#right", kSkinDownKeys}, {"#wallpaper", kWallpaperKeys}};
 
 // One data file format as the tools know it.
 struct DefFormat {
-  std::string_view name;                          // "map", "talk" or "skin"
-  std::string_view extension;                     // of its files, upper case
-  std::span<const std::string_view> kinds;        // block kinds in registration order
-  std::span<const std::string_view> tokenNames;   // file name settings read as one token
-  std::span<const DefBlockKeys> blockKeys;        // the keys of each kind of block
+  std::string_view name;                         // "map", "talk" or "skin"
+  std::string_view extension;                    // of its files, upper case
+  std::span<const std::string_view> kinds;       // block kinds in registration order
+  std::span<const std::string_view> tokenNames;  // file name settings read as one token
+  std::span<const DefBlockKeys> blockKeys;       // the keys of each kind of block
 };
 
 // The keys of the format's blocks that open with the opener ("" for the

@@ -97,9 +97,7 @@ std::int32_t StrToInt(std::string_view text) {
   return value;
 }
 
-Str255 IntToStr(std::int32_t value) {
-  return Str255(std::to_string(value));
-}
+Str255 IntToStr(std::int32_t value) { return Str255(std::to_string(value)); }
 
 Str255 ChangeExt(std::string_view name, std::string_view ext) {
   std::size_t folder = name.find_last_of("/\\");

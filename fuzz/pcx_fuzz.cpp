@@ -56,7 +56,8 @@ void Draw(const Image& image, Choices& c) {
     DrawSprite(c.Coordinate(-32768, 32767), c.Coordinate(-32768, 32767), image);
     DrawSprite(c.Coordinate(-image.width - 8, 330), c.Coordinate(-image.height - 8, 210), image);
   }
-  if (image.width >= 4 && image.height >= 4) DrawTiled(c.Coordinate(-500, 500), c.Coordinate(-500, 500), image);
+  if (image.width >= 4 && image.height >= 4)
+    DrawTiled(c.Coordinate(-500, 500), c.Coordinate(-500, 500), image);
   ResetClipRect();
 }
 
@@ -69,8 +70,8 @@ void Cut(const Image& image, Choices& c) {
   }
   FrameTable table;
   CutFrames(image, c.Coordinate(-20, 40), c.Coordinate(-20, 40), c.Between(0, 40), c.Between(0, 40),
-            c.Between(0, 20), c.Between(0, 3), c.Between(0, 3), c.Between(0, 255), c.Between(0, 300),
-            table);
+            c.Between(0, 20), c.Between(0, 3), c.Between(0, 3), c.Between(0, 255),
+            c.Between(0, 300), table);
 }
 
 }  // namespace

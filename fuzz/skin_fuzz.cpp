@@ -39,8 +39,8 @@ std::filesystem::path scratchBase;
 void RemoveScratch() { std::filesystem::remove_all(scratchBase); }
 
 Folders PrepareFolders() {
-  std::filesystem::path base = std::filesystem::temp_directory_path() /
-                               ("skin_fuzz_" + std::to_string(::getpid()));
+  std::filesystem::path base =
+      std::filesystem::temp_directory_path() / ("skin_fuzz_" + std::to_string(::getpid()));
   std::filesystem::create_directories(base / "pics");
   scratchBase = base;
   std::atexit(RemoveScratch);
@@ -131,7 +131,8 @@ void DrawOneWindow(const Skin& skin, Choices& c) {
       MenuWindow menu(0, 0, Size(c), Size(c), texts, c.Next() % 2 == 0);
       menu.skin = &skin;
       for (std::int32_t moves = c.Between(0, 50); moves > 0; --moves) {
-        if (c.Next() % 3 == 0) menu.MoveUp(); else menu.MoveDown();
+        if (c.Next() % 3 == 0) menu.MoveUp();
+        else menu.MoveDown();
       }
       DrawChecked(menu, c);
       break;

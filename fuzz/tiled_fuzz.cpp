@@ -20,7 +20,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   const MapGrid& grid = import.grid;
   std::size_t cells = std::size_t(grid.width) * grid.height * grid.layers;
-  if (import.layerNames.size() != std::size_t(grid.layers) || grid.cells.size() != cells) std::abort();
+  if (import.layerNames.size() != std::size_t(grid.layers) || grid.cells.size() != cells)
+    std::abort();
   MapSource again = ParseMapSource(WriteMapSource(grid, MapKeys()), "fuzz.txt");
   if (again.grid.cells != grid.cells) std::abort();
   return 0;

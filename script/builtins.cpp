@@ -54,7 +54,8 @@ void Frac(ScriptValue& result, ScriptValue& a, ScriptValue&, ScriptValue&, std::
 
 // Three arguments: width and decimals (negative decimals: exponent
 // notation); two: width, exponent notation; fewer: the 23-byte exponent form.
-void ToStr(ScriptValue& result, ScriptValue& a, ScriptValue& b, ScriptValue& c, std::int16_t argCount) {
+void ToStr(ScriptValue& result, ScriptValue& a, ScriptValue& b, ScriptValue& c,
+           std::int16_t argCount) {
   double x = ToNumber(a);
   if (argCount >= 3) {
     result = MakeText(FormatNumber(x, ToInteger(ToNumber(b)), ToInteger(ToNumber(c))).view());

@@ -97,7 +97,9 @@ void ScriptEngine::SetHostFunction(std::string_view name, HostFunction function)
   if (function) hosts_.push_back({stored, std::move(function)});
 }
 
-bool ScriptEngine::HasHostFunction(std::string_view name) const { return FindHost(name) != nullptr; }
+bool ScriptEngine::HasHostFunction(std::string_view name) const {
+  return FindHost(name) != nullptr;
+}
 
 ScriptValue ScriptEngine::CallRoutine(ScriptRoutine routine, std::string_view name,
                                       ScriptValue* const* args, std::int16_t count) {

@@ -111,12 +111,12 @@ class ScriptEngine {
   std::vector<Function> functions_;  // in registration order
   std::vector<Host> hosts_;          // one per name
   ScriptValue lastResult_;
-  StatementTokens tokens_;           // of the statement scanned last
-  StatementProgram shape_;           // the shape parsed last
-  StatementProgram statement_;       // the program filled in last
-  StatementCache texts_;             // programs by statement text
-  StatementCache shapes_;            // shapes by token codes
-  std::vector<ScriptValue> stack_;   // the values of the program being run
+  StatementTokens tokens_;          // of the statement scanned last
+  StatementProgram shape_;          // the shape parsed last
+  StatementProgram statement_;      // the program filled in last
+  StatementCache texts_;            // programs by statement text
+  StatementCache shapes_;           // shapes by token codes
+  std::vector<ScriptValue> stack_;  // the values of the program being run
 };
 
 // The program's one engine, made on first use.

@@ -43,7 +43,8 @@ Unpacked Unpack(Extended x) {
   }
   if (x.significand == 0) return {negative, 0, 0, Kind::kZero};
   int shift = std::countl_zero(x.significand);  // above 0 for denormals only
-  return {negative, (biased == 0 ? 1 : biased) - kBias - shift, x.significand << shift, Kind::kFinite};
+  return {negative, (biased == 0 ? 1 : biased) - kBias - shift, x.significand << shift,
+          Kind::kFinite};
 }
 
 Extended Pack(bool negative, int biased, std::uint64_t significand) {
@@ -146,8 +147,9 @@ constexpr int kExpPoint = 116;
 S128 ToFixedPoint(double x) {
   Unpacked u = Unpack(ExtendedFromDouble(x));
   int shift = u.exponent - 63 + kExpPoint;
-  U128 magnitude = shift >= 0 ? U128{u.significand} << shift
-                   : shift > -64 ? U128{u.significand} >> -shift : 0;
+  U128 magnitude = shift >= 0    ? U128{u.significand} << shift
+                   : shift > -64 ? U128{u.significand} >> -shift
+                                 : 0;
   return u.negative ? -static_cast<S128>(magnitude) : static_cast<S128>(magnitude);
 }
 
@@ -233,7 +235,9 @@ Extended operator-(Extended a, Extended b) {
   return Sum(a, -b);
 }
 
-Extended operator-(Extended a) { return {a.significand, static_cast<std::uint16_t>(a.signAndExponent ^ kSignBit)}; }
+Extended operator-(Extended a) {
+  return {a.significand, static_cast<std::uint16_t>(a.signAndExponent ^ kSignBit)};
+}
 
 Extended operator*(Extended a, Extended b) {
   Unpacked ua = Unpack(a), ub = Unpack(b);
@@ -252,7 +256,8 @@ Extended operator/(Extended a, Extended b) {
   Unpacked ua = Unpack(a), ub = Unpack(b);
   if (ua.kind == Kind::kNaN || ub.kind == Kind::kNaN) return PassNaN(a, b, ua, ub);
   bool negative = ua.negative != ub.negative;
-  if (ua.kind == ub.kind && (ua.kind == Kind::kInfinite || ua.kind == Kind::kZero)) return DefaultNaN();
+  if (ua.kind == ub.kind && (ua.kind == Kind::kInfinite || ua.kind == Kind::kZero))
+    return DefaultNaN();
   if (ua.kind == Kind::kInfinite || ub.kind == Kind::kZero) return Infinity(negative);
   if (ua.kind == Kind::kZero || ub.kind == Kind::kInfinite) return Zero(negative);
   U128 numerator = U128{ua.significand} << 64;
@@ -325,8 +330,8 @@ namespace {
 // A key that orders the values as numbers: the magnitude's bits (exponent
 // above significand) with the sign; both zeros give 0.
 S128 OrderKey(Extended x) {
-  auto magnitude = static_cast<S128>((U128{static_cast<std::uint16_t>(x.signAndExponent & kMaxBiased)} << 64) |
-                                     x.significand);
+  auto magnitude = static_cast<S128>(
+      (U128{static_cast<std::uint16_t>(x.signAndExponent & kMaxBiased)} << 64) | x.significand);
   if (x.significand == 0 && (x.signAndExponent & kMaxBiased) == 0) return 0;
   return (x.signAndExponent & kSignBit) != 0 ? -magnitude : magnitude;
 }

@@ -14,9 +14,9 @@
 
 namespace {
 
-constexpr int kFullLength = 23;     // length of the default exponent notation
-constexpr int kLeastLength = 9;     // narrowest exponent notation
-constexpr int kExponentPart = 5;    // "E", a sign and three digits
+constexpr int kFullLength = 23;   // length of the default exponent notation
+constexpr int kLeastLength = 9;   // narrowest exponent notation
+constexpr int kExponentPart = 5;  // "E", a sign and three digits
 constexpr int kMostPrecision = kFullLength - kExponentPart - 3;  // 15
 constexpr int kExponentDigits = 3;
 constexpr int kMostAppendedZeros = 40;
@@ -30,7 +30,8 @@ const Real kRealZero = ToReal(0), kRealOne = ToReal(1), kRealTen = ToReal(10);
 // the result keeps only its first 255 bytes.
 Str255 PadLeft(std::string_view text, std::int32_t width) {
   Str255 out;
-  for (std::int32_t n = width - static_cast<std::int32_t>(text.size()); n > 0 && out.size() < Str255::kCapacity; --n) {
+  for (std::int32_t n = width - static_cast<std::int32_t>(text.size());
+       n > 0 && out.size() < Str255::kCapacity; --n) {
     out.push_back(' ');
   }
   out.append(text);
@@ -50,10 +51,10 @@ struct Scaled {
 constexpr int kTenSteps = 400;
 
 struct TenTables {
-  Real power[kTenSteps];      // 1 multiplied by ten k times
-  Real halfDown[kTenSteps];   // 0.5 divided by ten k times
-  Real halfUp[kTenSteps];     // 0.5 multiplied by ten k times
-  Real fraction[kTenSteps];   // 0.1 divided by ten k times: the weight of a decimal
+  Real power[kTenSteps];     // 1 multiplied by ten k times
+  Real halfDown[kTenSteps];  // 0.5 divided by ten k times
+  Real halfUp[kTenSteps];    // 0.5 multiplied by ten k times
+  Real fraction[kTenSteps];  // 0.1 divided by ten k times: the weight of a decimal
 
   TenTables() {
     power[0] = kRealOne;
@@ -70,9 +71,7 @@ struct TenTables {
 
 const TenTables kTen;
 
-Real Entry(const Real (&table)[kTenSteps], int k) {
-  return table[std::min(k, kTenSteps - 1)];
-}
+Real Entry(const Real (&table)[kTenSteps], int k) { return table[std::min(k, kTenSteps - 1)]; }
 
 // About log10 of d (a double of 1 or more), from its binary exponent; off
 // by at most one.
@@ -122,7 +121,8 @@ struct DigitRow {
 // Exponent notation: the sign (a space for a number that is not negative),
 // the first digit, a point, precision more digits, and "E", the exponent's
 // sign and three digits.
-void ExponentNotation(Str255& text, const DigitRow& row, int precision, int exponent, bool negative) {
+void ExponentNotation(Str255& text, const DigitRow& row, int precision, int exponent,
+                      bool negative) {
   text = negative ? "-" : " ";
   text.push_back(row[0]);
   text.push_back('.');
@@ -182,7 +182,8 @@ Shape ShapeOf(double d, std::int32_t width, std::int32_t decimals) {
   Shape shape{width, kMostPrecision, std::min(decimals, std::int32_t{kMostPrecision})};
   if (decimals < 0 || (d != 0 && (d > kHugeMagnitude || d < kTinyMagnitude))) {
     if (shape.width >= 0 && shape.width < kLeastLength) shape.width = kLeastLength;
-    if (shape.width > 0 && shape.width < kFullLength) shape.precision = shape.width - kFullLength + kMostPrecision;
+    if (shape.width > 0 && shape.width < kFullLength)
+      shape.precision = shape.width - kFullLength + kMostPrecision;
   }
   return shape;
 }

@@ -63,9 +63,13 @@ void StatementProgram::Text(int token) { AddNamed(StepKind::kText, 1, token); }
 
 void StatementProgram::Variable(int token) { AddNamed(StepKind::kVariable, 1, token); }
 
-void StatementProgram::Binary(BinaryOperation operation) { Add(StepKind::kBinary, -1).binary = operation; }
+void StatementProgram::Binary(BinaryOperation operation) {
+  Add(StepKind::kBinary, -1).binary = operation;
+}
 
-void StatementProgram::Unary(UnaryOperation operation) { Add(StepKind::kUnary, 0).unary = operation; }
+void StatementProgram::Unary(UnaryOperation operation) {
+  Add(StepKind::kUnary, 0).unary = operation;
+}
 
 // The variables passed by reference are found after every argument's value
 // has been computed, in the order of their places, right before the call.
@@ -102,8 +106,12 @@ void StatementProgram::Fill(const ProgramView& shape, const StatementTokens& tok
   for (ProgramStep& step : steps_) {
     switch (step.kind) {
       case StepKind::kNumber: step.number = tokens.Number(step.offset); break;
-      case StepKind::kText: case StepKind::kVariable: case StepKind::kHostOnly:
-      case StepKind::kReference: case StepKind::kCall: case StepKind::kAssign: {
+      case StepKind::kText:
+      case StepKind::kVariable:
+      case StepKind::kHostOnly:
+      case StepKind::kReference:
+      case StepKind::kCall:
+      case StepKind::kAssign: {
         TokenText text = tokens.Text(step.offset);
         step.offset = text.offset;
         step.length = text.length;
@@ -117,7 +125,8 @@ void StatementProgram::Fill(const ProgramView& shape, const StatementTokens& tok
 }
 
 ProgramView StatementProgram::View() {
-  return {steps_.data(), steps_.size(), bytes_.data(), bytes_.size(), static_cast<std::size_t>(mostDepth_)};
+  return {steps_.data(), steps_.size(), bytes_.data(), bytes_.size(),
+          static_cast<std::size_t>(mostDepth_)};
 }
 
 namespace {

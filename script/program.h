@@ -146,7 +146,7 @@ class StatementProgram {
 
   std::vector<ProgramStep> steps_;
   std::string bytes_;
-  int depth_ = 0;      // the values on the stack after the steps so far
+  int depth_ = 0;  // the values on the stack after the steps so far
   int mostDepth_ = 0;
 };
 

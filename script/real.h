@@ -13,7 +13,8 @@
 
 #include "script/extended.h"
 
-#if defined(__x86_64__) && defined(__linux__) && LDBL_MANT_DIG == 64 && !defined(SCRIPT_PORTABLE_EXTENDED)
+#if defined(__x86_64__) && defined(__linux__) && LDBL_MANT_DIG == 64 && \
+    !defined(SCRIPT_PORTABLE_EXTENDED)
 
 using Real = long double;
 

@@ -120,12 +120,16 @@ constexpr State OperatorByte(State s, char c) {
 constexpr State Next(State s, char c) {
   switch (s) {
     case State::kStart: return FirstByte(c);
-    case State::kDigits: case State::kPoint: case State::kFraction:
-    case State::kExpMark: case State::kExpSign: case State::kExpDigits:
-      return NumberByte(s, c);
+    case State::kDigits:
+    case State::kPoint:
+    case State::kFraction:
+    case State::kExpMark:
+    case State::kExpSign:
+    case State::kExpDigits: return NumberByte(s, c);
     case State::kName: return IsLetter(c) || IsDigit(c) ? State::kName : State::kDead;
-    case State::kQuote: case State::kInString: case State::kStringEnd:
-      return StringByte(s, c);
+    case State::kQuote:
+    case State::kInString:
+    case State::kStringEnd: return StringByte(s, c);
     default: return OperatorByte(s, c);
   }
 }
@@ -134,7 +138,9 @@ constexpr State Next(State s, char c) {
 // several do), or 0 for none.
 constexpr int AcceptedRule(State s) {
   switch (s) {
-    case State::kDigits: case State::kFraction: case State::kExpDigits: return 1;
+    case State::kDigits:
+    case State::kFraction:
+    case State::kExpDigits: return 1;
     case State::kName: return 2;
     case State::kStringEnd: return 3;
     case State::kLogAnd: return 4;
@@ -147,8 +153,13 @@ constexpr int AcceptedRule(State s) {
     case State::kGreater: return 11;
     case State::kLess: return 12;
     case State::kSpace: return 13;
-    case State::kQuote: case State::kAmp: case State::kBar: case State::kCaret:
-    case State::kEqual: case State::kBang: case State::kSingle: return 14;
+    case State::kQuote:
+    case State::kAmp:
+    case State::kBar:
+    case State::kCaret:
+    case State::kEqual:
+    case State::kBang:
+    case State::kSingle: return 14;
     case State::kNewline: return 15;
     default: return 0;
   }
@@ -157,12 +168,18 @@ constexpr int AcceptedRule(State s) {
 // True when some byte could still lead s on to a longer token.
 constexpr bool CanGoOn(State s) {
   switch (s) {
-    case State::kLogAnd: case State::kLogOr: case State::kLogXor: case State::kEq:
-    case State::kNe: case State::kGe: case State::kLe: case State::kSpace:
-    case State::kSingle: case State::kNewline: case State::kDead:
-      return false;
-    default:
-      return true;
+    case State::kLogAnd:
+    case State::kLogOr:
+    case State::kLogXor:
+    case State::kEq:
+    case State::kNe:
+    case State::kGe:
+    case State::kLe:
+    case State::kSpace:
+    case State::kSingle:
+    case State::kNewline:
+    case State::kDead: return false;
+    default: return true;
   }
 }
 
@@ -257,8 +274,14 @@ std::int16_t ScriptScanner::RunAction(int rule, std::string_view token) {
       value_.number = n.value;
       return NUMBER;
     }
-    case 2: value_.kind = kTextValue; value_.text.assign(token); return NAME;
-    case 3: value_.kind = kTextValue; value_.text = Unquote(token); return STRING;
+    case 2:
+      value_.kind = kTextValue;
+      value_.text.assign(token);
+      return NAME;
+    case 3:
+      value_.kind = kTextValue;
+      value_.text = Unquote(token);
+      return STRING;
     case 4: return LOGAND;
     case 5: return LOGOR;
     case 6: return LOGXOR;

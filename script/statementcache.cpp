@@ -31,7 +31,8 @@ std::size_t StatementCache::HashOf(std::string_view key) {
   if (i < key.size() && key.size() >= sizeof rest) {
     std::memcpy(&rest, key.data() + key.size() - sizeof rest, sizeof rest);  // the last eight bytes
   } else {
-    for (std::size_t j = key.size(); j > i; --j) rest = rest << 8 | static_cast<unsigned char>(key[j - 1]);
+    for (std::size_t j = key.size(); j > i; --j)
+      rest = rest << 8 | static_cast<unsigned char>(key[j - 1]);
   }
   h = (h ^ rest) * kMix;
   return static_cast<std::size_t>(h ^ h >> kFold);
@@ -80,14 +81,21 @@ void StatementCache::Clear() {
 // A full cache is emptied first: a cleared cache costs the programs still
 // in use one compilation each, while keeping it full would cost every text
 // not yet kept a search for the entry to drop.
-ProgramView StatementCache::Add(std::string_view text, std::size_t hash, const ProgramView& program) {
-  std::size_t size = sizeof(Entry) + program.count * sizeof(ProgramStep) + program.byteCount + text.size();
-  std::size_t used = entries_.size() * sizeof(Entry) + steps_.size() * sizeof(ProgramStep) + bytes_.size();
+ProgramView StatementCache::Add(std::string_view text, std::size_t hash,
+                                const ProgramView& program) {
+  std::size_t size =
+      sizeof(Entry) + program.count * sizeof(ProgramStep) + program.byteCount + text.size();
+  std::size_t used =
+      entries_.size() * sizeof(Entry) + steps_.size() * sizeof(ProgramStep) + bytes_.size();
   if (entries_.size() == mostEntries_ || used + size > mostBytes_) Clear();
-  Entry entry{hash, static_cast<std::uint32_t>(bytes_.size()), static_cast<std::uint32_t>(text.size()),
-              static_cast<std::uint32_t>(steps_.size()), static_cast<std::uint32_t>(program.count),
+  Entry entry{hash,
+              static_cast<std::uint32_t>(bytes_.size()),
+              static_cast<std::uint32_t>(text.size()),
+              static_cast<std::uint32_t>(steps_.size()),
+              static_cast<std::uint32_t>(program.count),
               static_cast<std::uint32_t>(bytes_.size() + text.size()),
-              static_cast<std::uint32_t>(program.byteCount), static_cast<std::uint32_t>(program.depth)};
+              static_cast<std::uint32_t>(program.byteCount),
+              static_cast<std::uint32_t>(program.depth)};
   bytes_.append(text);
   bytes_.append(program.bytes, program.byteCount);
   steps_.insert(steps_.end(), program.steps, program.steps + program.count);

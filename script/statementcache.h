@@ -45,7 +45,7 @@ class StatementCache {
  private:
   struct Entry {
     std::size_t hash;
-    std::uint32_t key;    // the text in bytes_
+    std::uint32_t key;  // the text in bytes_
     std::uint32_t keyLength;
     std::uint32_t steps;  // the first instruction in steps_
     std::uint32_t count;
@@ -57,7 +57,9 @@ class StatementCache {
 
   // The slot holding the text's entry, or the free slot where it belongs.
   std::size_t SlotOf(std::string_view text, std::size_t hash) const;
-  std::string_view Key(const Entry& entry) const { return {bytes_.data() + entry.key, entry.keyLength}; }
+  std::string_view Key(const Entry& entry) const {
+    return {bytes_.data() + entry.key, entry.keyLength};
+  }
   ProgramView ViewOf(const Entry& entry);
   // Forgets every program.
   void Clear();
@@ -73,7 +75,7 @@ class StatementCache {
   };
   static std::uint32_t TagOf(std::size_t hash) { return static_cast<std::uint32_t>(hash >> 32); }
 
-  std::vector<Slot> slots_;  // open addressing over entries_; kFree where unused
+  std::vector<Slot> slots_;           // open addressing over entries_; kFree where unused
   std::vector<std::size_t> offered_;  // hashes offered to Admit, one per slot
   std::vector<ProgramStep> steps_;
   std::string bytes_;  // keys and programs' bytes

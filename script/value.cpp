@@ -25,8 +25,10 @@ ScriptValue Stored(Real x) { return MakeNumber(RealToDouble(x)); }
 // Clamps an already integral number to the int32 range; NaN gives 0.
 std::int32_t Saturate(double integral) {
   if (std::isnan(integral)) return 0;
-  if (integral <= std::numeric_limits<std::int32_t>::min()) return std::numeric_limits<std::int32_t>::min();
-  if (integral >= std::numeric_limits<std::int32_t>::max()) return std::numeric_limits<std::int32_t>::max();
+  if (integral <= std::numeric_limits<std::int32_t>::min())
+    return std::numeric_limits<std::int32_t>::min();
+  if (integral >= std::numeric_limits<std::int32_t>::max())
+    return std::numeric_limits<std::int32_t>::max();
   return static_cast<std::int32_t>(integral);
 }
 
@@ -64,7 +66,8 @@ ScriptValue Comparison(const ScriptValue& a, const ScriptValue& b, Op op) {
 // below 1 gives the empty text.
 ScriptValue Repeat(const Str255& text, std::int64_t count) {
   ScriptValue result = MakeText("");
-  for (std::int64_t i = 0; i < count && !text.empty() && result.text.size() < kScriptTextLength; ++i) {
+  for (std::int64_t i = 0; i < count && !text.empty() && result.text.size() < kScriptTextLength;
+       ++i) {
     result.text.append(text.view());
   }
   return result;
@@ -90,7 +93,8 @@ double ToNumber(const ScriptValue& value) {
 }
 
 Str255 ToText(const ScriptValue& value) {
-  return IsText(value) ? Str255(value.text) : FormatNumber(value.number, kFixedWidth, kFixedDecimals);
+  return IsText(value) ? Str255(value.text)
+                       : FormatNumber(value.number, kFixedWidth, kFixedDecimals);
 }
 
 std::int32_t ToInteger(double x) { return Saturate(std::nearbyint(x)); }

@@ -41,7 +41,7 @@ Presentation TalkPresentation = kConsolePresentation;
 namespace {
 
 constexpr std::uint16_t kTickRate = 1000 / kMsPerTick;  // timer ticks per second
-constexpr int kTicksPerWorldStep = 4;     // 25 world steps per second
+constexpr int kTicksPerWorldStep = 4;                   // 25 world steps per second
 
 // Space runs the global conversation; the loop then waits for Space to be
 // let go and drops the ticks counted meanwhile, so that the world does not

@@ -22,9 +22,9 @@ extern std::int32_t CameraY;
 // The game a run of the engine plays, with what the frame loop keeps of it.
 struct Game {
   const char* Program = "engine";  // the name the program's reports start with
-  MapSet Maps;                  // the maps entered so far; "MAP1.DEF" first
-  DefTree TalkTree;             // WHAT.TLK, read at start-up, run whenever Space is pressed
-  FramedWindow MessageWindow;   // at x 6, y 160, 308 by 32, placed at start-up
+  MapSet Maps;                     // the maps entered so far; "MAP1.DEF" first
+  DefTree TalkTree;                // WHAT.TLK, read at start-up, run whenever Space is pressed
+  FramedWindow MessageWindow;      // at x 6, y 160, 308 by 32, placed at start-up
   // Ticks consumed by the frame loop, wrapping at 65,536. The world
   // advances on the ticks where TickPhase mod 4 is 0, tested before the
   // increment.
@@ -41,7 +41,7 @@ struct Game {
   GameMessage Message;       // what the message window shows, and how long
   bool SaveKeyHeld = false;  // F5 and F9 as the last frame saw them
   bool LoadKeyHeld = false;
-  SoundBoard Sound;             // effects, the tune and mute
+  SoundBoard Sound;  // effects, the tune and mute
   // Game time in milliseconds, the clock the effects' voices are counted
   // on: kMsPerTick for each tick processed since start-up.
   std::int64_t ElapsedMs = 0;
@@ -55,8 +55,8 @@ extern Presentation TalkPresentation;
 // What the frame loop does on a tick: one world step, and the reaction to
 // Space. Either may be empty.
 struct TickActions {
-  std::function<void()> worldStep;  // runs on every fourth tick
-  std::function<void()> onSpace;    // runs on every tick while Space is held
+  std::function<void()> worldStep;             // runs on every fourth tick
+  std::function<void()> onSpace;               // runs on every tick while Space is held
   std::function<void()> afterTicks = nullptr;  // runs once per frame after its ticks
 };
 

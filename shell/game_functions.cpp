@@ -6,10 +6,12 @@ GameFunctions::GameFunctions(Game& game, std::span<const GameFunction> functions
   for (const GameFunction& function : functions_) {
     auto routine = function.routine;
     GlobalScriptEngine().SetHostFunction(
-        function.name, [&game, routine](ScriptValue& result, ScriptArgs args) { routine(game, result, args); });
+        function.name,
+        [&game, routine](ScriptValue& result, ScriptArgs args) { routine(game, result, args); });
   }
 }
 
 GameFunctions::~GameFunctions() {
-  for (const GameFunction& function : functions_) GlobalScriptEngine().SetHostFunction(function.name, nullptr);
+  for (const GameFunction& function : functions_)
+    GlobalScriptEngine().SetHostFunction(function.name, nullptr);
 }

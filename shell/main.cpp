@@ -28,7 +28,8 @@ int main(int argc, char** argv) {
       next += 2;
     }
     if (argc - next > 1) throw UsageError("one game folder at most");
-    if (next < argc && argv[next][0] == '-') throw UsageError(std::string("unknown option ") + argv[next]);
+    if (next < argc && argv[next][0] == '-')
+      throw UsageError(std::string("unknown option ") + argv[next]);
     std::string folder = next < argc ? argv[next] : "";
     // The engine goes into the game's folder: the session is named from here.
     if (!record.empty()) {

@@ -22,6 +22,6 @@ void DrawMessage(Game& game) {
   --game.Message.refreshesLeft;
   FramedWindow& window = game.MessageWindow;
   window.Draw();
-  DrawText(static_cast<std::int16_t>(window.x + kTextLeft), static_cast<std::int16_t>(window.y + kTextTop),
-           kDefaultTextColour, game.Message.text);
+  DrawText(static_cast<std::int16_t>(window.x + kTextLeft),
+           static_cast<std::int16_t>(window.y + kTextTop), kDefaultTextColour, game.Message.text);
 }

@@ -116,14 +116,18 @@ std::unique_ptr<TileMap> LoadApart(const std::string& file) {
 }
 
 void CheckFits(const TileMap& map, const SavedMap& saved) {
-  auto refuse = [&saved](const std::string& why) { throw Refusal{{kOtherMaps, saved.file + ": " + why}}; };
+  auto refuse = [&saved](const std::string& why) {
+    throw Refusal{{kOtherMaps, saved.file + ": " + why}};
+  };
   if (map.Width != saved.width || map.Height != saved.height || map.Layers != saved.layers) {
     refuse("the map's size or layer count differs from the save's");
   }
-  if (map.Actors.Members.size() != saved.actors.size()) refuse("the map's actors differ from the save's");
+  if (map.Actors.Members.size() != saved.actors.size())
+    refuse("the map's actors differ from the save's");
   for (int i = 0; i < kAnimSlotCount; ++i) {
     std::size_t frames = map.Anims[kFirstAnimSlot + i].frames.size();
-    if (saved.anims[i].current >= std::max<std::size_t>(frames, 1)) refuse("the map's tile animations differ from the save's");
+    if (saved.anims[i].current >= std::max<std::size_t>(frames, 1))
+      refuse("the map's tile animations differ from the save's");
   }
 }
 
@@ -161,7 +165,8 @@ StagedLoad Stage(Game& game, int slot) {
     if (saved.file == staged.data.current) current = &staged.maps.back().Map();
   }
   const SaveData& data = staged.data;
-  if (data.move && !FileExists(data.move->file)) throw Refusal{{kOtherMaps, data.move->file + ": no such file"}};
+  if (data.move && !FileExists(data.move->file))
+    throw Refusal{{kOtherMaps, data.move->file + ": no such file"}};
   try {
     LoadPalette(staged.palette, current->TileSetFileName.view());
   } catch (const FatalError& e) {
@@ -217,7 +222,8 @@ void ApplyMap(TileMap& map, const SavedMap& saved) {
 void ApplyScript(const SaveData& data) {
   ScriptEngine& engine = GlobalScriptEngine();
   std::vector<std::string> names;
-  engine.Variables().ForEach([&names](std::string_view name, const ScriptValue&) { names.emplace_back(name); });
+  engine.Variables().ForEach(
+      [&names](std::string_view name, const ScriptValue&) { names.emplace_back(name); });
   for (const std::string& name : names) engine.FindVariable(name) = MakeNumber(0);
   for (const SavedVariable& v : data.variables) CopyValue(engine.FindVariable(v.name), v.value);
   CopyValue(engine.LastResult(), data.lastResult);
@@ -230,7 +236,9 @@ void ApplyGame(Game& game, const SaveData& data) {
   game.PutAt.reset();
   if (data.putAt) game.PutAt = PlayerPlace{data.putAt->x, data.putAt->y, data.putAt->layer};
   game.AskedMove.reset();
-  if (data.move) game.AskedMove = MapMove{Str255(data.move->file), data.move->place.x, data.move->place.y, data.move->place.layer};
+  if (data.move)
+    game.AskedMove = MapMove{Str255(data.move->file), data.move->place.x, data.move->place.y,
+                             data.move->place.layer};
   game.AskedLoad.reset();
 }
 
@@ -240,7 +248,8 @@ void Apply(Game& game, StagedLoad& staged) {
   for (std::size_t i = 0; i < data.maps.size(); ++i) {
     StagedMap& map = staged.maps[i];
     ApplyMap(map.Map(), data.maps[i]);
-    maps.Add(data.maps[i].file, map.fresh ? std::move(map.fresh) : game.Maps.Take(data.maps[i].file));
+    maps.Add(data.maps[i].file,
+             map.fresh ? std::move(map.fresh) : game.Maps.Take(data.maps[i].file));
   }
   maps.Enter(data.current);
   game.Maps = std::move(maps);
@@ -355,7 +364,8 @@ SaveFunctions::SaveFunctions(Game& game) {
   for (std::size_t i = 0; i < std::size(kNames); ++i) {
     SaveRoutine routine = kRoutines[i];
     GlobalScriptEngine().SetHostFunction(
-        kNames[i], [&game, routine](ScriptValue& result, ScriptArgs args) { routine(game, result, args); });
+        kNames[i],
+        [&game, routine](ScriptValue& result, ScriptArgs args) { routine(game, result, args); });
   }
 }
 

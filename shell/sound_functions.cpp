@@ -2,7 +2,6 @@
 // with effects counted on the game's own clock.
 #include "shell/sound_functions.h"
 
-
 #include "input/keyboard.h"
 #include "script/engine.h"
 #include "shell/engine.h"

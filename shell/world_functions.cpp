@@ -36,9 +36,7 @@ const ScriptText* TextArg(const ScriptValue* arg) {
 
 void SetResult(ScriptValue& result, std::int32_t value) { result = MakeNumber(value); }
 
-TileMap* CurrentMap(Game& game) {
-  return game.Maps.HasCurrent() ? &game.Maps.Current() : nullptr;
-}
+TileMap* CurrentMap(Game& game) { return game.Maps.HasCurrent() ? &game.Maps.Current() : nullptr; }
 
 // A cell's place from the first three arguments: layer, column, row.
 struct CellPlace {
@@ -64,7 +62,8 @@ void GetCellOf(Game& game, ScriptValue& result, ScriptArgs args) {
   if (!place) return;
   TileMap* map = MapHolding(game, *place);
   if (!map) return SetResult(result, -1);
-  SetResult(result, GetCell(*map, CellArg(place->column), CellArg(place->row), CellArg(place->layer)));
+  SetResult(result,
+            GetCell(*map, CellArg(place->column), CellArg(place->row), CellArg(place->layer)));
 }
 
 // SetCell(layer, column, row, value): the old value, or -1 outside the map.

@@ -62,7 +62,8 @@ std::optional<OggPage> ReadPage(std::span<const std::uint8_t> bytes) {
   std::size_t bodySize = 0;
   for (std::size_t i = 0; i < segments; ++i) bodySize += bytes[kPageHeader + i];
   std::size_t size = kPageHeader + segments + bodySize;
-  if (bytes.size() < size || PageCrc(bytes.first(size)) != ReadLe32(bytes, kCrcAt)) return std::nullopt;
+  if (bytes.size() < size || PageCrc(bytes.first(size)) != ReadLe32(bytes, kCrcAt))
+    return std::nullopt;
   return OggPage{bytes[5], ReadLe64(bytes, 6), ReadLe32(bytes, 14),
                  bytes.subspan(kPageHeader + segments, bodySize), size};
 }

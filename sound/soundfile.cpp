@@ -35,7 +35,8 @@ std::uint16_t ReadLe16(std::span<const std::uint8_t> bytes, std::size_t at) {
 }
 
 SoundCheck PlayableFor(std::uint64_t frames, std::uint32_t rate) {
-  if (frames > kMostFrames) return Unplayable("is damaged: it counts more samples than any sound has");
+  if (frames > kMostFrames)
+    return Unplayable("is damaged: it counts more samples than any sound has");
   SoundCheck check;
   check.playable = true;
   check.lengthMs = static_cast<std::int64_t>((frames * 1000 + rate - 1) / rate);

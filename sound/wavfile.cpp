@@ -82,7 +82,8 @@ std::vector<std::uint8_t> EncodeWav(std::span<const std::int16_t> samples, std::
 }
 
 SoundCheck CheckWavBytes(std::span<const std::uint8_t> bytes) {
-  if (bytes.size() < kRiffHeader || !FourCc(bytes, 8, "WAVE")) return Unplayable("is not a WAVE file");
+  if (bytes.size() < kRiffHeader || !FourCc(bytes, 8, "WAVE"))
+    return Unplayable("is not a WAVE file");
   std::optional<WavFormat> format;
   std::size_t at = kRiffHeader;
   while (bytes.size() - at >= kChunkHeader) {

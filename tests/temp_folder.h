@@ -51,7 +51,8 @@ class TempFolder {
 // Makes a folder the current one while it lives, then goes back.
 class InFolder {
  public:
-  explicit InFolder(const std::filesystem::path& folder) : previous_(std::filesystem::current_path()) {
+  explicit InFolder(const std::filesystem::path& folder)
+      : previous_(std::filesystem::current_path()) {
     std::filesystem::current_path(folder);
   }
   ~InFolder() {

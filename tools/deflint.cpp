@@ -45,9 +45,10 @@ DefFileArguments ReadArguments(int argc, char** argv) {
   if (args.formatGiven) return args;
   args.format = FormatOfFile(args.file);
   if (!args.format) {
-    std::fprintf(stderr, "%s: note: %s is not named .DEF, .TLK or .SKN, so it is checked as a "
-                 "definition file of no format; --format names one\n", kUsage.program,
-                 args.file.c_str());
+    std::fprintf(stderr,
+                 "%s: note: %s is not named .DEF, .TLK or .SKN, so it is checked as a "
+                 "definition file of no format; --format names one\n",
+                 kUsage.program, args.file.c_str());
   }
   return args;
 }
@@ -57,7 +58,8 @@ DefFileArguments ReadArguments(int argc, char** argv) {
 std::string GameFolder(int argc, char** argv) {
   if (argc == 1) return ".";
   std::error_code error;
-  if (argc == 2 && argv[1][0] != '-' && std::filesystem::is_directory(argv[1], error)) return argv[1];
+  if (argc == 2 && argv[1][0] != '-' && std::filesystem::is_directory(argv[1], error))
+    return argv[1];
   return "";
 }
 

@@ -14,7 +14,6 @@
 
 namespace {
 
-
 bool IsCloserClass(LineClass c) { return c == BlockClose || c == EndIfLine || c == EndWhileLine; }
 bool IsMiddleClass(LineClass c) { return c == BlockMiddle || c == ElseLine; }
 
@@ -150,7 +149,8 @@ class Linter {
   bool TakesBody(const DefLine& line, const Body& body) const {
     if (line.lineClass == BlockOpen) return true;
     if (!body.spec) return false;
-    return line.lineClass == IfLine || line.lineClass == WhileLine || ContinuesBody(line, body.spec);
+    return line.lineClass == IfLine || line.lineClass == WhileLine ||
+           ContinuesBody(line, body.spec);
   }
 
   // Notes the body that follows the line and tells whether it is ever closed.
@@ -243,9 +243,10 @@ class Linter {
   // there round to the same node again.
   void ReportSilentLoop(std::vector<const DefLine*> circle,
                         const std::unordered_map<const DefLine*, const DefLine*>& jumpOf) {
-    auto first = std::min_element(circle.begin(), circle.end(), [&](const DefLine* a, const DefLine* b) {
-      return numbers_.at(jumpOf.at(a)) < numbers_.at(jumpOf.at(b));
-    });
+    auto first =
+        std::min_element(circle.begin(), circle.end(), [&](const DefLine* a, const DefLine* b) {
+          return numbers_.at(jumpOf.at(a)) < numbers_.at(jumpOf.at(b));
+        });
     std::rotate(circle.begin(), first, circle.end());
     std::string path;
     for (const DefLine* node : circle) path += Trim(node->value).str() + " -> ";

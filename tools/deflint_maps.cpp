@@ -80,8 +80,8 @@ bool OnCell(const MapGridSize& size, std::int32_t x, std::int32_t y, std::int32_
 
 void CheckExit(const Block& exit, const std::string& file, std::vector<LintFault>& faults) {
   std::optional<Str255> written = OwnValue(*exit.line, "Map");
-  std::string target = written ? FileNameOf(written->view()).str()
-                               : std::filesystem::path(file).filename().string();
+  std::string target =
+      written ? FileNameOf(written->view()).str() : std::filesystem::path(file).filename().string();
   TargetMap map = ReadTarget(std::filesystem::path(file).parent_path() / target);
   if (!map.size) {
     faults.push_back({exit.number, "the exit's map " + target + " " + map.fault});

@@ -18,11 +18,13 @@ std::vector<std::string> CalledFiles(std::string_view text) {
   std::vector<std::string> files;
   for (std::string_view name : kSoundCalls) {
     std::string call = std::string(name) + "(";
-    for (std::size_t at = text.find(call); at != std::string_view::npos; at = text.find(call, at + 1)) {
+    for (std::size_t at = text.find(call); at != std::string_view::npos;
+         at = text.find(call, at + 1)) {
       std::size_t open = text.find_first_not_of(' ', at + call.size());
       if (open == std::string_view::npos || text[open] != '"') continue;
       std::size_t close = text.find('"', open + 1);
-      if (close != std::string_view::npos) files.emplace_back(text.substr(open + 1, close - open - 1));
+      if (close != std::string_view::npos)
+        files.emplace_back(text.substr(open + 1, close - open - 1));
     }
   }
   return files;

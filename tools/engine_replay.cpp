@@ -127,7 +127,8 @@ Options ParseArguments(int argc, char** argv) {
   // The engine goes into the game's folder: the sessions are named from here.
   if (!options.folder.empty()) {
     if (!options.play.empty()) options.play = std::filesystem::absolute(options.play).string();
-    if (!options.record.empty()) options.record = std::filesystem::absolute(options.record).string();
+    if (!options.record.empty())
+      options.record = std::filesystem::absolute(options.record).string();
   }
   return options;
 }
@@ -174,9 +175,9 @@ int main(int argc, char** argv) {
   return ToolMain(kUsage, argc, argv, [&] {
     platform::headless::Reset();
     Options options = ParseArguments(argc, argv);
-    std::string input = !options.play.empty() ? options.play
-                        : options.keys.empty()  ? "the run"
-                                                : options.keys;
+    std::string input = !options.play.empty()  ? options.play
+                        : options.keys.empty() ? "the run"
+                                               : options.keys;
     return RunTool(kUsage.program, input, 1, [&] { return Replay(options); });
   });
 }

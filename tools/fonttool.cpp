@@ -54,8 +54,8 @@ void Build(const std::string& in, const std::string& out) {
 }
 
 void Sheet(const std::string& in, const std::string& out) {
-  WriteIndexedPng8(out, fonttool::kSheetSide, fonttool::kSheetSide,
-                   fonttool::SheetPixels(Read(in)), fonttool::SheetPalette().data());
+  WriteIndexedPng8(out, fonttool::kSheetSide, fonttool::kSheetSide, fonttool::SheetPixels(Read(in)),
+                   fonttool::SheetPalette().data());
 }
 
 }  // namespace

@@ -18,10 +18,10 @@ namespace {
 
 // PSF 1: magic, mode, bytes per glyph (the height: glyphs are 8 wide).
 constexpr std::uint8_t kPsf1Magic[2] = {0x36, 0x04};
-constexpr std::uint8_t kPsf1Mode512 = 0x01;       // 512 glyphs, not 256
-constexpr std::uint8_t kPsf1ModeTable = 0x02;     // a Unicode table follows
-constexpr std::uint8_t kPsf1ModeSequences = 0x04; // one with sequences
-constexpr std::uint16_t kPsf1Separator = 0xFFFF;  // ends a glyph's entry
+constexpr std::uint8_t kPsf1Mode512 = 0x01;        // 512 glyphs, not 256
+constexpr std::uint8_t kPsf1ModeTable = 0x02;      // a Unicode table follows
+constexpr std::uint8_t kPsf1ModeSequences = 0x04;  // one with sequences
+constexpr std::uint16_t kPsf1Separator = 0xFFFF;   // ends a glyph's entry
 constexpr std::uint16_t kPsf1SequenceStart = 0xFFFE;
 
 // PSF 2: magic, then 32-bit little-endian version, header size, flags,
@@ -201,11 +201,14 @@ PsfFont ReadPsf2(const Bytes& file, const std::string& name) {
   std::uint32_t flags = in.Long("header"), count = in.Long("header");
   std::uint32_t glyphBytes = in.Long("header"), height = in.Long("header");
   std::uint32_t width = in.Long("header");
-  if (version != kPsf2Version) Fail(name, "PSF 2 version " + std::to_string(version) + " is not known");
-  if (headerBytes < kPsf2HeaderBytes) Fail(name, "its header size " + std::to_string(headerBytes) + " is too small");
+  if (version != kPsf2Version)
+    Fail(name, "PSF 2 version " + std::to_string(version) + " is not known");
+  if (headerBytes < kPsf2HeaderBytes)
+    Fail(name, "its header size " + std::to_string(headerBytes) + " is too small");
   CheckSize(width, height, name);
   if (glyphBytes != kGlyphSide) {
-    Fail(name, "its glyphs of 8x8 pixels are given " + std::to_string(glyphBytes) + " bytes, not 8");
+    Fail(name,
+         "its glyphs of 8x8 pixels are given " + std::to_string(glyphBytes) + " bytes, not 8");
   }
   if (count == 0) Fail(name, "it has no glyphs");
   Cursor glyphs(file, headerBytes, name);
@@ -257,9 +260,9 @@ ReadResult ArrangeByTable(const PsfFont& font, const std::string& name) {
     else missing.push_back(code);
   }
   if (!missing.empty()) {
-    result.warnings.push_back(name + " lacks " + std::to_string(missing.size()) +
-                              " of code page 437's characters, whose glyphs stay empty: " +
-                              ListCodes(missing));
+    result.warnings.push_back(
+        name + " lacks " + std::to_string(missing.size()) +
+        " of code page 437's characters, whose glyphs stay empty: " + ListCodes(missing));
   }
   return result;
 }
@@ -278,7 +281,8 @@ ReadResult ArrangeInOrder(const PsfFont& font, const std::string& name) {
 
 // Red, green, blue and alpha of pixel i make a set pixel.
 bool IsSetPixel(const PngPicture& sheet, std::size_t i) {
-  const std::uint8_t* rgb = sheet.indexed ? &sheet.palette8[3 * sheet.pixels[i]] : &sheet.pixels[4 * i];
+  const std::uint8_t* rgb =
+      sheet.indexed ? &sheet.palette8[3 * sheet.pixels[i]] : &sheet.pixels[4 * i];
   int alpha = sheet.indexed ? sheet.alpha[sheet.pixels[i]] : sheet.pixels[4 * i + 3];
   int luminance1000 = 299 * rgb[0] + 587 * rgb[1] + 114 * rgb[2];
   return alpha >= kOpaqueAlpha && luminance1000 >= kLightLuminance * 1000;
@@ -309,7 +313,8 @@ Bytes Gunzip(const Bytes& file, const std::string& name) {
     out.insert(out.end(), chunk, chunk + (sizeof chunk - z.avail_out));
   }
   inflateEnd(&z);
-  if (out.size() > kMaxUnpackedBytes) Fail(name, "it unpacks to more than 16 MiB, too much for a font");
+  if (out.size() > kMaxUnpackedBytes)
+    Fail(name, "it unpacks to more than 16 MiB, too much for a font");
   if (status != Z_STREAM_END) Fail(name, "its gzip data is damaged or cut short");
   return out;
 }
@@ -351,12 +356,14 @@ ReadResult ReadFont(const std::string& name) {
   file = Gunzip(file, name);
   if (IsPsf(file)) return ReadPsf(file, name);
   if (file.size() != kFontFileBytes) {
-    Fail(name, "not a font: neither a PSF 1 or PSF 2 font (wrong magic), a PNG sheet, nor a "
-               "2,052-byte engine font file");
+    Fail(name,
+         "not a font: neither a PSF 1 or PSF 2 font (wrong magic), a PNG sheet, nor a "
+         "2,052-byte engine font file");
   }
   ReadResult result;
   for (int n = 0; n < kGlyphCount; ++n) {
-    std::memcpy(result.glyphs[n].data(), &file[sizeof kFontFileHeader + n * kGlyphSide], kGlyphSide);
+    std::memcpy(result.glyphs[n].data(), &file[sizeof kFontFileHeader + n * kGlyphSide],
+                kGlyphSide);
   }
   return result;
 }

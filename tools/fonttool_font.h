@@ -16,9 +16,9 @@ namespace fonttool {
 
 using Bytes = std::vector<std::uint8_t>;
 
-constexpr int kGlyphCount = 256;   // characters of the engine's font
+constexpr int kGlyphCount = 256;  // characters of the engine's font
 constexpr int kSheetGlyphsPerRow = 16;
-constexpr int kSheetSide = kSheetGlyphsPerRow * kGlyphSide;  // 128 pixels
+constexpr int kSheetSide = kSheetGlyphsPerRow * kGlyphSide;           // 128 pixels
 constexpr std::size_t kFontFileBytes = 4 + kGlyphCount * kGlyphSide;  // 2,052
 // The most of a font file that is read, and the most a gzip'd one unpacks
 // to: far above any font of 8x8 glyphs.

@@ -16,7 +16,7 @@ using Json = nlohmann::json;
 // and rotated by 120 degrees on hexagonal maps. The rest is the tile number.
 constexpr std::uint64_t kFlipBits = 0xF0000000u;
 constexpr std::uint64_t kMaxGid = 0xFFFFFFFFu;
-constexpr int kMaxGroupDepth = 64;  // group layers within group layers
+constexpr int kMaxGroupDepth = 64;                // group layers within group layers
 constexpr std::size_t kLibraryReportBytes = 160;  // of the JSON library's reports
 
 class TiledReader {
@@ -200,8 +200,8 @@ TiledImport ImportTiledMap(std::string_view json, const std::string& name) {
 
 namespace {
 
-constexpr int kPackedColumns = 18;            // slots to a row of the packed picture
-constexpr int kPackedSlots = kMaxCellValue;   // cell values 1..255 are tiles 0..254
+constexpr int kPackedColumns = 18;           // slots to a row of the packed picture
+constexpr int kPackedSlots = kMaxCellValue;  // cell values 1..255 are tiles 0..254
 constexpr int kPackedRows = (kPackedSlots + kPackedColumns - 1) / kPackedColumns;
 
 // The picture a packed slot shows: a tile picture, or an animation's first frame.
@@ -229,11 +229,16 @@ void DrawSlot(TiledExport& out, const Image& image, int slot, const Palette& pal
 }
 
 Json TileSet(const std::string& imageName, const TiledExport& out) {
-  return {{"firstgid", 1},           {"name", "tiles"},
-          {"image", imageName},      {"imagewidth", out.imageWidth},
-          {"imageheight", out.imageHeight}, {"margin", 0},
-          {"spacing", 0},            {"columns", kPackedColumns},
-          {"tilecount", kPackedSlots}, {"tilewidth", kTileSize},
+  return {{"firstgid", 1},
+          {"name", "tiles"},
+          {"image", imageName},
+          {"imagewidth", out.imageWidth},
+          {"imageheight", out.imageHeight},
+          {"margin", 0},
+          {"spacing", 0},
+          {"columns", kPackedColumns},
+          {"tilecount", kPackedSlots},
+          {"tilewidth", kTileSize},
           {"tileheight", kTileSize}};
 }
 
@@ -243,10 +248,17 @@ Json TileLayers(const TileMap& map) {
   std::size_t size = std::size_t{map.Width} * map.Height;
   for (int layer = 0; layer < map.Layers; ++layer) {
     auto first = map.Cells.begin() + static_cast<std::ptrdiff_t>(layer * size);
-    layers.push_back({{"id", layer + 1}, {"name", "layer " + std::to_string(layer)},
-                      {"type", "tilelayer"}, {"x", 0}, {"y", 0}, {"width", map.Width},
-                      {"height", map.Height}, {"opacity", 1}, {"visible", true},
-                      {"data", std::vector<int>(first, first + static_cast<std::ptrdiff_t>(size))}});
+    layers.push_back(
+        {{"id", layer + 1},
+         {"name", "layer " + std::to_string(layer)},
+         {"type", "tilelayer"},
+         {"x", 0},
+         {"y", 0},
+         {"width", map.Width},
+         {"height", map.Height},
+         {"opacity", 1},
+         {"visible", true},
+         {"data", std::vector<int>(first, first + static_cast<std::ptrdiff_t>(size))}});
   }
   return layers;
 }
@@ -262,11 +274,20 @@ TiledExport ExportTiledMap(const TileMap& map, const Palette& palette,
   for (int slot = 0; slot < kPackedSlots; ++slot) {
     if (const Image* image = SlotPicture(map, slot)) DrawSlot(out, *image, slot, palette);
   }
-  Json json = {{"type", "map"}, {"version", "1.8"}, {"orientation", "orthogonal"},
-               {"renderorder", "right-down"}, {"infinite", false}, {"compressionlevel", -1},
-               {"width", map.Width}, {"height", map.Height}, {"tilewidth", kTileSize},
-               {"tileheight", kTileSize}, {"nextlayerid", map.Layers + 1}, {"nextobjectid", 1},
-               {"tilesets", Json::array({TileSet(imageName, out)})}, {"layers", TileLayers(map)}};
+  Json json = {{"type", "map"},
+               {"version", "1.8"},
+               {"orientation", "orthogonal"},
+               {"renderorder", "right-down"},
+               {"infinite", false},
+               {"compressionlevel", -1},
+               {"width", map.Width},
+               {"height", map.Height},
+               {"tilewidth", kTileSize},
+               {"tileheight", kTileSize},
+               {"nextlayerid", map.Layers + 1},
+               {"nextobjectid", 1},
+               {"tilesets", Json::array({TileSet(imageName, out)})},
+               {"layers", TileLayers(map)}};
   out.json = json.dump() + "\n";
   return out;
 }

@@ -33,7 +33,7 @@ constexpr ToolUsage kUsage{
 // A palette is read from the end of a PCX file: far above the largest
 // picture grid can enlarge, run-length encoded.
 constexpr ReadLimit kPaletteFileLimit{std::size_t{1} << 30, "a PCX picture"};
-constexpr int kOpaqueAlpha = 128;       // alpha from which a PNG pixel counts as drawn
+constexpr int kOpaqueAlpha = 128;  // alpha from which a PNG pixel counts as drawn
 constexpr int kDefaultScale = 3;
 constexpr int kMaxScale = 16;
 
@@ -194,7 +194,8 @@ constexpr Rgb kLabelText{255, 255, 255};
 // A true-colour picture that drawing outside of is cut at its edges.
 class Canvas {
  public:
-  Canvas(int width, int height) : width_(width), height_(height), rgb_(3 * std::size_t(width) * height) {}
+  Canvas(int width, int height)
+      : width_(width), height_(height), rgb_(3 * std::size_t(width) * height) {}
 
   void Put(int x, int y, Rgb c) {
     if (x < 0 || y < 0 || x >= width_ || y >= height_) return;

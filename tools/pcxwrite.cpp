@@ -10,8 +10,8 @@
 
 namespace {
 
-constexpr std::uint8_t kManufacturer = 10;     // ZSoft
-constexpr std::uint8_t kVersion = 5;           // 3.0 and later: 256-colour palette at the end
+constexpr std::uint8_t kManufacturer = 10;  // ZSoft
+constexpr std::uint8_t kVersion = 5;        // 3.0 and later: 256-colour palette at the end
 constexpr std::uint8_t kRunLengthEncoding = 1;
 constexpr std::uint8_t kBitsPerPixel = 8;
 constexpr std::uint16_t kDotsPerInch = 72;
@@ -30,8 +30,8 @@ std::vector<std::uint8_t> Header(int width, int height) {
   header[1] = kVersion;
   header[2] = kRunLengthEncoding;
   header[3] = kBitsPerPixel;
-  PutWord(header, 8, width - 1);   // XMax; XMin and YMin stay 0
-  PutWord(header, 10, height - 1); // YMax
+  PutWord(header, 8, width - 1);    // XMax; XMin and YMin stay 0
+  PutWord(header, 10, height - 1);  // YMax
   PutWord(header, 12, kDotsPerInch);
   PutWord(header, 14, kDotsPerInch);
   header[65] = 1;  // one plane
@@ -67,8 +67,7 @@ void CheckSize(int width, int height, std::size_t pixelCount) {
   }
   if (pixelCount != static_cast<std::size_t>(width) * static_cast<std::size_t>(height)) {
     throw FatalError("cannot encode a PCX picture: " + std::to_string(pixelCount) +
-                     " pixels given for " + std::to_string(width) + "x" +
-                     std::to_string(height));
+                     " pixels given for " + std::to_string(width) + "x" + std::to_string(height));
   }
 }
 

@@ -54,7 +54,8 @@ void OnWriteFlush(png_structp) {}
 template <typename Header>
 bool EncodePng(std::vector<std::uint8_t>& file, ErrorText& error, int height, std::size_t rowBytes,
                const std::uint8_t* pixels, const Header& header) {
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &error, OnPngError, OnPngWarning);
+  png_structp png =
+      png_create_write_struct(PNG_LIBPNG_VER_STRING, &error, OnPngError, OnPngWarning);
   png_infop info = png ? png_create_info_struct(png) : nullptr;
   if (!info || setjmp(png_jmpbuf(png))) {
     png_destroy_write_struct(&png, &info);
@@ -157,7 +158,8 @@ ReadResult ReadInto(std::FILE* f, PngPicture& picture, std::vector<png_bytep>& r
   ChooseOutput(png, info, picture);
   picture.width = static_cast<int>(png_get_image_width(png, info));
   picture.height = static_cast<int>(png_get_image_height(png, info));
-  if (std::uint64_t{png_get_image_width(png, info)} * png_get_image_height(png, info) > kMaxPngPixels) {
+  if (std::uint64_t{png_get_image_width(png, info)} * png_get_image_height(png, info) >
+      kMaxPngPixels) {
     png_destroy_read_struct(&png, &info, nullptr);
     return ReadResult::kTooLarge;
   }
@@ -198,11 +200,10 @@ void WriteRgbPng(const std::string& name, int width, int height,
                  const std::vector<std::uint8_t>& rgb, bool withAlpha) {
   std::size_t channels = withAlpha ? 4 : 3;
   int type = withAlpha ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB;
-  WritePng(name, width, height, channels, rgb,
-           [&](png_structp png, png_infop info) {
-             png_set_IHDR(png, info, width, height, 8, type, PNG_INTERLACE_NONE,
-                          PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-           });
+  WritePng(name, width, height, channels, rgb, [&](png_structp png, png_infop info) {
+    png_set_IHDR(png, info, width, height, 8, type, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  });
 }
 
 PngPicture ReadPng(const std::string& name) {

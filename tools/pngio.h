@@ -32,8 +32,9 @@ struct PngPicture {
   // the palette is unused.
   bool indexed = false;
   std::vector<std::uint8_t> pixels;
-  std::vector<std::uint8_t> palette8 = std::vector<std::uint8_t>(768, 0);  // entries past the file's are 0
-  std::vector<std::uint8_t> alpha = std::vector<std::uint8_t>(256, 255);   // from its tRNS chunk
+  std::vector<std::uint8_t> palette8 =
+      std::vector<std::uint8_t>(768, 0);  // entries past the file's are 0
+  std::vector<std::uint8_t> alpha = std::vector<std::uint8_t>(256, 255);  // from its tRNS chunk
 };
 
 // Reads any PNG: palette pictures keep their indices, all others become

@@ -38,7 +38,8 @@ int main(int argc, char** argv) {
       ExpectTextFile(argv[1], "a talk file");
       DefCursor cursor;
       if (!FindLine(cursor, tree, "#node main", false)) {
-        throw FatalError(std::string(argv[1]) + " has no \"#node main\", where a conversation starts");
+        throw FatalError(std::string(argv[1]) +
+                         " has no \"#node main\", where a conversation starts");
       }
       RunConversation(tree, kConsolePresentation);
       platform::ConsoleSetColour(kPlainColour);

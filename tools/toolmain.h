@@ -9,8 +9,8 @@
 
 // What a tool says of itself.
 struct ToolUsage {
-  const char* program;  // the tool's name, first in every one of its messages
-  const char* text;     // the "usage: ..." lines, each ending in a newline
+  const char* program;    // the tool's name, first in every one of its messages
+  const char* text;       // the "usage: ..." lines, each ending in a newline
   const char* more = "";  // what --help tells after them
 };
 

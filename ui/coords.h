@@ -16,7 +16,6 @@ constexpr bool FitsScreenCoord(std::int64_t v) {
 // The value held to the 16-bit range: a point far outside the screen stays
 // outside it instead of wrapping round into view.
 constexpr std::int16_t ClampScreenCoord(std::int64_t v) {
-  return static_cast<std::int16_t>(
-      std::clamp<std::int64_t>(v, std::numeric_limits<std::int16_t>::min(),
-                               std::numeric_limits<std::int16_t>::max()));
+  return static_cast<std::int16_t>(std::clamp<std::int64_t>(
+      v, std::numeric_limits<std::int16_t>::min(), std::numeric_limits<std::int16_t>::max()));
 }

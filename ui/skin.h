@@ -30,11 +30,11 @@ struct SkinEdge {
 // The four edges around a window and the tile that fills its interior. An
 // empty skin (as made) draws no border and no background.
 struct Skin {
-  SkinEdge top;                       // above the window, horizontal
-  SkinEdge bottom;                    // below the window, horizontal
-  SkinEdge left;                      // left of the window, vertical
-  SkinEdge right;                     // right of the window, vertical
-  std::unique_ptr<Image> wallpaper;   // fills the interior; none for no background
+  SkinEdge top;                      // above the window, horizontal
+  SkinEdge bottom;                   // below the window, horizontal
+  SkinEdge left;                     // left of the window, vertical
+  SkinEdge right;                    // right of the window, vertical
+  std::unique_ptr<Image> wallpaper;  // fills the interior; none for no background
 };
 
 // The program-wide skin that framed windows use unless told otherwise.

@@ -16,9 +16,9 @@
 #include "deffile/textlist.h"
 #include "ui/skin.h"
 
-constexpr int kTextCell = kGlyphSide;   // a character cell is a glyph, 8 by 8 pixels
-constexpr int kRingLines = 32;          // lines a text window keeps
-constexpr int kWindowLineLength = 40;   // characters kept of each line
+constexpr int kTextCell = kGlyphSide;  // a character cell is a glyph, 8 by 8 pixels
+constexpr int kRingLines = 32;         // lines a text window keeps
+constexpr int kWindowLineLength = 40;  // characters kept of each line
 constexpr std::uint8_t kDefaultTextColour = 7;
 constexpr std::uint8_t kMarkerColour = 15;   // blinking markers and the menu cursor
 constexpr std::uint8_t kMarkerBlinkBit = 8;  // markers show while this counter bit is set
@@ -37,8 +37,8 @@ using WindowLine = ShortString<kWindowLineLength>;
 // The root: a rectangle on the screen.
 class Window {
  public:
-  std::int32_t x = 0, y = 0;        // the interior's top-left corner, screen pixels
-  std::int32_t w = 100, h = 100;    // the interior's size
+  std::int32_t x = 0, y = 0;              // the interior's top-left corner, screen pixels
+  std::int32_t w = 100, h = 100;          // the interior's size
   std::int32_t screenX = 0, screenY = 0;  // drawing origin, set by every draw
 
   // Position 0, 0 and size 100 by 100.
@@ -61,12 +61,12 @@ class FramedWindow : public Window {
 // A framed window that shows the last rows of a ring of 32 text lines.
 class TextWindow : public FramedWindow {
  public:
-  std::uint8_t textColour = kDefaultTextColour;      // palette index of the text
-  std::array<WindowLine, kRingLines> lines{};        // the ring of text lines
-  std::uint8_t head = 0;          // ring index where the next added line goes
-  std::uint8_t firstRow = 0;      // ring index shown in the top text row
-  std::uint8_t frameCounter = 0;  // counts draws, wrapping; makes markers blink
-  std::int32_t textX = 0, textY = 0;  // first text cell, from the drawing origin
+  std::uint8_t textColour = kDefaultTextColour;  // palette index of the text
+  std::array<WindowLine, kRingLines> lines{};    // the ring of text lines
+  std::uint8_t head = 0;                         // ring index where the next added line goes
+  std::uint8_t firstRow = 0;                     // ring index shown in the top text row
+  std::uint8_t frameCounter = 0;                 // counts draws, wrapping; makes markers blink
+  std::int32_t textX = 0, textY = 0;             // first text cell, from the drawing origin
 
   // An empty ring in colour 7.
   TextWindow() = default;
@@ -85,8 +85,8 @@ class TextWindow : public FramedWindow {
 // not own it: the list must outlive the window.
 class PagerWindow : public TextWindow {
  public:
-  const TextList* source;    // the lines paged through
-  std::size_t cursor = 0;    // first line not yet shown; the list's size at the end
+  const TextList* source;  // the lines paged through
+  std::size_t cursor = 0;  // first line not yet shown; the list's size at the end
 
   // A pager at the position and size over the list; shows nothing until the
   // first NextPage.
@@ -102,16 +102,16 @@ class PagerWindow : public TextWindow {
 // chosen one. It reads the list and does not own it.
 class MenuWindow : public TextWindow {
  public:
-  const TextList* items;       // the choices, in order
-  std::uint16_t topItem = 0;   // item shown in the top row
-  std::uint16_t selected = 0;  // the chosen item, from 0
-  std::uint16_t itemCount = 0; // number of items
+  const TextList* items;        // the choices, in order
+  std::uint16_t topItem = 0;    // item shown in the top row
+  std::uint16_t selected = 0;   // the chosen item, from 0
+  std::uint16_t itemCount = 0;  // number of items
 
   // A menu over the items; with autosize it grows wide enough for the
   // longest label and high enough for every item (up to kMaxMenuLabel and
   // kMaxMenuRows). The first cell column is kept for the cursor.
-  MenuWindow(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h,
-             const TextList& items, bool autosize);
+  MenuWindow(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h, const TextList& items,
+             bool autosize);
   // Rewrites the rows with the items from topItem on, empty past the end.
   void Refill();
   // Moves the cursor one item down, scrolling when it leaves the rows; true

@@ -58,8 +58,7 @@ inline void BlendWideRow(std::uint8_t* dst, const std::uint8_t* src, int n) {
 // Applies blend(dst, src) to `rows` rows, the source advancing by `stride`
 // and the frame by one screen row.
 template <typename Blend>
-inline void EachRow(std::uint8_t* dst, const std::uint8_t* src, int stride, int rows,
-                    Blend blend) {
+inline void EachRow(std::uint8_t* dst, const std::uint8_t* src, int stride, int rows, Blend blend) {
   for (int r = 0; r < rows; ++r, src += stride, dst += kScreenWidth) blend(dst, src);
 }
 

@@ -9,7 +9,8 @@
 std::array<std::uint8_t, kFontBufferBytes> FontBuffer{};
 
 void LoadFont(const std::string& name) {
-  std::vector<std::uint8_t> bytes = ReadFileStart(name, FontBuffer.size());  // the rest is never used
+  std::vector<std::uint8_t> bytes =
+      ReadFileStart(name, FontBuffer.size());  // the rest is never used
   FontBuffer.fill(0);
   std::size_t n = std::min(bytes.size(), FontBuffer.size());
   std::copy_n(bytes.begin(), n, FontBuffer.begin());

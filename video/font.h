@@ -8,9 +8,9 @@
 #include "common/gamefiles.h"
 #include "common/shortstring.h"
 
-constexpr int kFontHeaderBytes = 4;    // leading bytes of the font file, not read
+constexpr int kFontHeaderBytes = 4;      // leading bytes of the font file, not read
 constexpr int kGlyphBytes = kGlyphSide;  // one byte per glyph row, bit 7 leftmost
-constexpr int kFontBufferBytes = 2072; // room for the 2,052-byte font and a little more
+constexpr int kFontBufferBytes = 2072;   // room for the 2,052-byte font and a little more
 
 // The font as read from its file: glyph n starts at byte 4 + 8 * n.
 extern std::array<std::uint8_t, kFontBufferBytes> FontBuffer;

@@ -4,8 +4,8 @@
 #include <array>
 #include <cstdint>
 
-constexpr int kScreenWidth = 320;   // columns of the frame
-constexpr int kScreenHeight = 200;  // rows of the frame
+constexpr int kScreenWidth = 320;                          // columns of the frame
+constexpr int kScreenHeight = 200;                         // rows of the frame
 constexpr int kFrameBytes = kScreenWidth * kScreenHeight;  // one palette index per pixel
 
 // A whole frame: pixel (x, y) is byte y * kScreenWidth + x.

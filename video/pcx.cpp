@@ -40,8 +40,8 @@ std::size_t PlainBytes(const std::uint8_t* p) {
   std::uint64_t w;
   std::memcpy(&w, p, kWord);
   std::uint64_t runs = w & (w << 1) & 0x8080808080808080;
-  int before = std::endian::native == std::endian::little ? std::countr_zero(runs)
-                                                          : std::countl_zero(runs);
+  int before =
+      std::endian::native == std::endian::little ? std::countr_zero(runs) : std::countl_zero(runs);
   return static_cast<std::size_t>(before) / 8;
 }
 
@@ -154,8 +154,8 @@ void DecodeRows(Image& image, const PcxHeader& header, RunReader& reader, std::s
 // The picture of a file whose header has been read, with `size` bytes of
 // data after it that `reader` gives: the size is checked against what the
 // data can hold before anything is allocated.
-std::unique_ptr<Image> DecodePicture(const PcxHeader& header, std::uint64_t size,
-                                     RunReader& reader, std::string_view name) {
+std::unique_ptr<Image> DecodePicture(const PcxHeader& header, std::uint64_t size, RunReader& reader,
+                                     std::string_view name) {
   std::uint64_t pixels = std::uint64_t{header.width()} * header.height();
   if (pixels > MostPcxPixels(size)) {
     Refuse(name, std::to_string(size) + " bytes of picture data cannot hold " +
@@ -174,8 +174,8 @@ void DecodeInto(std::unique_ptr<Image>& image, const PcxHeader& header, std::uin
   try {
     image = DecodePicture(header, size, reader, name);
   } catch (const std::bad_alloc&) {
-    ThrowOutOfMemory("picture " + std::string(name) + " (" + std::to_string(header.width()) +
-                     "x" + std::to_string(header.height()) + " pixels)");
+    ThrowOutOfMemory("picture " + std::string(name) + " (" + std::to_string(header.width()) + "x" +
+                     std::to_string(header.height()) + " pixels)");
   }
 }
 

@@ -57,9 +57,7 @@ void ReadActorSettings(Actor& actor, DefLine* block) {
 }
 
 // Whether the actor moves on this step (StepCount already counts it).
-bool IsMoveStep(const Actor& actor) {
-  return std::int64_t{actor.StepCount} % actor.MoveDelay == 0;
-}
+bool IsMoveStep(const Actor& actor) { return std::int64_t{actor.StepCount} % actor.MoveDelay == 0; }
 
 // The cell just entered: the script sees it as ActMpX and ActMpY while the
 // actor's "#on_move" block runs.
@@ -90,10 +88,26 @@ std::string_view RouteCommand(std::string_view walk, std::uint16_t p) {
 // Sets the direction of a command's letter; false for an unknown letter.
 bool SetRouteDirection(Actor& actor, char letter) {
   switch (letter) {
-    case 'E': case 'e': actor.Dx = 1; actor.Dy = 0; return true;
-    case 'N': case 'n': actor.Dx = 0; actor.Dy = -1; return true;
-    case 'S': case 's': actor.Dx = 0; actor.Dy = 1; return true;
-    case 'W': case 'w': actor.Dx = -1; actor.Dy = 0; return true;
+    case 'E':
+    case 'e':
+      actor.Dx = 1;
+      actor.Dy = 0;
+      return true;
+    case 'N':
+    case 'n':
+      actor.Dx = 0;
+      actor.Dy = -1;
+      return true;
+    case 'S':
+    case 's':
+      actor.Dx = 0;
+      actor.Dy = 1;
+      return true;
+    case 'W':
+    case 'w':
+      actor.Dx = -1;
+      actor.Dy = 0;
+      return true;
     default: return false;
   }
 }
@@ -269,8 +283,8 @@ bool ActorBlocks(const TileMap& map, const Actor& actor) {
   std::int32_t x = AddWrap(actor.X, actor.Dx);
   std::int32_t y = AddWrap(actor.Y, actor.Dy);
   for (const Actor& other : map.Actors.Members) {
-    if (&other != &actor && other.Solid && other.Shown && other.Layer == actor.Layer && Near(x, other.X) &&
-        Near(y, other.Y)) {
+    if (&other != &actor && other.Solid && other.Shown && other.Layer == actor.Layer &&
+        Near(x, other.X) && Near(y, other.Y)) {
       return true;
     }
   }

@@ -16,8 +16,8 @@ struct Actor;
 struct DefLine;
 struct TileMap;
 
-constexpr int kSpriteBanks = 2;    // sprite banks an actor can be drawn from
-constexpr int kActorVars = 16;     // controller state words of an actor
+constexpr int kSpriteBanks = 2;  // sprite banks an actor can be drawn from
+constexpr int kActorVars = 16;   // controller state words of an actor
 
 // Facing directions, as on a numeric keypad.
 constexpr std::uint8_t kFacingDown = 2;
@@ -38,27 +38,27 @@ void WalkController(Actor& actor);
 
 // One character on the map. Its controller keeps all its state in here.
 struct Actor {
-  std::int32_t X = 0;               // map pixel of the top-left corner
+  std::int32_t X = 0;  // map pixel of the top-left corner
   std::int32_t Y = 0;
-  std::uint8_t Layer = 0;           // map layer the actor stands on
-  std::int16_t Dx = 0;              // movement per move step: -1, 0 or 1
+  std::uint8_t Layer = 0;  // map layer the actor stands on
+  std::int16_t Dx = 0;     // movement per move step: -1, 0 or 1
   std::int16_t Dy = 0;
-  std::uint8_t SpriteSet = 0;       // sprite bank, 0 or 1
-  std::uint8_t SpriteIndex = 0;     // first of the actor's 8 sprite slots
-  std::uint8_t Frame = 0;           // current picture, added to SpriteIndex
+  std::uint8_t SpriteSet = 0;    // sprite bank, 0 or 1
+  std::uint8_t SpriteIndex = 0;  // first of the actor's 8 sprite slots
+  std::uint8_t Frame = 0;        // current picture, added to SpriteIndex
   std::uint8_t Facing = kFacingDown;
-  Str255 Class;                     // name of the actor's controller
-  Str255 Name;                      // what scripts call it: its Name setting, or its Class
-  Str255 Walk;                      // route for WalkController
-  Str255 Script;                    // conversation file name, as written
-  bool Solid = false;               // blocks moves that test for actors
+  Str255 Class;        // name of the actor's controller
+  Str255 Name;         // what scripts call it: its Name setting, or its Class
+  Str255 Walk;         // route for WalkController
+  Str255 Script;       // conversation file name, as written
+  bool Solid = false;  // blocks moves that test for actors
   std::array<std::int32_t, kActorVars> Vars{};  // [0] route position, [1] pixels left
-  std::int32_t StepCount = 0;       // actor steps taken
-  std::int32_t MoveDelay = 1;       // moves on every MoveDelay-th step
-  std::uint8_t Shown = 1;           // 0: not drawn, not solid, not talked to
+  std::int32_t StepCount = 0;                   // actor steps taken
+  std::int32_t MoveDelay = 1;                   // moves on every MoveDelay-th step
+  std::uint8_t Shown = 1;                       // 0: not drawn, not solid, not talked to
   ActorController Controller = WalkController;
-  TileMap* Map = nullptr;           // the map the actor belongs to
-  DefLine* OnMove = nullptr;        // the "#on_move" block, or none
+  TileMap* Map = nullptr;     // the map the actor belongs to
+  DefLine* OnMove = nullptr;  // the "#on_move" block, or none
 };
 
 // The actors of a map, in the order of their "#actor" blocks, and the two

@@ -54,8 +54,7 @@ void DrawMap(std::int32_t cameraX, std::int32_t cameraY, const TileMap& map) {
   }
 }
 
-void DrawLayer(std::int32_t cameraX, std::int32_t cameraY, std::uint8_t layer,
-               const TileMap& map) {
+void DrawLayer(std::int32_t cameraX, std::int32_t cameraY, std::uint8_t layer, const TileMap& map) {
   CellSpan columns = VisibleSpan(cameraX, kScreenWidth, map.TileW, map.Width);
   CellSpan rows = VisibleSpan(cameraY, kScreenHeight, map.TileH, map.Height);
   for (std::int32_t column = columns.first; column <= columns.last; ++column) {

@@ -13,8 +13,7 @@ void DrawMap(std::int32_t cameraX, std::int32_t cameraY, const TileMap& map);
 
 // Draws the cells of one layer that can be on screen: about 23 columns by
 // 15 rows, whatever the size of the map.
-void DrawLayer(std::int32_t cameraX, std::int32_t cameraY, std::uint8_t layer,
-               const TileMap& map);
+void DrawLayer(std::int32_t cameraX, std::int32_t cameraY, std::uint8_t layer, const TileMap& map);
 
 // Draws the picture of the cell value with its top-left pixel at (x, y);
 // value 0 and an empty slot draw nothing.

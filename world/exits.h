@@ -12,11 +12,11 @@ struct TileMap;
 
 // One "#exit" block: where the player must stand, and where it is taken.
 struct MapExit {
-  std::int32_t X = 0;          // map pixel of the player's top-left corner
+  std::int32_t X = 0;  // map pixel of the player's top-left corner
   std::int32_t Y = 0;
   std::uint8_t Layer = 0;
-  Str255 Map;                  // the definition file gone to, as written
-  std::int32_t ToX = 0;        // where the player of that map is put
+  Str255 Map;            // the definition file gone to, as written
+  std::int32_t ToX = 0;  // where the player of that map is put
   std::int32_t ToY = 0;
   std::uint8_t ToLayer = 0;
 };

@@ -105,11 +105,13 @@ void WriteGame(Writer& w, const SaveData& save) {
   w.Line(1, "TickPhase", Join({save.tickPhase}));
   w.Line(1, "Camera", Join({save.cameraX, save.cameraY}));
   w.Line(1, "PutAt", save.putAt ? EncodePlace(*save.putAt) : "-");
-  w.Line(1, "Move", save.move ? EncodeSaveText(save.move->file) + " " + EncodePlace(save.move->place) : "-");
+  w.Line(1, "Move",
+         save.move ? EncodeSaveText(save.move->file) + " " + EncodePlace(save.move->place) : "-");
   w.Line(1, "LastResult", EncodeValue(save.lastResult));
   w.Line(0, kEnd);
   w.Line(0, "#variables");
-  for (const SavedVariable& v : save.variables) w.Line(1, "Var", EncodeSaveText(v.name) + " " + EncodeValue(v.value));
+  for (const SavedVariable& v : save.variables)
+    w.Line(1, "Var", EncodeSaveText(v.name) + " " + EncodeValue(v.value));
   w.Line(0, kEnd);
 }
 
@@ -153,8 +155,8 @@ void WriteCells(Writer& w, const std::vector<std::uint8_t>& cells) {
 }
 
 std::string EncodeActor(const SavedActor& a) {
-  std::string text = EncodePlace(a.place) + " " +
-                     Join({a.dx, a.dy, a.frame, a.facing, a.stepCount, a.shown});
+  std::string text =
+      EncodePlace(a.place) + " " + Join({a.dx, a.dy, a.frame, a.facing, a.stepCount, a.shown});
   for (std::int32_t v : a.vars) text += " " + std::to_string(v);
   return text;
 }
@@ -193,7 +195,8 @@ class Reader {
   // The next line, which must have the key and that many tokens (-1: any).
   Line Expect(std::string_view key, int tokens) {
     Line line = Next();
-    if (line.key != key) Fail("\"" + std::string(key) + "\" expected, \"" + std::string(line.key) + "\" found");
+    if (line.key != key)
+      Fail("\"" + std::string(key) + "\" expected, \"" + std::string(line.key) + "\" found");
     if (tokens >= 0 && line.tokens.size() != std::size_t(tokens)) {
       Fail("\"" + std::string(key) + "\" takes " + std::to_string(tokens) + " values");
     }
@@ -219,7 +222,8 @@ class Reader {
       Fail("\"" + std::string(token.substr(0, 32)) + "\" is not a whole number");
     }
     if (n < low || n > high) {
-      Fail(std::string(token) + " is out of range " + std::to_string(low) + " to " + std::to_string(high));
+      Fail(std::string(token) + " is out of range " + std::to_string(low) + " to " +
+           std::to_string(high));
     }
     return n;
   }
@@ -254,7 +258,8 @@ std::string_view Reader::NextRaw() {
   std::string_view raw = text_.substr(pos_, end - pos_);
   pos_ = end + 1;
   ++number_;
-  if (raw.size() > kMaxLineBytes) Fail("the line is longer than " + std::to_string(kMaxLineBytes) + " bytes");
+  if (raw.size() > kMaxLineBytes)
+    Fail("the line is longer than " + std::to_string(kMaxLineBytes) + " bytes");
   while (raw.starts_with(' ')) raw.remove_prefix(1);
   return raw;
 }
@@ -282,7 +287,8 @@ std::string_view Reader::ExpectRaw(std::string_view key) {
 }
 
 std::string Reader::Text(std::string_view token) const {
-  if (token.size() < 2 || token.front() != '"' || token.back() != '"') Fail("a text in quotes expected");
+  if (token.size() < 2 || token.front() != '"' || token.back() != '"')
+    Fail("a text in quotes expected");
   std::string text;
   for (std::size_t i = 1; i + 1 < token.size(); ++i) {
     char c = token[i];
@@ -338,8 +344,10 @@ void ReadGame(Reader& r, SaveData& save) {
   if (put.tokens.size() == 3) save.putAt = r.Place(put.tokens, 0);
   else if (put.tokens.size() != 1 || put.tokens[0] != "-") r.Fail("\"PutAt\" takes a place or -");
   Line move = r.Expect("Move", -1);
-  if (move.tokens.size() == 4) save.move = SavedMove{FileName(r, move.tokens[0]), r.Place(move.tokens, 1)};
-  else if (move.tokens.size() != 1 || move.tokens[0] != "-") r.Fail("\"Move\" takes a map, a place or -");
+  if (move.tokens.size() == 4)
+    save.move = SavedMove{FileName(r, move.tokens[0]), r.Place(move.tokens, 1)};
+  else if (move.tokens.size() != 1 || move.tokens[0] != "-")
+    r.Fail("\"Move\" takes a map, a place or -");
   save.lastResult = r.Value(r.Expect("LastResult", 1).tokens[0]);
   r.Expect(kEnd, 0);
 }
@@ -362,9 +370,11 @@ void ReadSize(Reader& r, SavedMap& map) {
   map.width = static_cast<std::uint16_t>(r.Int(size.tokens[0], 1, 65535));
   map.height = static_cast<std::uint16_t>(r.Int(size.tokens[1], 1, 65535));
   map.layers = static_cast<std::uint8_t>(r.Int(size.tokens[2], 1, kMaxLayers));
-  if (std::uint64_t{map.width} * map.height * map.layers > kMaxMapCells) r.Fail("more cells than a map holds");
+  if (std::uint64_t{map.width} * map.height * map.layers > kMaxMapCells)
+    r.Fail("more cells than a map holds");
   Line visible = r.Expect("Visible", kMaxLayers);
-  for (int l = 0; l < kMaxLayers; ++l) map.visible[l] = static_cast<std::uint8_t>(r.Int(visible.tokens[l], 0, 1));
+  for (int l = 0; l < kMaxLayers; ++l)
+    map.visible[l] = static_cast<std::uint8_t>(r.Int(visible.tokens[l], 0, 1));
 }
 
 // The decimal digits at text[at...], taken; refused as `why` past limit.
@@ -383,12 +393,15 @@ std::uint64_t Digits(const Reader& r, std::string_view text, std::size_t& at, st
 // Appends the "COUNTxVALUE" runs of one line, parted by single blanks,
 // refused when one would pass the map's end. Parsed in one pass: a large
 // map has hundreds of thousands of runs.
-void AppendRuns(const Reader& r, std::string_view runs, std::vector<std::uint8_t>& cells, std::size_t total) {
+void AppendRuns(const Reader& r, std::string_view runs, std::vector<std::uint8_t>& cells,
+                std::size_t total) {
   for (std::size_t at = 0;; ++at) {
-    std::uint64_t count = Digits(r, runs, at, total - cells.size(), "a cell run goes past the map's end");
+    std::uint64_t count =
+        Digits(r, runs, at, total - cells.size(), "a cell run goes past the map's end");
     if (count == 0) r.Fail("a cell run of no cells");
     if (at == runs.size() || runs[at++] != 'x') r.Fail("a cell run is COUNTxVALUE");
-    auto value = static_cast<std::uint8_t>(Digits(r, runs, at, 255, "a cell value out of range 0 to 255"));
+    auto value =
+        static_cast<std::uint8_t>(Digits(r, runs, at, 255, "a cell value out of range 0 to 255"));
     cells.insert(cells.end(), static_cast<std::size_t>(count), value);
     if (at == runs.size()) return;
     if (runs[at] != ' ') r.Fail("a cell run is COUNTxVALUE");
@@ -417,18 +430,21 @@ SavedActor ReadActor(const Reader& r, const Line& line) {
   a.facing = static_cast<std::uint8_t>(r.Int(t[6], 0, 255));
   a.stepCount = static_cast<std::int32_t>(r.Int(t[7], INT32_MIN, INT32_MAX));
   a.shown = static_cast<std::uint8_t>(r.Int(t[8], 0, 1));
-  for (int i = 0; i < kActorVars; ++i) a.vars[i] = static_cast<std::int32_t>(r.Int(t[kActorFields + i], INT32_MIN, INT32_MAX));
+  for (int i = 0; i < kActorVars; ++i)
+    a.vars[i] = static_cast<std::int32_t>(r.Int(t[kActorFields + i], INT32_MIN, INT32_MAX));
   return a;
 }
 
 void ReadAnims(Reader& r, SavedMap& map) {
   for (int i = 0; i < kAnimSlotCount; ++i) {
     Line line = r.Expect("Anim", 4);
-    if (r.Int(line.tokens[0], 0, 255) != kFirstAnimSlot + i) r.Fail("the animated slots out of order");
+    if (r.Int(line.tokens[0], 0, 255) != kFirstAnimSlot + i)
+      r.Fail("the animated slots out of order");
     SavedAnim& anim = map.anims[i];
     anim.current = static_cast<std::uint32_t>(r.Int(line.tokens[1], 0, UINT32_MAX));
     anim.countdown = static_cast<std::uint16_t>(r.Int(line.tokens[2], 0, 65535));
-    if (line.tokens[3] != "-") anim.shows = static_cast<std::uint8_t>(r.Int(line.tokens[3], 0, kSheetSlots - 1));
+    if (line.tokens[3] != "-")
+      anim.shows = static_cast<std::uint8_t>(r.Int(line.tokens[3], 0, kSheetSlots - 1));
   }
 }
 
@@ -448,9 +464,11 @@ void ReadMap(Reader& r, SaveData& save) {
 
 SaveData ReadAll(Reader& r) {
   int version = ReadVersion(r);
-  if (version < kSaveVersion) throw Refusal{std::string(kOlder), "version " + std::to_string(version) + ", no longer read"};
+  if (version < kSaveVersion)
+    throw Refusal{std::string(kOlder), "version " + std::to_string(version) + ", no longer read"};
   if (version > kSaveVersion) {
-    throw Refusal{std::string(kNewer), "version " + std::to_string(version) + ", this engine reads version " +
+    throw Refusal{std::string(kNewer), "version " + std::to_string(version) +
+                                           ", this engine reads version " +
                                            std::to_string(kSaveVersion)};
   }
   SaveData save;
@@ -498,7 +516,8 @@ std::string WriteSaveText(const SaveData& save) {
 SaveReadResult ReadSaveText(std::string_view text) {
   SaveReadResult result;
   if (text.size() > kMaxSaveBytes) {
-    result.fault = {std::string(kDamaged), "larger than " + std::to_string(kMaxSaveBytes) + " bytes"};
+    result.fault = {std::string(kDamaged),
+                    "larger than " + std::to_string(kMaxSaveBytes) + " bytes"};
     return result;
   }
   try {

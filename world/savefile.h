@@ -75,11 +75,11 @@ struct SavedMove {
 
 // Everything a saved game holds.
 struct SaveData {
-  std::string current;                 // the map the player is in
+  std::string current;  // the map the player is in
   std::uint16_t tickPhase = 0;
   std::int32_t cameraX = 0, cameraY = 0;
-  std::optional<SavedPlace> putAt;     // where the player was put, until it moves off
-  std::optional<SavedMove> move;       // made as soon as the save is loaded
+  std::optional<SavedPlace> putAt;  // where the player was put, until it moves off
+  std::optional<SavedMove> move;    // made as soon as the save is loaded
   ScriptValue lastResult;
   std::vector<SavedVariable> variables;  // in creation order
   std::vector<SavedMap> maps;            // in the order of first entry

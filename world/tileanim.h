@@ -13,7 +13,7 @@
 struct DefLine;
 struct TileMap;
 
-constexpr int kTileSlots = 256;      // slots of a tile or sprite table
+constexpr int kTileSlots = 256;              // slots of a tile or sprite table
 constexpr int kFirstAnimSlot = kSheetSlots;  // slots 198..254, after the cut ones, are animated
 constexpr int kLastAnimSlot = 254;
 
@@ -22,8 +22,8 @@ using TileTable = std::array<const Image*, kTileSlots>;
 
 // One frame of an animation: which slot's picture it shows, and for how long.
 struct AnimFrame {
-  std::uint8_t tile = 0;         // the slot whose picture the frame shows
-  std::uint16_t duration = 0;    // shown for duration + 1 world steps
+  std::uint8_t tile = 0;       // the slot whose picture the frame shows
+  std::uint16_t duration = 0;  // shown for duration + 1 world steps
 };
 
 // The frames of one animated slot, in order; they own no images.

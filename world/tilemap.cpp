@@ -14,7 +14,6 @@
 
 namespace {
 
-
 [[noreturn]] void Refuse(std::string_view action, const std::string& name, const std::string& why) {
   throw FatalError("cannot " + std::string(action) + " " + name + ": " + why);
 }
@@ -35,12 +34,14 @@ MapGridSize ReadMapSettings(TileMap& map, DefLine* block) {
   map.SpriteSetFile[1] = StripQuotes(GetValue(block, "SpriteSet_1"));
   std::string name = map.DefFileName.str();
   if (size.layers > kMaxLayers) {
-    Refuse("load", name, "it has " + std::to_string(size.layers) + " layers, at most " +
-                             std::to_string(kMaxLayers) + " are allowed");
+    Refuse("load", name,
+           "it has " + std::to_string(size.layers) + " layers, at most " +
+               std::to_string(kMaxLayers) + " are allowed");
   }
   if (size.cells() > kMaxMapCells) {
-    Refuse("load", name, "a map of " + std::to_string(size.width) + " by " +
-                             std::to_string(size.height) + " cells is too large");
+    Refuse("load", name,
+           "a map of " + std::to_string(size.width) + " by " + std::to_string(size.height) +
+               " cells is too large");
   }
   return size;
 }
@@ -60,8 +61,8 @@ void SetUpGrid(TileMap& map, const MapGridSize& size) {
 void CutSheet(FrameTable& table, const Str255& file) {
   std::unique_ptr<Image> sheet;
   LoadPcx(sheet, file.view());
-  CutFrames(*sheet, kSheetLeft, kSheetTop, kTileSize, kTileSize, kSheetPerRow, kSheetGap,
-            kSheetGap, 0, kSheetSlots, table);
+  CutFrames(*sheet, kSheetLeft, kSheetTop, kTileSize, kTileSize, kSheetPerRow, kSheetGap, kSheetGap,
+            0, kSheetSlots, table);
   DisposeImage(sheet);
 }
 

@@ -35,17 +35,17 @@ struct TileMap {
   FrameTable TileImages;            // owns the pictures of slots 0..197 of Tiles
   std::uint8_t MainLayer = 0;       // stored, not used by the engine
   std::array<std::uint8_t, kMaxLayers> Visible{};  // per layer: drawn (1) or hidden (0)
-  DefTree Tree;                     // the loaded definition file
+  DefTree Tree;                                    // the loaded definition file
   ActorSet Actors;
   Str255 DefFileName;
-  Str255 MapFileName;               // the cell file
-  Str255 TileSetFileName;           // the tile set picture, also the palette's source
+  Str255 MapFileName;      // the cell file
+  Str255 TileSetFileName;  // the tile set picture, also the palette's source
   std::array<Str255, kSpriteBanks> SpriteSetFile;  // empty: cut from "TILES1.PCX"
-  std::array<TileAnim, kTileSlots> Anims;  // only slots 198..254 animate
+  std::array<TileAnim, kTileSlots> Anims;          // only slots 198..254 animate
   AttrTable Attr{};
-  std::vector<MapExit> Exits;       // in file order
-  DefLine* OnEnter = nullptr;       // the "#on_enter" block, or none
-  Str255 Music;                     // the tune played on this map; empty: none named
+  std::vector<MapExit> Exits;  // in file order
+  DefLine* OnEnter = nullptr;  // the "#on_enter" block, or none
+  Str255 Music;                // the tune played on this map; empty: none named
 
   TileMap() = default;
   TileMap(const TileMap&) = delete;

@@ -40,18 +40,21 @@ ArtImage Moved(const ArtImage& image, int width, int height, Where where) {
 }  // namespace
 
 ArtImage MirrorImage(const ArtImage& image) {
-  return Moved(image, image.width, image.height,
-               [&](int x, int y) { return std::pair{image.width - 1 - x, y}; });
+  return Moved(image, image.width, image.height, [&](int x, int y) {
+    return std::pair{image.width - 1 - x, y};
+  });
 }
 
 ArtImage FlipImage(const ArtImage& image) {
-  return Moved(image, image.width, image.height,
-               [&](int x, int y) { return std::pair{x, image.height - 1 - y}; });
+  return Moved(image, image.width, image.height, [&](int x, int y) {
+    return std::pair{x, image.height - 1 - y};
+  });
 }
 
 ArtImage TurnImage(const ArtImage& image) {
-  return Moved(image, image.height, image.width,
-               [&](int x, int y) { return std::pair{image.height - 1 - y, x}; });
+  return Moved(image, image.height, image.width, [&](int x, int y) {
+    return std::pair{image.height - 1 - y, x};
+  });
 }
 
 ArtImage ShiftImage(const ArtImage& image, int dx, int dy) {

@@ -173,8 +173,7 @@ void ArtParser::ReadBlock(const Words& words) {
   std::size_t equals = 0;
   while (equals < words.size() && words[equals] != "=") ++equals;
   BlockPlace place = ReadHeader(Words(words.begin(), words.begin() + equals));
-  ArtImage image = equals < words.size() ? Derive(words, equals + 1)
-                                         : ReadRows(place.width);
+  ArtImage image = equals < words.size() ? Derive(words, equals + 1) : ReadRows(place.width);
   bool fixed = place.width != 0;
   if (fixed && (image.width != place.width || image.height != place.height)) {
     Fail("'" + place.name + "' must be " + std::to_string(place.width) + " by " +
@@ -193,15 +192,20 @@ BlockPlace ArtParser::ReadHeader(const Words& header) {
   bool named = !header.empty() && header[0] == kHeaderWords[static_cast<int>(sheet_.kind)];
   if (named && sheet_.kind == ArtKind::kFont && (header.size() == 2 || header.size() == 3)) {
     int code = Number(header[1], 0, kFontGlyphs - 1, "glyph code");
-    return {std::string(header[header.size() - 1]), code, 0, code * kGlyphSide, kGlyphSide, kGlyphSide};
+    return {
+        std::string(header[header.size() - 1]), code, 0, code * kGlyphSide, kGlyphSide, kGlyphSide};
   }
   if (named && sheet_.kind == ArtKind::kGrid && header.size() == 3) {
     SheetCorner corner = SheetSlotCorner(Number(header[1], 0, kSheetSlots - 1, "tile number"));
     return {std::string(header[2]), std::nullopt, corner.x, corner.y, kTileSize, kTileSize};
   }
   if (named && sheet_.kind == ArtKind::kPicture && header.size() == 4) {
-    return {std::string(header[3]), std::nullopt, Number(header[1], 0, kMaxPictureSide, "x"),
-            Number(header[2], 0, kMaxPictureSide, "y"), 0, 0};
+    return {std::string(header[3]),
+            std::nullopt,
+            Number(header[1], 0, kMaxPictureSide, "x"),
+            Number(header[2], 0, kMaxPictureSide, "y"),
+            0,
+            0};
   }
   Fail(std::string("expected ") + kHeaderForms[static_cast<int>(sheet_.kind)] + ", or part NAME");
 }
@@ -259,7 +263,8 @@ std::size_t ArtParser::ApplyOperation(const Words& words, std::size_t at, ArtIma
   for (const Operation& op : kOperations) {
     if (words[at] != op.word) continue;
     if (at + op.arguments >= words.size()) {
-      Fail("'" + std::string(op.word) + "' needs " + std::to_string(op.arguments) + " words after it");
+      Fail("'" + std::string(op.word) + "' needs " + std::to_string(op.arguments) +
+           " words after it");
     }
     Words arguments(words.begin() + static_cast<std::ptrdiff_t>(at + 1),
                     words.begin() + static_cast<std::ptrdiff_t>(at + 1 + op.arguments));
@@ -323,17 +328,20 @@ std::uint8_t ArtParser::Colour(std::string_view word) const {
 
 const ArtImage& ArtParser::Named(std::string_view name) const {
   auto found = named_.find(name);
-  if (found == named_.end()) Fail("no block named '" + std::string(name) + "' comes before this line");
+  if (found == named_.end())
+    Fail("no block named '" + std::string(name) + "' comes before this line");
   return found->second;
 }
 
 // Keeps the block under its name; a glyph is also known by its code.
 void ArtParser::Remember(const BlockPlace& place, const ArtImage& image) {
   std::string code = place.number ? std::to_string(*place.number) : std::string();
-  if (place.number && !named_.emplace(code, image).second) Fail("glyph " + code + " is drawn twice");
+  if (place.number && !named_.emplace(code, image).second)
+    Fail("glyph " + code + " is drawn twice");
   if (place.name == code) return;
   if (ParseWholeNumber(place.name)) Fail("a block name must not be a number");
-  if (!named_.emplace(place.name, image).second) Fail("the name '" + place.name + "' is used twice");
+  if (!named_.emplace(place.name, image).second)
+    Fail("the name '" + place.name + "' is used twice");
 }
 
 void ArtParser::Place(const BlockPlace& place, const ArtImage& image) {

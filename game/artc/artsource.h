@@ -33,10 +33,10 @@
 
 enum class ArtKind { kFont, kGrid, kPicture };
 
-constexpr int kFontGlyphs = 256;      // glyphs in a font
-constexpr int kSheetWidth = 320;      // size of a tile or sprite sheet
+constexpr int kFontGlyphs = 256;  // glyphs in a font
+constexpr int kSheetWidth = 320;  // size of a tile or sprite sheet
 constexpr int kSheetHeight = 200;
-constexpr int kMaxPictureSide = 1024; // largest width or height of a free picture
+constexpr int kMaxPictureSide = 1024;  // largest width or height of a free picture
 
 // A rectangle of palette indices; pixel (x, y) is pixels[y * width + x].
 struct ArtImage {

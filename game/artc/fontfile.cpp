@@ -9,7 +9,8 @@ std::vector<std::uint8_t> CompileFont(const ArtSheet& font) {
   for (std::size_t row = 0; row < static_cast<std::size_t>(kFontGlyphs) * kGlyphSide; ++row) {
     std::uint8_t bits = 0;
     for (std::size_t column = 0; column < kGlyphSide; ++column) {
-      if (pixels[row * kGlyphSide + column] != 0) bits |= static_cast<std::uint8_t>(0x80u >> column);
+      if (pixels[row * kGlyphSide + column] != 0)
+        bits |= static_cast<std::uint8_t>(0x80u >> column);
     }
     bytes.push_back(bits);
   }

@@ -20,8 +20,7 @@
 namespace {
 
 constexpr ToolUsage kUsage{
-    "artc",
-    "usage: artc [--palette PALETTE.txt] [--preview PREVIEW.png] SOURCE OUTPUT\n",
+    "artc", "usage: artc [--palette PALETTE.txt] [--preview PREVIEW.png] SOURCE OUTPUT\n",
     "compiles a pixel-art source (font, grid or picture) into FONT.BIN or a\n"
     "256-colour PCX file; a picture needs the palette. --preview writes the\n"
     "art enlarged as PNG too. game/README.md tells how a source is written.\n"};

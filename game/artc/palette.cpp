@@ -35,7 +35,8 @@ void ReadColourLine(const std::vector<std::string_view>& words, ArtPalette& pale
   if (!index || *index < 0 || *index >= kPaletteColours) {
     ThrowSourceError(file, line, "colour index must be 0 to 255");
   }
-  if (given[*index]) ThrowSourceError(file, line, "colour " + std::to_string(*index) + " given twice");
+  if (given[*index])
+    ThrowSourceError(file, line, "colour " + std::to_string(*index) + " given twice");
   std::string name(words[2]);
   if (ParseWholeNumber(name)) ThrowSourceError(file, line, "a colour name must not be a number");
   if (!palette.names.emplace(name, static_cast<std::uint8_t>(*index)).second) {

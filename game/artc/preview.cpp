@@ -23,7 +23,8 @@ void WriteScaled(const ArtImage& image, const std::array<std::uint8_t, kPaletteB
   for (int y = 0; y < height; ++y) {
     for (int x = 0; x < width; ++x) {
       pixels[static_cast<std::size_t>(y) * width + x] =
-          image.pixels[static_cast<std::size_t>(y / kPreviewScale) * image.width + x / kPreviewScale];
+          image.pixels[static_cast<std::size_t>(y / kPreviewScale) * image.width +
+                       x / kPreviewScale];
     }
   }
   WriteIndexedPng(file, width, height, pixels, palette6.data());
@@ -33,14 +34,18 @@ void WriteScaled(const ArtImage& image, const std::array<std::uint8_t, kPaletteB
 
 void WriteFontPreview(const ArtSheet& font, const std::string& file) {
   int side = kFontPreviewColumns * kFontCellStep + 1;
-  ArtImage sheet{side, side, std::vector<std::uint8_t>(static_cast<std::size_t>(side) * side, kGridColour)};
+  ArtImage sheet{side, side,
+                 std::vector<std::uint8_t>(static_cast<std::size_t>(side) * side, kGridColour)};
   for (int code = 0; code < kFontGlyphs; ++code) {
     int left = 1 + code % kFontPreviewColumns * kFontCellStep;
     int top = 1 + code / kFontPreviewColumns * kFontCellStep;
     for (int r = 0; r < kGlyphSide; ++r) {
       for (int c = 0; c < kGlyphSide; ++c) {
-        bool set = font.canvas.pixels[static_cast<std::size_t>(code * kGlyphSide + r) * kGlyphSide + c] != 0;
-        sheet.pixels[static_cast<std::size_t>(top + r) * side + left + c] = set ? kInkColour : kCellColour;
+        bool set =
+            font.canvas.pixels[static_cast<std::size_t>(code * kGlyphSide + r) * kGlyphSide + c] !=
+            0;
+        sheet.pixels[static_cast<std::size_t>(top + r) * side + left + c] =
+            set ? kInkColour : kCellColour;
       }
     }
   }
@@ -50,7 +55,8 @@ void WriteFontPreview(const ArtSheet& font, const std::string& file) {
   WriteScaled(sheet, palette6, file);
 }
 
-void WritePicturePreview(const ArtSheet& sheet, const ArtPalette& palette, const std::string& file) {
+void WritePicturePreview(const ArtSheet& sheet, const ArtPalette& palette,
+                         const std::string& file) {
   std::array<std::uint8_t, kPaletteBytes> palette6 = SixBitPalette(palette);
   std::copy(kTransparentShown.begin(), kTransparentShown.end(), palette6.begin());
   WriteScaled(sheet.canvas, palette6, file);

@@ -19,7 +19,8 @@ struct Span {
 };
 
 std::size_t Samples(const Score& score, std::int64_t parts) {
-  return static_cast<std::size_t>(parts * 60 * score.rate / (std::int64_t{score.tempo} * kBeatParts));
+  return static_cast<std::size_t>(parts * 60 * score.rate /
+                                  (std::int64_t{score.tempo} * kBeatParts));
 }
 
 double Envelope(const Voice& voice, double rate, std::size_t t, std::size_t length) {
@@ -65,7 +66,8 @@ void AddNote(const Voice& voice, const Note& note, const Span& span, double rate
   double gain = voice.volume / 100.0;
   for (std::size_t t = 0; t < span.length; ++t) {
     double hz = note.fromHz + (note.toHz - note.fromHz) * t / span.length;
-    mix[span.start + t] += gain * Envelope(voice, rate, t, span.length) * osc.Next(voice.wave, hz, rate);
+    mix[span.start + t] +=
+        gain * Envelope(voice, rate, t, span.length) * osc.Next(voice.wave, hz, rate);
   }
 }
 
@@ -87,13 +89,15 @@ std::vector<std::int16_t> RenderScore(const Score& score) {
   std::size_t total = 0;
   for (const auto& notes : score.notes) {
     spans.push_back(SpansOf(score, notes));
-    if (!spans.back().empty()) total = std::max(total, spans.back().back().start + spans.back().back().length);
+    if (!spans.back().empty())
+      total = std::max(total, spans.back().back().start + spans.back().back().length);
   }
   std::vector<double> mix(total, 0.0);
   for (std::size_t v = 0; v < score.voices.size(); ++v) {
     Oscillator osc;
     for (std::size_t n = 0; n < score.notes[v].size(); ++n) {
-      if (score.notes[v][n].fromHz > 0) AddNote(score.voices[v], score.notes[v][n], spans[v][n], score.rate, osc, mix);
+      if (score.notes[v][n].fromHz > 0)
+        AddNote(score.voices[v], score.notes[v][n], spans[v][n], score.rate, osc, mix);
     }
   }
   std::vector<std::int16_t> samples(total);

@@ -52,7 +52,8 @@ Wave WaveNamed(const Line& line, std::string_view word) {
 // A pitch name: letter, then '#' or 'b', then the octave digit.
 double PitchHz(const Line& line, std::string_view word) {
   constexpr int kLetterKeys[] = {9, 11, 0, 2, 4, 5, 7};  // a b c d e f g
-  if (word.size() < 2 || word[0] < 'a' || word[0] > 'g') line.Fail("not a pitch: '" + std::string(word) + "'");
+  if (word.size() < 2 || word[0] < 'a' || word[0] > 'g')
+    line.Fail("not a pitch: '" + std::string(word) + "'");
   int key = kLetterKeys[word[0] - 'a'];
   std::size_t at = 1;
   if (word[at] == '#' || word[at] == 'b') key += word[at++] == '#' ? 1 : -1;
@@ -67,8 +68,11 @@ double PitchHz(const Line& line, std::string_view word) {
 int LengthParts(const Line& line, std::string_view word) {
   std::size_t slash = word.find('/');
   int beats = WholeIn(line, word.substr(0, slash), 1, 64, "a length's beats");
-  int per = slash == std::string_view::npos ? 1 : WholeIn(line, word.substr(slash + 1), 1, kBeatParts, "a length's divisor");
-  if (kBeatParts % per != 0) line.Fail("a length cannot be cut into " + std::to_string(per) + " parts");
+  int per = slash == std::string_view::npos
+                ? 1
+                : WholeIn(line, word.substr(slash + 1), 1, kBeatParts, "a length's divisor");
+  if (kBeatParts % per != 0)
+    line.Fail("a length cannot be cut into " + std::to_string(per) + " parts");
   return beats * (kBeatParts / per);
 }
 
@@ -80,7 +84,8 @@ Note ReadNote(const Line& line, std::string_view word) {
   if (pitch == "r") return note;
   std::size_t glide = pitch.find('>');
   note.fromHz = PitchHz(line, pitch.substr(0, glide));
-  note.toHz = glide == std::string_view::npos ? note.fromHz : PitchHz(line, pitch.substr(glide + 1));
+  note.toHz =
+      glide == std::string_view::npos ? note.fromHz : PitchHz(line, pitch.substr(glide + 1));
   return note;
 }
 
@@ -93,9 +98,13 @@ std::size_t VoiceIndex(const Line& line, const Score& score, std::string_view na
 
 void ReadVoice(const Line& line, const std::vector<std::string_view>& w, Score& score) {
   if (w.size() != 8) line.Fail("voice wants NAME WAVE VOLUME ATTACK DECAY SUSTAIN RELEASE");
-  Voice voice{std::string(w[1]), WaveNamed(line, w[2]), WholeIn(line, w[3], 0, 100, "a volume"),
-              WholeIn(line, w[4], 0, 10000, "an attack"), WholeIn(line, w[5], 0, 10000, "a decay"),
-              WholeIn(line, w[6], 0, 100, "a sustain"), WholeIn(line, w[7], 0, 10000, "a release")};
+  Voice voice{std::string(w[1]),
+              WaveNamed(line, w[2]),
+              WholeIn(line, w[3], 0, 100, "a volume"),
+              WholeIn(line, w[4], 0, 10000, "an attack"),
+              WholeIn(line, w[5], 0, 10000, "a decay"),
+              WholeIn(line, w[6], 0, 100, "a sustain"),
+              WholeIn(line, w[7], 0, 10000, "a release")};
   score.voices.push_back(voice);
   score.notes.emplace_back();
 }

@@ -32,8 +32,8 @@ struct Note {
 };
 
 struct Score {
-  int rate = 22050;   // samples a second
-  int tempo = 120;    // beats a minute
+  int rate = 22050;  // samples a second
+  int tempo = 120;   // beats a minute
   std::vector<Voice> voices;
   std::vector<std::vector<Note>> notes;  // the notes of each voice in order
 };

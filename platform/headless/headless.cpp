@@ -181,7 +181,9 @@ void Present(const std::uint8_t frame[kFrameBytes]) {
   ++state.presented;
 }
 
-void GetPalette(std::uint8_t rgb[kPaletteBytes]) { std::copy_n(state.screen.palette.begin(), kPaletteBytes, rgb); }
+void GetPalette(std::uint8_t rgb[kPaletteBytes]) {
+  std::copy_n(state.screen.palette.begin(), kPaletteBytes, rgb);
+}
 
 void SetTitle(std::string_view title) {
   state.title = title;

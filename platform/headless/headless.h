@@ -1,8 +1,8 @@
 // Control of the headless backend: a virtual clock, key bytes scheduled in
 // advance (or a recorded session played back, platform/session), an end
-// time, and the frames that were presented. Runs are exactly repeatable. Virtual time starts at 0 at Reset; a refresh falls
-// every 1000/70 ms, timer ticks at the requested rate, and each PumpEvents
-// advances the clock by 1 ms.
+// time, and the frames that were presented. Runs are exactly repeatable. Virtual time starts at 0
+// at Reset; a refresh falls every 1000/70 ms, timer ticks at the requested rate, and each
+// PumpEvents advances the clock by 1 ms.
 #pragma once
 
 #include <array>

@@ -14,10 +14,14 @@ constexpr Sint16 kStickPush = 16384;  // half way out counts as a push
 
 SDL_Scancode GamepadKeys::KeyOf(Input input) {
   switch (input) {
-    case kPadUp: case kStickUp: return SDL_SCANCODE_UP;
-    case kPadDown: case kStickDown: return SDL_SCANCODE_DOWN;
-    case kPadLeft: case kStickLeft: return SDL_SCANCODE_LEFT;
-    case kPadRight: case kStickRight: return SDL_SCANCODE_RIGHT;
+    case kPadUp:
+    case kStickUp: return SDL_SCANCODE_UP;
+    case kPadDown:
+    case kStickDown: return SDL_SCANCODE_DOWN;
+    case kPadLeft:
+    case kStickLeft: return SDL_SCANCODE_LEFT;
+    case kPadRight:
+    case kStickRight: return SDL_SCANCODE_RIGHT;
     case kSouth: return SDL_SCANCODE_LCTRL;
     case kWest: return SDL_SCANCODE_SPACE;
     case kEast: return SDL_SCANCODE_RETURN;
@@ -49,7 +53,8 @@ void GamepadKeys::Set(Pad& pad, Input input, bool held, std::vector<std::uint8_t
   if (KeyHeld(key) != before) AppendKeyBytes(key, !held, bytes);
 }
 
-std::vector<std::uint8_t> GamepadKeys::Button(SDL_JoystickID id, Uint8 button, bool down, Uint32 ms) {
+std::vector<std::uint8_t> GamepadKeys::Button(SDL_JoystickID id, Uint8 button, bool down,
+                                              Uint32 ms) {
   std::vector<std::uint8_t> bytes;
   Pad& pad = PadOf(id);
   switch (button) {

@@ -29,8 +29,21 @@ class GamepadKeys {
 
  private:
   // What a pad can hold down; each stands for one key.
-  enum Input { kPadUp, kPadDown, kPadLeft, kPadRight, kStickUp, kStickDown, kStickLeft, kStickRight,
-               kSouth, kWest, kEast, kStart, kInputs };
+  enum Input {
+    kPadUp,
+    kPadDown,
+    kPadLeft,
+    kPadRight,
+    kStickUp,
+    kStickDown,
+    kStickLeft,
+    kStickRight,
+    kSouth,
+    kWest,
+    kEast,
+    kStart,
+    kInputs
+  };
   struct Pad {
     SDL_JoystickID id = -1;
     std::bitset<kInputs> held;

@@ -31,14 +31,13 @@ class SharpScaler {
  public:
   // Prepares pictures of w by h pixels (each at least 1).
   void Resize(int w, int h);
-  int Width() const { return static_cast<int>(columns_.size()); }    // picture width
-  int Height() const { return static_cast<int>(rows_.size()); }      // picture height
+  int Width() const { return static_cast<int>(columns_.size()); }  // picture width
+  int Height() const { return static_cast<int>(rows_.size()); }    // picture height
   // Draws a frame of kFrameBytes palette indices through colours (256
   // pixels of four 8-bit channels in any order, blended channel by channel)
   // into dst, a picture of Width() by Height() pixels whose rows start
   // pitch pixels apart. The result depends only on frame, colours and size.
-  void Draw(const std::uint8_t* frame, const std::uint32_t* colours, std::uint32_t* dst,
-            int pitch);
+  void Draw(const std::uint8_t* frame, const std::uint32_t* colours, std::uint32_t* dst, int pitch);
 
  private:
   // One picture column or row: the frame column or row it shows and the
@@ -52,7 +51,7 @@ class SharpScaler {
 
   std::vector<Tap> columns_, rows_;
   std::vector<std::uint32_t> lines_[2];  // frame rows scaled across, by row parity
-  int lineRow_[2] = {-1, -1};           // the frame row each of lines_ holds
+  int lineRow_[2] = {-1, -1};            // the frame row each of lines_ holds
 };
 
 }  // namespace platform

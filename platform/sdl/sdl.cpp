@@ -100,7 +100,8 @@ void ToggleSquarePixels() {
 // toggle fullscreen, F10 square pixels. Returns whether the key was one.
 bool WindowKey(const SDL_KeyboardEvent& key) {
   SDL_Scancode sc = key.keysym.scancode;
-  bool fullscreen = sc == SDL_SCANCODE_F11 || (sc == SDL_SCANCODE_RETURN && (key.keysym.mod & KMOD_ALT));
+  bool fullscreen =
+      sc == SDL_SCANCODE_F11 || (sc == SDL_SCANCODE_RETURN && (key.keysym.mod & KMOD_ALT));
   if (!fullscreen && sc != SDL_SCANCODE_F10) return false;
   if (key.type != SDL_KEYDOWN || key.repeat) return true;
   if (fullscreen) {
@@ -115,7 +116,8 @@ bool WindowKey(const SDL_KeyboardEvent& key) {
 // once; one unplugged lets go of the keys it held.
 void GamepadDevice(const SDL_ControllerDeviceEvent& device) {
   if (device.type == SDL_CONTROLLERDEVICEADDED) {
-    if (SDL_GameController* pad = SDL_GameControllerOpen(device.which)) gamepads.open.push_back(pad);
+    if (SDL_GameController* pad = SDL_GameControllerOpen(device.which))
+      gamepads.open.push_back(pad);
     return;
   }
   auto& open = gamepads.open;
@@ -132,19 +134,17 @@ void GamepadDevice(const SDL_ControllerDeviceEvent& device) {
 void GamepadEvent(const SDL_Event& event) {
   switch (event.type) {
     case SDL_CONTROLLERDEVICEADDED:
-    case SDL_CONTROLLERDEVICEREMOVED:
-      GamepadDevice(event.cdevice);
-      return;
+    case SDL_CONTROLLERDEVICEREMOVED: GamepadDevice(event.cdevice); return;
     case SDL_CONTROLLERBUTTONDOWN:
     case SDL_CONTROLLERBUTTONUP:
       Deliver(gamepads.keys.Button(event.cbutton.which, event.cbutton.button,
-                                   event.type == SDL_CONTROLLERBUTTONDOWN, event.cbutton.timestamp));
+                                   event.type == SDL_CONTROLLERBUTTONDOWN,
+                                   event.cbutton.timestamp));
       return;
     case SDL_CONTROLLERAXISMOTION:
       Deliver(gamepads.keys.Axis(event.caxis.which, event.caxis.axis, event.caxis.value));
       return;
-    default:
-      return;
+    default: return;
   }
 }
 
@@ -162,8 +162,7 @@ void CloseGamepads() {
 
 void HandleEvent(const SDL_Event& event) {
   switch (event.type) {
-    case SDL_QUIT:
-      throw QuitRequested{};
+    case SDL_QUIT: throw QuitRequested{};
     case SDL_KEYDOWN:
     case SDL_KEYUP:
       if (WindowKey(event.key)) return;
@@ -176,9 +175,7 @@ void HandleEvent(const SDL_Event& event) {
         Repaint();
       }
       return;
-    default:
-      GamepadEvent(event);
-      return;
+    default: GamepadEvent(event); return;
   }
 }
 
@@ -207,10 +204,11 @@ void Convert(SDL_Surface* surface) {
   ViewRect view = display.squarePixels ? SquarePixelView(surface->w, surface->h)
                                        : AspectView(surface->w, surface->h);
   FillBorders(surface, view);
-  if (display.scaler.Width() != view.w || display.scaler.Height() != view.h) display.scaler.Resize(view.w, view.h);
+  if (display.scaler.Width() != view.w || display.scaler.Height() != view.h)
+    display.scaler.Resize(view.w, view.h);
   auto* corner = static_cast<std::uint8_t*>(surface->pixels) + view.y * surface->pitch + view.x * 4;
-  display.scaler.Draw(display.shown.data(), display.colours.data(), reinterpret_cast<std::uint32_t*>(corner),
-                      surface->pitch / 4);
+  display.scaler.Draw(display.shown.data(), display.colours.data(),
+                      reinterpret_cast<std::uint32_t*>(corner), surface->pitch / 4);
 }
 
 void MapColours(const SDL_PixelFormat* format) {
@@ -233,14 +231,15 @@ void Repaint() {
   SDL_Surface* surface = SDL_GetWindowSurface(display.window);
   if (!surface) return;
   if (EightBitChannels(surface->format)) {
-    if (display.coloursFormat != surface->format->format || display.stale) MapColours(surface->format);
+    if (display.coloursFormat != surface->format->format || display.stale)
+      MapColours(surface->format);
     if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
     Convert(surface);
     if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
   } else {
     // Rare window formats: draw into a 32-bit surface and let SDL convert.
-    SDL_Surface* shadow = SDL_CreateRGBSurfaceWithFormat(0, surface->w, surface->h, 32,
-                                                         SDL_PIXELFORMAT_XRGB8888);
+    SDL_Surface* shadow =
+        SDL_CreateRGBSurfaceWithFormat(0, surface->w, surface->h, 32, SDL_PIXELFORMAT_XRGB8888);
     if (!shadow) return;
     MapColours(shadow->format);
     Convert(shadow);
@@ -258,7 +257,8 @@ bool OnUnseenDriver() {
   const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
   if (asked != nullptr && *asked != '\0') return false;
   const char* driver = SDL_GetCurrentVideoDriver();
-  return driver != nullptr && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
+  return driver != nullptr &&
+         (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
 }
 
 // Starts SDL's video on a driver that shows something. A window system
@@ -268,7 +268,8 @@ void StartVideo() {
   constexpr int kTries = 3;
   constexpr auto kPause = std::chrono::milliseconds(100);
   for (int attempt = 1;; ++attempt) {
-    if (SDL_Init(SDL_INIT_VIDEO) != 0) throw FatalError(std::string("cannot open the display: ") + SDL_GetError());
+    if (SDL_Init(SDL_INIT_VIDEO) != 0)
+      throw FatalError(std::string("cannot open the display: ") + SDL_GetError());
     if (!OnUnseenDriver()) return;
     SDL_Quit();
     if (attempt == kTries) throw FatalError("cannot open the display: no window system answered");
@@ -332,7 +333,9 @@ void Present(const std::uint8_t frame[kFrameBytes]) {
   Repaint();
 }
 
-void GetPalette(std::uint8_t rgb[kPaletteBytes]) { std::copy_n(display.palette.begin(), kPaletteBytes, rgb); }
+void GetPalette(std::uint8_t rgb[kPaletteBytes]) {
+  std::copy_n(display.palette.begin(), kPaletteBytes, rgb);
+}
 
 void SetTitle(std::string_view title) {
   session::NameGame(title);

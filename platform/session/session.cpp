@@ -183,11 +183,13 @@ Event Expect(char kind) {
 // A played session's last line may say at which poll after the event
 // before it the session ended.
 void PlayPoll() {
-  if (player.run != 0 || player.next == player.lines.size() || !player.lines[player.next].starts_with(kQuitInPoll)) {
+  if (player.run != 0 || player.next == player.lines.size() ||
+      !player.lines[player.next].starts_with(kQuitInPoll)) {
     return;
   }
   ++player.polls;
-  if (ReadEvent(player.lines[player.next], player.next + 1).count == player.polls) throw QuitRequested{};
+  if (ReadEvent(player.lines[player.next], player.next + 1).count == player.polls)
+    throw QuitRequested{};
 }
 
 }  // namespace
@@ -221,11 +223,13 @@ void NotePump(PumpKind kind) {
 void StartPlaying(const std::string& file) {
   player = Player{};
   player.text = ReadFileBytes(file, kSessionLimit);
-  player.lines = SplitLines({reinterpret_cast<const char*>(player.text.data()), player.text.size()});
+  player.lines =
+      SplitLines({reinterpret_cast<const char*>(player.text.data()), player.text.size()});
   player.name = file;
-  if (player.lines.size() < 2 || player.lines[0] != kHeader || !player.lines[1].starts_with(kGamePrefix)) {
-    throw FatalError("cannot play " + file + ": not a session of this engine (\"" + std::string(kHeader) +
-                     "\" and a game's name first)");
+  if (player.lines.size() < 2 || player.lines[0] != kHeader ||
+      !player.lines[1].starts_with(kGamePrefix)) {
+    throw FatalError("cannot play " + file + ": not a session of this engine (\"" +
+                     std::string(kHeader) + "\" and a game's name first)");
   }
   player.game = player.lines[1].substr(kGamePrefix.size());
   player.next = 2;
@@ -255,7 +259,8 @@ using session::recorder;
 
 std::int32_t TakeTicks(std::atomic<std::int32_t>& count) {
   auto ticks = count.exchange(0);
-  if (session::Playing()) ticks = static_cast<std::int32_t>(session::Expect(session::kTicksTaken).count);
+  if (session::Playing())
+    ticks = static_cast<std::int32_t>(session::Expect(session::kTicksTaken).count);
   session::WriteEvent(session::kTicksTaken, " " + std::to_string(ticks));
   return ticks;
 }
@@ -274,7 +279,9 @@ void RecordSession(const std::string& file) {
 void EndSession() {
   if (recorder.name.empty()) return;
   session::WriteRun();
-  session::WriteText(recorder.quitInPoll ? std::string(1, session::kQuitInPoll) + " " + std::to_string(recorder.polls) + "\n" : "");
+  session::WriteText(recorder.quitInPoll ? std::string(1, session::kQuitInPoll) + " " +
+                                               std::to_string(recorder.polls) + "\n"
+                                         : "");
   std::string name = recorder.name;
   bool closed = std::fclose(recorder.file.release()) == 0;
   int error = errno;

@@ -21,7 +21,8 @@ namespace platform {
 void OpenSound() {
   static bool said = false;
   if (web_open_sound() || said) return;
-  std::fprintf(stderr, "no sound device (this browser has no Web Audio): the game plays silently\n");
+  std::fprintf(stderr,
+               "no sound device (this browser has no Web Audio): the game plays silently\n");
   said = true;
 }
 

@@ -110,7 +110,9 @@ void SetPalette(const std::uint8_t rgb[kPaletteBytes]) {
   display.stale = true;
 }
 
-void GetPalette(std::uint8_t rgb[kPaletteBytes]) { std::copy_n(display.palette.begin(), kPaletteBytes, rgb); }
+void GetPalette(std::uint8_t rgb[kPaletteBytes]) {
+  std::copy_n(display.palette.begin(), kPaletteBytes, rgb);
+}
 
 // The page's title names the game, as the window's does.
 void SetTitle(std::string_view title) {

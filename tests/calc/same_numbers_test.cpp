@@ -22,7 +22,8 @@ class Statements {
   // number text with a width and decimals.
   std::string Next() {
     static const char* const kOperators[] = {"+", "-", "*", "/", "%"};
-    static const char* const kFunctions[] = {"Sqrt", "Sqr", "Exp", "Round", "Trunc", "Frac", "ToIntStr", "ToStr"};
+    static const char* const kFunctions[] = {"Sqrt",  "Sqr",  "Exp",      "Round",
+                                             "Trunc", "Frac", "ToIntStr", "ToStr"};
     switch (random_() % 4) {
       case 0:
       case 1: return Number() + " " + kOperators[random_() % 5] + " " + Number();
@@ -43,9 +44,12 @@ class Statements {
       case 0: return sign + std::to_string(random_() % 100000);
       case 1: return sign + std::to_string(random_() % 1000) + "." + Digits(1 + random_() % 25);
       case 2:
-        std::snprintf(text, sizeof text, "%.17g", std::uniform_real_distribution<double>(-1e6, 1e6)(random_));
+        std::snprintf(text, sizeof text, "%.17g",
+                      std::uniform_real_distribution<double>(-1e6, 1e6)(random_));
         return sign + "(" + text + ")";
-      case 3: return sign + Digits(1 + random_() % 3) + "." + Digits(random_() % 18) + "e" + Exponent(330);
+      case 3:
+        return sign + Digits(1 + random_() % 3) + "." + Digits(random_() % 18) + "e" +
+               Exponent(330);
       default: return sign + "0." + Digits(1 + random_() % 20) + "e" + Exponent(40);
     }
   }
@@ -57,7 +61,8 @@ class Statements {
   }
 
   std::string Exponent(int most) {
-    return std::to_string(static_cast<int>(random_() % static_cast<std::uint64_t>(2 * most + 1)) - most);
+    return std::to_string(static_cast<int>(random_() % static_cast<std::uint64_t>(2 * most + 1)) -
+                          most);
   }
 
   std::mt19937_64 random_;
@@ -82,7 +87,8 @@ TEST(Calc, ThePortableExtendedTypeWritesTheSameNumbers) {
   std::string line, a, b;
   int compared = 0;
   while (std::getline(lines, line)) {
-    ASSERT_TRUE(std::getline(native, a) && std::getline(portable, b)) << "output ends before " << line;
+    ASSERT_TRUE(std::getline(native, a) && std::getline(portable, b))
+        << "output ends before " << line;
     ASSERT_EQ(a, b) << line;
     ++compared;
   }

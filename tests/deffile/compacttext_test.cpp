@@ -14,7 +14,8 @@ TEST(CompactTextTest, EveryAssignmentCutsAsAShortStringDoes) {
   constexpr std::size_t kLimit = 64;
   // Lengths around the limit, texts of equal length one after the other
   // (which reuse the bytes held), and empty texts between them.
-  const std::size_t lengths[] = {0, 1, 2, 2, kLimit - 1, kLimit, kLimit, kLimit + 1, 255, 300, 0, 5, 0};
+  const std::size_t lengths[] = {0,          1,   2,   2, kLimit - 1, kLimit, kLimit,
+                                 kLimit + 1, 255, 300, 0, 5,          0};
   CompactText<kLimit> compact;
   char fill = 'a';
   for (std::size_t length : lengths) {

@@ -8,7 +8,9 @@
 
 namespace {
 
-std::string Fixture(const std::string& name) { return std::string(TEST_FIXTURES) + "/lintmaps/" + name; }
+std::string Fixture(const std::string& name) {
+  return std::string(TEST_FIXTURES) + "/lintmaps/" + name;
+}
 
 CommandRun Lint(const std::string& name) {
   return RunCommand(std::string(BUILD_ROOT) + "/tools/deflint " + Fixture(name) + " 2>&1");
@@ -19,13 +21,20 @@ TEST(DefLintMaps, ExitsThatLeadNowhereAndSharedNamesAreReportedAtTheirBlocks) {
   std::string file = Fixture("MAP1.DEF");
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.output,
-            file + ":9: the exit's place (160, 0) on layer 0 is on no cell of CELLAR.DEF (10 by 8 cells, layers 0 to 1)\n" +
-            file + ":13: the exit's place (0, 0) on layer 2 is on no cell of CELLAR.DEF (10 by 8 cells, layers 0 to 1)\n" +
-            file + ":17: the exit's map GONE.DEF does not exist\n" +
-            file + ":20: the exit's map NOMAP.DEF has no #map block\n" +
-            file + ":27: the exit's place (0, 512) on layer 0 is on no cell of MAP1.DEF (32 by 32 cells, layers 0 to 0)\n" +
-            file + ":34: a second actor named \"Tom\" (a script finds only the first, at line 30)\n" +
-            file + ":46: a second actor named \"Rosa\" (a script finds only the first, at line 43)\n");
+            file +
+                ":9: the exit's place (160, 0) on layer 0 is on no cell of CELLAR.DEF (10 by 8 "
+                "cells, layers 0 to 1)\n" +
+                file +
+                ":13: the exit's place (0, 0) on layer 2 is on no cell of CELLAR.DEF (10 by 8 "
+                "cells, layers 0 to 1)\n" +
+                file + ":17: the exit's map GONE.DEF does not exist\n" + file +
+                ":20: the exit's map NOMAP.DEF has no #map block\n" + file +
+                ":27: the exit's place (0, 512) on layer 0 is on no cell of MAP1.DEF (32 by 32 "
+                "cells, layers 0 to 0)\n" +
+                file +
+                ":34: a second actor named \"Tom\" (a script finds only the first, at line 30)\n" +
+                file +
+                ":46: a second actor named \"Rosa\" (a script finds only the first, at line 43)\n");
 }
 
 TEST(DefLintMaps, AnExitToTheFarCornerOfItsMapIsClean) {

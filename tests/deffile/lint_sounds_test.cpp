@@ -14,9 +14,10 @@ TEST(DefLintSounds, MissingAndDamagedSoundFilesAreReportedWhereTheyAreNamed) {
   std::string file = std::string(TEST_FIXTURES) + "/lintsounds/MAP1.DEF";
   CommandRun run = RunCommand(std::string(BUILD_ROOT) + "/tools/deflint " + file + " 2>&1");
   EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.output, file + ":5: the sound file GONE.OGG does not exist\n" +
-                            file + ":12: the sound file BAD.OGG is neither a WAV nor an Ogg Vorbis file\n" +
-                            file + ":13: the sound file MISSING.WAV does not exist\n");
+  EXPECT_EQ(run.output,
+            file + ":5: the sound file GONE.OGG does not exist\n" + file +
+                ":12: the sound file BAD.OGG is neither a WAV nor an Ogg Vorbis file\n" + file +
+                ":13: the sound file MISSING.WAV does not exist\n");
 }
 
 }  // namespace

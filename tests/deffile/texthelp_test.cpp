@@ -16,16 +16,16 @@ TEST(Trim, RemovesBlanksAtBothEndsOnly) {
 
 TEST(NormalizeNumber, DropsPlusAndLeadingZeros) {
   const std::pair<const char*, const char*> cases[] = {
-      {" +007 ", "7"}, {"-007", "-7"}, {"000", "0"}, {"-0", "-0"},
-      {"0", "0"},      {"+", ""},      {"", ""},     {"$0F", "$0F"},
-      {"-", "-"},      {"0x", "x"},
+      {" +007 ", "7"}, {"-007", "-7"}, {"000", "0"},   {"-0", "-0"}, {"0", "0"},
+      {"+", ""},       {"", ""},       {"$0F", "$0F"}, {"-", "-"},   {"0x", "x"},
   };
-  for (const auto& [text, expected] : cases) EXPECT_EQ(NormalizeNumber(text).str(), expected) << text;
+  for (const auto& [text, expected] : cases)
+    EXPECT_EQ(NormalizeNumber(text).str(), expected) << text;
 }
 
 TEST(StripQuotes, DropsOneQuoteAtEachEnd) {
   const std::pair<const char*, const char*> cases[] = {
-      {"\"MAP1.MAP\"", "MAP1.MAP"}, {"\"", ""}, {"\"\"", ""},
+      {"\"MAP1.MAP\"", "MAP1.MAP"}, {"\"", ""},   {"\"\"", ""},
       {"\"A.PCX\" ", "A.PCX\" "},   {"A\"", "A"}, {"plain", "plain"},
   };
   for (const auto& [text, expected] : cases) EXPECT_EQ(StripQuotes(text).str(), expected) << text;

@@ -48,17 +48,20 @@ TEST(DefLint, ReportsEachSilentFaultWithItsLine) {
   CommandRun run = RunTool("deflint", file);
   EXPECT_EQ(run.status, 1);
   std::string f = file + ":";
-  EXPECT_EQ(run.output,
-            f + "1: \"#map\" is never closed: its \"#end\" never comes\n" +
-            f + "2: \"Width 320\": the blanks after the number (before a // comment) make it read as 0\n" +
-            f + "4: \"MapFileName\": the file name MAP1.MAP is not in double quotes and reads as MAP1\n" +
-            f + "9: stray \"#endif\" inside \"#actor\" of line 7: it closes nothing\n" +
-            f + "11: \"#actor\" is never closed: its \"#end\" never comes\n" +
-            f + "12: \"#if\" is never closed: its \"#endif\" never comes\n" +
-            f + "16: stray \"#end\" inside \"#if\" of line 12: it closes nothing\n" +
-            f + "17: stray \"#end\" inside \"#if\" of line 12: it closes nothing\n" +
-            f + "18: stray \"#endwhile\" inside \"#if\" of line 12: it closes nothing\n" +
-            f + "19: \"#tileanim\" is never closed: its \"#end\" never comes\n");
+  EXPECT_EQ(
+      run.output,
+      f + "1: \"#map\" is never closed: its \"#end\" never comes\n" + f +
+          "2: \"Width 320\": the blanks after the number (before a // comment) make it read as "
+          "0\n" +
+          f +
+          "4: \"MapFileName\": the file name MAP1.MAP is not in double quotes and reads as MAP1\n" +
+          f + "9: stray \"#endif\" inside \"#actor\" of line 7: it closes nothing\n" + f +
+          "11: \"#actor\" is never closed: its \"#end\" never comes\n" + f +
+          "12: \"#if\" is never closed: its \"#endif\" never comes\n" + f +
+          "16: stray \"#end\" inside \"#if\" of line 12: it closes nothing\n" + f +
+          "17: stray \"#end\" inside \"#if\" of line 12: it closes nothing\n" + f +
+          "18: stray \"#endwhile\" inside \"#if\" of line 12: it closes nothing\n" + f +
+          "19: \"#tileanim\" is never closed: its \"#end\" never comes\n");
 }
 
 TEST(DefLint, StraysAtTheTopLevelOfATalkFile) {
@@ -88,9 +91,10 @@ TEST(DefLint, WarnsOfLoopsThatNeverEnd) {
   std::string map = Fixture("lint_loops.DEF");
   CommandRun walk = RunTool("deflint", map);
   EXPECT_EQ(walk.status, 1);
-  EXPECT_EQ(walk.output,
-            map + ":6: \"#while 1\": the condition is always true, so the loop never ends\n" + map +
-                ":10: \"#while (2 > 1) && 1\": the condition is always true, so the loop never ends\n");
+  EXPECT_EQ(
+      walk.output,
+      map + ":6: \"#while 1\": the condition is always true, so the loop never ends\n" + map +
+          ":10: \"#while (2 > 1) && 1\": the condition is always true, so the loop never ends\n");
   std::string talk = Fixture("lint_loops.TLK");
   CommandRun jumps = RunTool("deflint", talk);
   EXPECT_EQ(jumps.status, 1);

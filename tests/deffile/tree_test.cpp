@@ -96,7 +96,8 @@ TEST_F(TreeTest, IfChainRunsOneBranchAndEvaluatesEveryCondition) {
     const char* a;
     const char* b;
     const char* body;
-  } cases[] = {{"1", "0", "Body 1"}, {"0", "1", "Body 2"}, {"0", "0", "Body 3"}, {"1", "1", "Body 1"}};
+  } cases[] = {
+      {"1", "0", "Body 1"}, {"0", "1", "Body 2"}, {"0", "0", "Body 3"}, {"1", "1", "Body 1"}};
   for (const Case& c : cases) {
     EvaluateText(Str255("a = ") + c.a);
     EvaluateText(Str255("b = ") + c.b);
@@ -144,8 +145,8 @@ TEST_F(TreeTest, BuiltLineIsSplitLikeAFileLine) {
 TEST_F(TreeTest, BuiltLineIsCutWhereAFileLineIs) {
   // As long as a script text can be; the key of the first is past its limit.
   const std::string texts[] = {std::string(70, 'k') + " " + std::string(57, 'v'),
-                               "Key " + std::string(124, 'v'), "Key value //" + std::string(116, 'c'),
-                               std::string(128, 'w')};
+                               "Key " + std::string(124, 'v'),
+                               "Key value //" + std::string(116, 'c'), std::string(128, 'w')};
   for (const std::string& text : texts) {
     LoadText(text + "\n");
     std::string asRead = Describe(*Top(0)) + " //" + Top(0)->comment.str();

@@ -123,10 +123,10 @@ TEST(FontTable, Cp437CodesShowTheirPcCharacters) {
   struct Row {
     int code;
     char32_t character;
-  } rows[] = {{0x00, 0x0000}, {0x01, 0x263A}, {0x10, 0x25BA}, {0x1E, 0x25B2}, {0x1F, 0x25BC},
-              {0x20, 0x0020}, {0x41, 0x0041}, {0x7E, 0x007E}, {0x7F, 0x2302}, {0x80, 0x00C7},
-              {0xB0, 0x2591}, {0xC9, 0x2554}, {0xDB, 0x2588}, {0xE1, 0x00DF}, {0xFE, 0x25A0},
-              {0xFF, 0x00A0}};
+  } rows[] = {{0x00, 0x0000}, {0x01, 0x263A}, {0x10, 0x25BA}, {0x1E, 0x25B2},
+              {0x1F, 0x25BC}, {0x20, 0x0020}, {0x41, 0x0041}, {0x7E, 0x007E},
+              {0x7F, 0x2302}, {0x80, 0x00C7}, {0xB0, 0x2591}, {0xC9, 0x2554},
+              {0xDB, 0x2588}, {0xE1, 0x00DF}, {0xFE, 0x25A0}, {0xFF, 0x00A0}};
   for (const Row& row : rows) EXPECT_EQ(kCp437Unicode[row.code], row.character) << row.code;
   std::vector<char32_t> sorted(kCp437Unicode.begin(), kCp437Unicode.end());
   std::sort(sorted.begin(), sorted.end());
@@ -237,8 +237,9 @@ TEST(FontPsf, BadFontsAreRefusedWithTheirFault) {
     Bytes font;
     std::string error;
   } rows[] = {
-      {Psf1(256, {}, 16), "cannot read bad.psf: its glyphs are 8x16 pixels; the engine's font, and "
-                          "so fonttool, takes 8x8 glyphs only"},
+      {Psf1(256, {}, 16),
+       "cannot read bad.psf: its glyphs are 8x16 pixels; the engine's font, and "
+       "so fonttool, takes 8x8 glyphs only"},
       {Psf2({.glyphBytes = 16, .height = 16}), "its glyphs are 8x16 pixels"},
       {Psf2({.glyphBytes = 16, .width = 9}), "its glyphs are 9x8 pixels"},
       {Psf2({.glyphBytes = 16}), "its glyphs of 8x8 pixels are given 16 bytes, not 8"},
@@ -266,7 +267,8 @@ TEST(FontPsf, BadFontsAreRefusedWithTheirFault) {
     Bytes font = Psf2({}, oneA);
     font.erase(font.begin() + 32 + 2048);
     font.insert(font.begin() + 32 + 2048, bad.begin(), bad.end());
-    EXPECT_NE(ErrorOf(font).find("bad UTF-8 in its Unicode table"), std::string::npos) << ErrorOf(font);
+    EXPECT_NE(ErrorOf(font).find("bad UTF-8 in its Unicode table"), std::string::npos)
+        << ErrorOf(font);
   }
 }
 
@@ -306,14 +308,15 @@ TEST_F(FontFiles, SheetRuleSetsLightOpaquePixelsOnly) {
   struct Row {
     std::uint8_t r, g, b, a;
     bool set;
-  } rows[] = {{255, 255, 255, 255, true}, {128, 128, 128, 255, true}, {127, 127, 127, 255, false},
+  } rows[] = {{255, 255, 255, 255, true}, {128, 128, 128, 255, true},  {127, 127, 127, 255, false},
               {255, 255, 255, 128, true}, {255, 255, 255, 127, false}, {0, 0, 255, 255, false},
               {0, 255, 0, 255, true},     {255, 0, 0, 255, false},     {0, 0, 0, 255, false}};
   Bytes rgba(128 * 128 * 4, 0);
   for (std::size_t i = 3; i < rgba.size(); i += 4) rgba[i] = 255;
   for (std::size_t n = 0; n < std::size(rows); ++n) {
     std::size_t at = 4 * (n * 8);  // glyph n of the top row, its pixel (0, 0)
-    rgba[at] = rows[n].r, rgba[at + 1] = rows[n].g, rgba[at + 2] = rows[n].b, rgba[at + 3] = rows[n].a;
+    rgba[at] = rows[n].r, rgba[at + 1] = rows[n].g, rgba[at + 2] = rows[n].b,
+    rgba[at + 3] = rows[n].a;
   }
   WriteRgbPng(Path("rgba.png"), 128, 128, rgba, true);
   Glyphs glyphs = fonttool::ReadSheet(ReadPng(Path("rgba.png")), "rgba.png");
@@ -369,8 +372,9 @@ TEST_F(FontFiles, BuildReadsPlainAndGzippedFontsAndEngineFiles) {
   ASSERT_EQ(gzwrite(gz, psf.data(), unsigned(psf.size())), int(psf.size()));
   ASSERT_EQ(gzclose(gz), Z_OK);
   ASSERT_EQ(Run("build " + Path("font.psf.gz") + " " + Path("FROMGZ.BIN")), 0) << errors;
-  EXPECT_EQ(errors, "fonttool: warning: " + Path("font.psf.gz") +
-                        " lacks 1 of code page 437's characters, whose glyphs stay empty: 0x41 U+0041\n");
+  EXPECT_EQ(errors,
+            "fonttool: warning: " + Path("font.psf.gz") +
+                " lacks 1 of code page 437's characters, whose glyphs stay empty: 0x41 U+0041\n");
   ASSERT_EQ(Run("build " + Path("font.psf") + " " + Path("FROMPSF.BIN")), 0) << errors;
   Bytes built = ReadFileBytes(Path("FROMPSF.BIN"), fonttool::kFontFileLimit);
   EXPECT_EQ(ReadFileBytes(Path("FROMGZ.BIN"), fonttool::kFontFileLimit), built);
@@ -381,7 +385,8 @@ TEST_F(FontFiles, BuildReadsPlainAndGzippedFontsAndEngineFiles) {
   other[0] = 'F', other[1] = 'N', other[2] = 'T', other[3] = '!';
   WriteFileSafely(Path("OTHER.BIN"), other);
   ASSERT_EQ(Run("build " + Path("OTHER.BIN") + " " + Path("NORMAL.BIN")), 0) << errors;
-  EXPECT_EQ(ReadFileBytes(Path("NORMAL.BIN"), fonttool::kFontFileLimit), fonttool::FontFileBytes(InOrder(9)));
+  EXPECT_EQ(ReadFileBytes(Path("NORMAL.BIN"), fonttool::kFontFileLimit),
+            fonttool::FontFileBytes(InOrder(9)));
 }
 
 TEST_F(FontFiles, ErrorsEndWithAMessageAndAStatus) {
@@ -399,17 +404,21 @@ TEST_F(FontFiles, ErrorsEndWithAMessageAndAStatus) {
       {"build " + Path("none.psf") + " " + Path("o.bin"), 1,
        "fonttool: cannot open " + Path("none.psf") + ": No such file or directory\n"},
       {"build " + Path("text.txt") + " " + Path("o.bin"), 1,
-       "fonttool: cannot read " + Path("text.txt") + ": not a font: neither a PSF 1 or PSF 2 font "
-       "(wrong magic), a PNG sheet, nor a 2,052-byte engine font file\n"},
+       "fonttool: cannot read " + Path("text.txt") +
+           ": not a font: neither a PSF 1 or PSF 2 font "
+           "(wrong magic), a PNG sheet, nor a 2,052-byte engine font file\n"},
       {"sheet " + Path("big.psf") + " " + Path("o.png"), 1,
-       "fonttool: cannot read " + Path("big.psf") + ": its glyphs are 8x16 pixels; the engine's font, "
-       "and so fonttool, takes 8x8 glyphs only\n"},
+       "fonttool: cannot read " + Path("big.psf") +
+           ": its glyphs are 8x16 pixels; the engine's font, "
+           "and so fonttool, takes 8x8 glyphs only\n"},
       {"build " + Path("broken.gz") + " " + Path("o.bin"), 1,
        "fonttool: cannot read " + Path("broken.gz") + ": its gzip data is damaged or cut short\n"},
       {"build " + Path("small.png") + " " + Path("o.bin"), 1,
-       "fonttool: cannot read " + Path("small.png") + ": the sheet is 64x128 pixels; a font sheet is "
-       "128x128, 16 by 16 glyphs of 8x8\n"},
-      {"build " + Path("cut.png") + " " + Path("o.bin"), 1, "fonttool: cannot read " + Path("cut.png")},
+       "fonttool: cannot read " + Path("small.png") +
+           ": the sheet is 64x128 pixels; a font sheet is "
+           "128x128, 16 by 16 glyphs of 8x8\n"},
+      {"build " + Path("cut.png") + " " + Path("o.bin"), 1,
+       "fonttool: cannot read " + Path("cut.png")},
       {"build " + Path("big.psf"), 2,
        "fonttool: build wants FONT and OUT\nusage: fonttool build FONT OUT.BIN\n"},
       {"convert a b", 2, "fonttool: no command convert\nusage: fonttool build FONT OUT.BIN\n"},

@@ -65,8 +65,8 @@ TEST(ArtCompiler, PictureSourceGivesTheExactPixelsAndPalette) {
   EXPECT_EQ(sheet.canvas.width, 6);
   EXPECT_EQ(sheet.canvas.height, 3);
   EXPECT_EQ(sheet.canvas.pixels, (std::vector<std::uint8_t>{1, 7, 0, 0, 1, 7,  //
-                                                             7, 0, 0, 0, 0, 1,  //
-                                                             1, 1, 1, 7, 7, 7}));
+                                                            7, 0, 0, 0, 0, 1,  //
+                                                            1, 1, 1, 7, 7, 7}));
   EXPECT_EQ(palette.rgb[3], 0xFF);
   EXPECT_EQ(palette.rgb[4], 0x80);
   EXPECT_EQ(palette.rgb[5], 0x01);
@@ -77,7 +77,8 @@ TEST(ArtCompiler, PictureSourceGivesTheExactPixelsAndPalette) {
 // 16 rows of 16 copies of `fill`, with `mark` at the top-left corner.
 std::string TileRows(char fill, char mark) {
   std::string rows;
-  for (int r = 0; r < 16; ++r) rows += std::string(1, r == 0 ? mark : fill) + std::string(15, fill) + "\n";
+  for (int r = 0; r < 16; ++r)
+    rows += std::string(1, r == 0 ? mark : fill) + std::string(15, fill) + "\n";
   return rows;
 }
 

@@ -139,7 +139,8 @@ TEST(GameData, EveryActorsConversationFileIsThere) {
       if (actor.Script.empty()) continue;
       ++scripts;
       std::string script = StripQuotes(actor.Script.view()).str();
-      EXPECT_TRUE(fs::exists(kData / script)) << script << ", named in " << name << ", is not in " << kData;
+      EXPECT_TRUE(fs::exists(kData / script))
+          << script << ", named in " << name << ", is not in " << kData;
     }
   }
   EXPECT_GT(scripts, 0) << "no actor of the game has a conversation";
@@ -166,7 +167,8 @@ constexpr std::uint16_t kWalls = kAttrWallLeft | kAttrWallRight | kAttrWallTop |
 bool IsOpen(const TileMap& map, const Place& place) {
   bool inside = place.column >= 0 && place.row >= 0 && place.column < map.Width &&
                 place.row < map.Height && place.layer < map.Layers;
-  std::uint8_t value = GetCell(map, std::uint16_t(place.column), std::uint16_t(place.row), place.layer);
+  std::uint8_t value =
+      GetCell(map, std::uint16_t(place.column), std::uint16_t(place.row), place.layer);
   return inside && (map.Attr[value] & kWalls) == 0;
 }
 
@@ -179,8 +181,10 @@ std::set<std::pair<int, int>> Reachable(const TileMap& map, const Place& from) {
     int dx, dy;
     std::uint16_t wall;
   };
-  const Step steps[] = {{1, 0, kAttrWallLeft}, {-1, 0, kAttrWallRight},
-                        {0, 1, kAttrWallTop}, {0, -1, kAttrWallBottom}};
+  const Step steps[] = {{1, 0, kAttrWallLeft},
+                        {-1, 0, kAttrWallRight},
+                        {0, 1, kAttrWallTop},
+                        {0, -1, kAttrWallBottom}};
   std::pair<int, int> start{from.column, from.row};
   std::set<std::pair<int, int>> seen{start};
   std::deque<std::pair<int, int>> open{start};
@@ -190,7 +194,8 @@ std::set<std::pair<int, int>> Reachable(const TileMap& map, const Place& from) {
     if (x < 0 || y < 0 || x >= map.Width || y >= map.Height) continue;
     for (const Step& step : steps) {
       std::pair<int, int> next{x + step.dx, y + step.dy};
-      std::uint8_t value = GetCell(map, std::uint16_t(next.first), std::uint16_t(next.second), from.layer);
+      std::uint8_t value =
+          GetCell(map, std::uint16_t(next.first), std::uint16_t(next.second), from.layer);
       if ((map.Attr[value] & step.wall) == 0 && seen.insert(next).second) open.push_back(next);
     }
   }
@@ -219,7 +224,9 @@ TEST(GameData, EveryoneStandsInTheOpenAndNobodyWalksOffTheMap) {
 
 // An exit fires only where the player stands still between moves, on a
 // cell's corner, and puts the player where walking goes on from a cell.
-bool OnACellsCorner(std::int32_t x, std::int32_t y) { return x % kTileSize == 0 && y % kTileSize == 0; }
+bool OnACellsCorner(std::int32_t x, std::int32_t y) {
+  return x % kTileSize == 0 && y % kTileSize == 0;
+}
 
 // Fails for each fault of one exit of the named map: its place, its map
 // file and where it puts the player.

@@ -39,10 +39,11 @@ class GameReplay : public testing::Test {
   // sounds into SOUND.LOG of the game's folder.
   void Play(const std::string& keys, int until,
             const std::vector<std::pair<int, std::string>>& snaps = {}) {
-    std::string command = "cd '" + dir_.str() + "' && '" BUILD_ROOT "/tools/engine-replay' --keys '" +
-                          TEST_FIXTURES "/" + keys + "' --until " + std::to_string(until) +
-                          " --sound-log SOUND.LOG";
-    for (const auto& [time, name] : snaps) command += " --snap " + std::to_string(time) + "=" + name;
+    std::string command = "cd '" + dir_.str() +
+                          "' && '" BUILD_ROOT "/tools/engine-replay' --keys '" + TEST_FIXTURES "/" +
+                          keys + "' --until " + std::to_string(until) + " --sound-log SOUND.LOG";
+    for (const auto& [time, name] : snaps)
+      command += " --snap " + std::to_string(time) + "=" + name;
     ASSERT_EQ(WEXITSTATUS(std::system(command.c_str())), 0) << command;
   }
 
@@ -117,7 +118,9 @@ TEST_P(QuestMoment, LooksAsReviewed) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Quest, QuestMoment, testing::ValuesIn(kMoments),
-                         [](const testing::TestParamInfo<Moment>& info) { return info.param.what; });
+                         [](const testing::TestParamInfo<Moment>& info) {
+                           return info.param.what;
+                         });
 
 // The whole story: every talk is logged as the player faces someone with
 // Ctrl held, the lilies seen on the stepping stones open Tobias's true
@@ -166,8 +169,8 @@ TEST_F(GameReplay, TheQuestRecordedPlaysBackToItsEnd) {
   auto replay = [this](const std::string& args) {
     return RunCommand("cd '" + dir_.str() + "' && '" BUILD_ROOT "/tools/engine-replay' " + args);
   };
-  CommandRun recorded = replay("--keys '" TEST_FIXTURES "/quest.keys' --until " + std::to_string(kQuestEnd) +
-                               " --record quest.session --hash");
+  CommandRun recorded = replay("--keys '" TEST_FIXTURES "/quest.keys' --until " +
+                               std::to_string(kQuestEnd) + " --record quest.session --hash");
   ASSERT_EQ(recorded.status, 0);
   std::string log = DebugLog();
   CommandRun played = replay("--play quest.session --hash");

@@ -16,11 +16,14 @@ namespace {
 // +16384 or -16384.
 constexpr const char* kPlainSquare = "rate 8000\ntempo 120\nvoice v square 50 0 0 100 0\n";
 
-std::vector<std::int16_t> Render(const std::string& text) { return RenderScore(ReadScore(text, "s.txt")); }
+std::vector<std::int16_t> Render(const std::string& text) {
+  return RenderScore(ReadScore(text, "s.txt"));
+}
 
 int SignChanges(const std::vector<std::int16_t>& samples) {
   int changes = 0;
-  for (std::size_t i = 1; i < samples.size(); ++i) changes += (samples[i] < 0) != (samples[i - 1] < 0);
+  for (std::size_t i = 1; i < samples.size(); ++i)
+    changes += (samples[i] < 0) != (samples[i - 1] < 0);
   return changes;
 }
 
@@ -37,10 +40,11 @@ TEST(Synth, NotesLastTheirBeatsAtTheTempoAndSoundTheirPitch) {
 }
 
 TEST(Synth, VoicesAreMixedAndClippedAtFullScale) {
-  std::string two = std::string(kPlainSquare) + "voice w square 70 0 0 100 0\nnotes v c4:1\nnotes w c4:2\n";
+  std::string two =
+      std::string(kPlainSquare) + "voice w square 70 0 0 100 0\nnotes v c4:1\nnotes w c4:2\n";
   std::vector<std::int16_t> mixed = Render(two);
-  ASSERT_EQ(mixed.size(), 8000u);  // as long as the longer voice
-  EXPECT_EQ(mixed[0], 32767);      // 50% and 70% together pass full scale
+  ASSERT_EQ(mixed.size(), 8000u);           // as long as the longer voice
+  EXPECT_EQ(mixed[0], 32767);               // 50% and 70% together pass full scale
   EXPECT_EQ(std::abs(mixed[4000]), 22937);  // the second voice alone: 70% of 32767, rounded
 }
 
@@ -48,22 +52,25 @@ TEST(Synth, TheEnvelopeRisesFallsAndFades) {
   std::vector<std::int16_t> note =
       Render("rate 8000\ntempo 60\nvoice v square 100 100 100 50 100\nnotes v c4:1\n");
   ASSERT_EQ(note.size(), 8000u);
-  EXPECT_EQ(note[0], 0);                  // the attack starts from silence
-  EXPECT_EQ(std::abs(note[800]), 32767);  // full at 100 ms
-  EXPECT_EQ(std::abs(note[4000]), 16384); // the sustain level, half
-  EXPECT_LT(std::abs(note[7990]), 500);   // fading in the last 100 ms
+  EXPECT_EQ(note[0], 0);                   // the attack starts from silence
+  EXPECT_EQ(std::abs(note[800]), 32767);   // full at 100 ms
+  EXPECT_EQ(std::abs(note[4000]), 16384);  // the sustain level, half
+  EXPECT_LT(std::abs(note[7990]), 500);    // fading in the last 100 ms
 }
 
 TEST(Synth, ALineThatDoesNotReadIsReportedWithItsNumber) {
   const std::pair<const char*, const char*> cases[] = {
       {"tempo 0", "s.txt:1: the tempo must be 20..400, not '0'"},
       {"rate 8000\nvoice v sqr 1 1 1 1 1", "s.txt:2: no wave is called 'sqr'"},
-      {"voice v square 1 1 1", "s.txt:1: voice wants NAME WAVE VOLUME ATTACK DECAY SUSTAIN RELEASE"},
+      {"voice v square 1 1 1",
+       "s.txt:1: voice wants NAME WAVE VOLUME ATTACK DECAY SUSTAIN RELEASE"},
       {"notes nobody c4", "s.txt:1: no voice is called 'nobody'"},
       {"voice v square 10 0 0 100 0\nnotes v h4", "s.txt:2: not a pitch: 'h4'"},
       {"voice v square 10 0 0 100 0\nnotes v c#", "s.txt:2: not a pitch: 'c#'"},
-      {"voice v square 10 0 0 100 0\nnotes v c4:1/5", "s.txt:2: a length cannot be cut into 5 parts"},
-      {"voice v square 10 0 0 100 0\nnotes v c4:0", "s.txt:2: a length's beats must be 1..64, not '0'"},
+      {"voice v square 10 0 0 100 0\nnotes v c4:1/5",
+       "s.txt:2: a length cannot be cut into 5 parts"},
+      {"voice v square 10 0 0 100 0\nnotes v c4:0",
+       "s.txt:2: a length's beats must be 1..64, not '0'"},
       {"# a comment\n\nloop 2", "s.txt:3: expected rate, tempo, voice or notes"},
   };
   for (const auto& [text, report] : cases) {

@@ -24,10 +24,10 @@ constexpr bool kAddressSanitizer = false;
 
 // How a child is run.
 struct ChildSetup {
-  std::string folder;         // its working directory
+  std::string folder;               // its working directory
   std::string input = "/dev/null";  // standard input
-  std::string output;         // standard output; a file in the folder when empty
-  long memoryLimitMb = 0;     // a limit on its address space; none when 0
+  std::string output;               // standard output; a file in the folder when empty
+  long memoryLimitMb = 0;           // a limit on its address space; none when 0
 };
 
 // How a child ended.

@@ -25,11 +25,12 @@ using Files = std::vector<std::pair<std::string, std::string>>;  // name, conten
 
 struct Case {
   const char* name;
-  std::vector<std::string> args;  // the tool and its arguments; "DATA/" starts the game's data folder
-  Files files;                    // made in the case's folder first
+  std::vector<std::string>
+      args;     // the tool and its arguments; "DATA/" starts the game's data folder
+  Files files;  // made in the case's folder first
   int status;
-  std::string report;        // the one line on standard error
-  std::string output{};      // standard output's target; a file of the folder when empty
+  std::string report;               // the one line on standard error
+  std::string output{};             // standard output's target; a file of the folder when empty
   std::string input = "/dev/null";  // standard input, from the case's folder
   bool gameData = false;            // the game's data files copied into the folder first
 };
@@ -84,26 +85,38 @@ std::string Lines(std::size_t count) { return std::string(count, '\n'); }
 
 TEST(HostileInput, NumbersBeyondADoubleAndHugeValuesAreOneShortLine) {
   const std::vector<Case> cases = {
-      {"tiled_width_1e400", {"maptool", "import-tiled", "m.json", "o.txt"},
-       {{"m.json", R"({"width":1e400})"}}, 1,
+      {"tiled_width_1e400",
+       {"maptool", "import-tiled", "m.json", "o.txt"},
+       {{"m.json", R"({"width":1e400})"}},
+       1,
        "maptool: m.json: not a JSON file: number overflow parsing '1e400'"},
-      {"tiled_cell_1e400", {"maptool", "import-tiled", "m.json", "o.txt"},
+      {"tiled_cell_1e400",
+       {"maptool", "import-tiled", "m.json", "o.txt"},
        {{"m.json",
          R"({"width":1,"height":1,"layers":[{"type":"tilelayer","width":1,"height":1,"data":[1e400]}]})"}},
-       1, "maptool: m.json: not a JSON file: number overflow parsing '1e400'"},
-      {"tiled_huge_string", {"maptool", "import-tiled", "m.json", "o.txt"},
-       {{"m.json", "{\"width\":\"" + kHugeWord + "\"}"}}, 1,
+       1,
+       "maptool: m.json: not a JSON file: number overflow parsing '1e400'"},
+      {"tiled_huge_string",
+       {"maptool", "import-tiled", "m.json", "o.txt"},
+       {{"m.json", "{\"width\":\"" + kHugeWord + "\"}"}},
+       1,
        "maptool: m.json: the map: \"width\" must be a whole number 1..65535, not \"" +
            kHugeWord.substr(0, 39) + "..."},
-      {"tiled_huge_number", {"maptool", "import-tiled", "m.json", "o.txt"},
-       {{"m.json", "{\"width\":" + kHugeWord + "}"}}, 1,
+      {"tiled_huge_number",
+       {"maptool", "import-tiled", "m.json", "o.txt"},
+       {{"m.json", "{\"width\":" + kHugeWord + "}"}},
+       1,
        "maptool: m.json: not a JSON file: number overflow parsing '" + kHugeWord.substr(0, 135) +
            "..."},
-      {"source_huge_word", {"maptool", "build", "m.txt", "o.map"},
-       {{"m.txt", "map " + kHugeWord + " 1 1\n"}}, 1,
+      {"source_huge_word",
+       {"maptool", "build", "m.txt", "o.map"},
+       {{"m.txt", "map " + kHugeWord + " 1 1\n"}},
+       1,
        "maptool: m.txt:1: WIDTH must be 1..65535, not '" + kQuoted + "'"},
-      {"engine_replay_huge_time", {"engine-replay", "--keys", "k.txt"},
-       {{"k.txt", kHugeWord + " down 1\n"}}, 2,
+      {"engine_replay_huge_time",
+       {"engine-replay", "--keys", "k.txt"},
+       {{"k.txt", kHugeWord + " down 1\n"}},
+       2,
        "engine-replay: not a time in milliseconds: " + kQuoted + "\n" +
            "usage: engine-replay [--keys FILE | --play SESSION] [--record SESSION] [--until MS]"
            " [--snap MS=FILE.png ...] [--hash] [--sound-log FILE] [GAME-FOLDER]"},
@@ -115,34 +128,72 @@ TEST(HostileInput, FilesThatNeverEndOrAreTooLargeAreRefusedWithinTheMemoryBound)
   const std::string tooLarge = ": more than 16777216 bytes, too large for ";
   const std::string tooLargeDef = ": more than 67108864 bytes, too large for ";
   const std::vector<Case> cases = {
-      {"font_zero", {"fonttool", "build", "/dev/zero", "o.bin"}, {}, 1,
+      {"font_zero",
+       {"fonttool", "build", "/dev/zero", "o.bin"},
+       {},
+       1,
        "fonttool: cannot read /dev/zero" + tooLarge + "a font"},
-      {"deflint_zero", {"deflint", "--format", "map", "/dev/zero"}, {}, 2,
+      {"deflint_zero",
+       {"deflint", "--format", "map", "/dev/zero"},
+       {},
+       2,
        "deflint: cannot read /dev/zero" + tooLargeDef + "a definition file"},
-      {"defdump_zero", {"defdump", "/dev/zero"}, {}, 1,
+      {"defdump_zero",
+       {"defdump", "/dev/zero"},
+       {},
+       1,
        "defdump: cannot read /dev/zero" + tooLargeDef + "a definition file"},
-      {"talkplay_zero", {"talkplay", "/dev/zero"}, {}, 1,
+      {"talkplay_zero",
+       {"talkplay", "/dev/zero"},
+       {},
+       1,
        "talkplay: cannot read /dev/zero" + tooLargeDef + "a definition file"},
-      {"deflint_lines", {"deflint", "--format", "map", "many.def"}, {{"many.def", Lines(1048577)}}, 2,
+      {"deflint_lines",
+       {"deflint", "--format", "map", "many.def"},
+       {{"many.def", Lines(1048577)}},
+       2,
        "deflint: cannot read many.def: more than 1048576 lines, too many for a definition file"},
-      {"source_zero", {"maptool", "build", "/dev/zero", "o.map"}, {}, 1,
+      {"source_zero",
+       {"maptool", "build", "/dev/zero", "o.map"},
+       {},
+       1,
        "maptool: cannot read /dev/zero" + tooLarge + "a map source"},
-      {"keys_zero", {"maptool", "text", "DATA/MAP1.MAP", "--def", "DATA/MAP1.DEF", "--keys", "/dev/zero"},
-       {}, 1, "maptool: cannot read /dev/zero" + tooLarge + "a map source"},
-      {"tiled_zero", {"maptool", "import-tiled", "/dev/zero", "o.txt"}, {}, 1,
+      {"keys_zero",
+       {"maptool", "text", "DATA/MAP1.MAP", "--def", "DATA/MAP1.DEF", "--keys", "/dev/zero"},
+       {},
+       1,
+       "maptool: cannot read /dev/zero" + tooLarge + "a map source"},
+      {"tiled_zero",
+       {"maptool", "import-tiled", "/dev/zero", "o.txt"},
+       {},
+       1,
        "maptool: cannot read /dev/zero: more than 33554432 bytes, too large for a Tiled map"},
-      {"cells_zero", {"maptool", "text", "/dev/zero", "1", "1", "1"}, {}, 1,
+      {"cells_zero",
+       {"maptool", "text", "/dev/zero", "1", "1", "1"},
+       {},
+       1,
        "maptool: cannot read /dev/zero: more than 67108864 bytes, too large for a cell file the "
        "engine can load"},
-      {"palette_zero", {"pcxtool", "topng", "DATA/TILES1.PCX", "o.png", "--palette", "/dev/zero"}, {},
-       1, "pcxtool: cannot read /dev/zero: more than 1073741824 bytes, too large for a PCX picture"},
-      {"keys_file_zero", {"engine-replay", "--keys", "/dev/zero"}, {}, 1,
+      {"palette_zero",
+       {"pcxtool", "topng", "DATA/TILES1.PCX", "o.png", "--palette", "/dev/zero"},
+       {},
+       1,
+       "pcxtool: cannot read /dev/zero: more than 1073741824 bytes, too large for a PCX picture"},
+      {"keys_file_zero",
+       {"engine-replay", "--keys", "/dev/zero"},
+       {},
+       1,
        "engine-replay: cannot read /dev/zero" + tooLarge + "a keys file"},
-      {"png_claims_too_much", {"fonttool", "build", "big.png", "o.bin"}, {{"big.png", kHugePng}}, 1,
+      {"png_claims_too_much",
+       {"fonttool", "build", "big.png", "o.bin"},
+       {{"big.png", kHugePng}},
+       1,
        "fonttool: cannot read big.png: its 65535x65535 pixels are more than the 67108864 a picture "
        "may have"},
-      {"pcx_from_png_claims_too_much", {"pcxtool", "topcx", "big.png", "o.pcx"},
-       {{"big.png", kHugePng}}, 1,
+      {"pcx_from_png_claims_too_much",
+       {"pcxtool", "topcx", "big.png", "o.pcx"},
+       {{"big.png", kHugePng}},
+       1,
        "pcxtool: cannot read big.png: its 65535x65535 pixels are more than the 67108864 a picture "
        "may have"},
   };
@@ -152,7 +203,10 @@ TEST(HostileInput, FilesThatNeverEndOrAreTooLargeAreRefusedWithinTheMemoryBound)
 // The engine reads the tile attribute file beside the tile set; one that
 // never ends is refused by name instead of filling memory.
 TEST(HostileInput, AnAttributeFileThatNeverEndsEndsTheEngineWithItsName) {
-  const Case c{"attributes_zero", {"engine-replay", "--until", "100"}, {}, 1,
+  const Case c{"attributes_zero",
+               {"engine-replay", "--until", "100"},
+               {},
+               1,
                "engine-replay: cannot read TILES1.ATR: more than 1048576 bytes, too large for a "
                "tile attribute file"};
   SCOPED_TRACE(c.name);
@@ -174,17 +228,39 @@ TEST(HostileOutput, AStandardOutputThatCannotBeWrittenFailsTheTool) {
   const std::string full = "cannot write the standard output: No space left on device";
   const std::vector<Case> cases = {
       {"defdump_full", {"defdump", "DATA/MAP1.DEF"}, {}, 1, "defdump: " + full, "/dev/full"},
-      {"talkplay_full", {"talkplay", "DATA/WHAT.TLK"}, {{"keys.txt", "1\n1\n1\n"}}, 1,
-       "talkplay: " + full, "/dev/full", "keys.txt"},
-      {"deflint_full", {"deflint", "--format", "map", "bad.def"}, {{"bad.def", "#map\n"}}, 2,
-       "deflint: " + full, "/dev/full"},
-      {"maptool_full", {"maptool", "text", "DATA/MAP1.MAP", "--def", "DATA/MAP1.DEF"}, {}, 1,
-       "maptool: " + full, "/dev/full"},
+      {"talkplay_full",
+       {"talkplay", "DATA/WHAT.TLK"},
+       {{"keys.txt", "1\n1\n1\n"}},
+       1,
+       "talkplay: " + full,
+       "/dev/full",
+       "keys.txt"},
+      {"deflint_full",
+       {"deflint", "--format", "map", "bad.def"},
+       {{"bad.def", "#map\n"}},
+       2,
+       "deflint: " + full,
+       "/dev/full"},
+      {"maptool_full",
+       {"maptool", "text", "DATA/MAP1.MAP", "--def", "DATA/MAP1.DEF"},
+       {},
+       1,
+       "maptool: " + full,
+       "/dev/full"},
       {"maptool_help_full", {"maptool", "--help"}, {}, 1, "maptool: " + full, "/dev/full"},
       {"fonttool_help_full", {"fonttool", "--help"}, {}, 1, "fonttool: " + full, "/dev/full"},
-      {"replay_hash_full", {"engine-replay", "--until", "500", "--hash"}, {}, 1,
-       "engine-replay: " + full, "/dev/full", "/dev/null", true},
-      {"replay_failed_no_hash", {"engine-replay", "--until", "500", "--hash"}, {}, 1,
+      {"replay_hash_full",
+       {"engine-replay", "--until", "500", "--hash"},
+       {},
+       1,
+       "engine-replay: " + full,
+       "/dev/full",
+       "/dev/null",
+       true},
+      {"replay_failed_no_hash",
+       {"engine-replay", "--until", "500", "--hash"},
+       {},
+       1,
        "engine-replay: cannot open FONT.BIN: No such file or directory"},
   };
   for (const Case& c : cases) CheckCase(c);
@@ -192,16 +268,34 @@ TEST(HostileOutput, AStandardOutputThatCannotBeWrittenFailsTheTool) {
 
 TEST(HostileOutput, PngWritersReportTheFullDevice) {
   const std::vector<Case> cases = {
-      {"topng_full", {"pcxtool", "topng", "DATA/TILES1.PCX", "/dev/full"}, {}, 1,
+      {"topng_full",
+       {"pcxtool", "topng", "DATA/TILES1.PCX", "/dev/full"},
+       {},
+       1,
        "pcxtool: cannot write /dev/full: No space left on device"},
-      {"grid_full", {"pcxtool", "grid", "DATA/TILES1.PCX", "/dev/full"}, {}, 1,
+      {"grid_full",
+       {"pcxtool", "grid", "DATA/TILES1.PCX", "/dev/full"},
+       {},
+       1,
        "pcxtool: cannot write /dev/full: No space left on device"},
-      {"sheet_full", {"fonttool", "sheet", "DATA/FONT.BIN", "/dev/full"}, {}, 1,
+      {"sheet_full",
+       {"fonttool", "sheet", "DATA/FONT.BIN", "/dev/full"},
+       {},
+       1,
        "fonttool: cannot write /dev/full: No space left on device"},
-      {"build_full", {"fonttool", "build", "DATA/FONT.BIN", "/dev/full"}, {}, 1,
+      {"build_full",
+       {"fonttool", "build", "DATA/FONT.BIN", "/dev/full"},
+       {},
+       1,
        "fonttool: cannot write /dev/full: No space left on device"},
-      {"snap_full", {"engine-replay", "--until", "500", "--snap", "100=/dev/full"}, {}, 1,
-       "engine-replay: cannot write /dev/full: No space left on device", "", "/dev/null", true},
+      {"snap_full",
+       {"engine-replay", "--until", "500", "--snap", "100=/dev/full"},
+       {},
+       1,
+       "engine-replay: cannot write /dev/full: No space left on device",
+       "",
+       "/dev/null",
+       true},
   };
   for (const Case& c : cases) CheckCase(c);
 }

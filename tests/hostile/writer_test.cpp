@@ -35,9 +35,9 @@ TEST(WriteFileSafely, ALinkIsKeptAndTheFileItPointsAtReplaced) {
   TempFolder folder("links");
   fs::create_directories(folder / "sub");
   WriteFile(folder / "sub/real.bin", "old");
-  fs::create_symlink("sub/real.bin", folder / "link");         // relative to the link's folder
-  fs::create_symlink(folder / "link", folder / "sub/chain");   // a link to a link
-  fs::create_symlink("new.bin", folder / "sub/dangling");      // to a file not there yet
+  fs::create_symlink("sub/real.bin", folder / "link");        // relative to the link's folder
+  fs::create_symlink(folder / "link", folder / "sub/chain");  // a link to a link
+  fs::create_symlink("new.bin", folder / "sub/dangling");     // to a file not there yet
   for (const char* name : {"link", "sub/chain", "sub/dangling"}) {
     WriteFileSafely(folder / name, kBytes);
     EXPECT_TRUE(fs::is_symlink(folder / name)) << name;
@@ -77,11 +77,12 @@ TEST(WriteFileSafely, StandardOutputAsTheTargetGetsTheFile) {
 TEST(PngWriter, AFullDiskIsReportedAndTheOldFileKept) {
   TempFolder folder("disk");
   fs::create_directories(folder / "disk");
-  std::string script = "mount -t tmpfs -o size=16k hostile disk || exit 99\n"
-                       "printf old > disk/o.png\n" +
-                       std::string(BUILD_ROOT) + "/tools/pcxtool grid " + BUILD_ROOT +
-                       "/game/data/TILES1.PCX disk/o.png\n"
-                       "status=$?; cat disk/o.png; ls disk; exit $status\n";
+  std::string script =
+      "mount -t tmpfs -o size=16k hostile disk || exit 99\n"
+      "printf old > disk/o.png\n" +
+      std::string(BUILD_ROOT) + "/tools/pcxtool grid " + BUILD_ROOT +
+      "/game/data/TILES1.PCX disk/o.png\n"
+      "status=$?; cat disk/o.png; ls disk; exit $status\n";
   ChildSetup setup;
   setup.folder = folder.str();
   ChildRun run = RunChild({"/usr/bin/unshare", "-m", "/bin/sh", "-c", script}, setup);
@@ -95,10 +96,12 @@ TEST(PngWriter, AnEmptyPictureIsRefusedBeforeWriting) {
   TempFolder folder("empty");
   std::vector<std::uint8_t> palette(768, 0);
   std::string name = folder / "z.png";
-  EXPECT_EQ(ReportOf([&] { WriteIndexedPng8(name, 0, 4, {}, palette.data()); }),
-            "cannot write " + name + ": a picture of 0x4 pixels is empty, and a PNG holds at least one");
-  EXPECT_EQ(ReportOf([&] { WriteRgbPng(name, 3, 0, {}); }),
-            "cannot write " + name + ": a picture of 3x0 pixels is empty, and a PNG holds at least one");
+  EXPECT_EQ(
+      ReportOf([&] { WriteIndexedPng8(name, 0, 4, {}, palette.data()); }),
+      "cannot write " + name + ": a picture of 0x4 pixels is empty, and a PNG holds at least one");
+  EXPECT_EQ(
+      ReportOf([&] { WriteRgbPng(name, 3, 0, {}); }),
+      "cannot write " + name + ": a picture of 3x0 pixels is empty, and a PNG holds at least one");
   EXPECT_FALSE(fs::exists(name));
   EXPECT_TRUE(fs::is_empty(folder.str()));
 }

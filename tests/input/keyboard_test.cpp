@@ -41,17 +41,16 @@ TEST_P(KeyboardBytes, LeaveExactlyTheseKeysHeld) {
 
 INSTANTIATE_TEST_SUITE_P(
     Sequences, KeyboardBytes,
-    testing::Values(
-        ByteCase{"make Up", {0x48}, {72}},
-        ByteCase{"make Up with repeats", {0x48, 0x48, 0x48}, {72}},
-        ByteCase{"make and break Up", {0x48, 0xC8}, {}},
-        ByteCase{"grey Up pressed", {0xE0, 0x48}, {72}},
-        ByteCase{"grey Up pressed and released", {0xE0, 0x48, 0xE0, 0xC8}, {}},
-        ByteCase{"right Ctrl acts as Ctrl", {0xE0, 0x1D}, {29}},
-        ByteCase{"two keys, one released", {0x39, 0x01, 0xB9}, {1}},
-        ByteCase{"break of a key never pressed", {0x9C}, {}},
-        ByteCase{"prefix 0xE0 releases key 96", {0x60, 0x61, 0xE0}, {97}},
-        ByteCase{"prefix 0xE1 releases key 97", {0x60, 0x61, 0xE1}, {96}}),
+    testing::Values(ByteCase{"make Up", {0x48}, {72}},
+                    ByteCase{"make Up with repeats", {0x48, 0x48, 0x48}, {72}},
+                    ByteCase{"make and break Up", {0x48, 0xC8}, {}},
+                    ByteCase{"grey Up pressed", {0xE0, 0x48}, {72}},
+                    ByteCase{"grey Up pressed and released", {0xE0, 0x48, 0xE0, 0xC8}, {}},
+                    ByteCase{"right Ctrl acts as Ctrl", {0xE0, 0x1D}, {29}},
+                    ByteCase{"two keys, one released", {0x39, 0x01, 0xB9}, {1}},
+                    ByteCase{"break of a key never pressed", {0x9C}, {}},
+                    ByteCase{"prefix 0xE0 releases key 96", {0x60, 0x61, 0xE0}, {97}},
+                    ByteCase{"prefix 0xE1 releases key 97", {0x60, 0x61, 0xE1}, {96}}),
     CaseName);
 
 TEST(Keyboard, InstallClearsFlagsAndBytesArriveThroughThePump) {

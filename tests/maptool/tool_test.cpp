@@ -20,7 +20,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-
 struct ToolRun {
   std::string output;  // standard output
   std::string errors;  // standard error
@@ -176,9 +175,13 @@ TEST_F(MapTool, ExportToTiledAndImportGiveTheCellFileBack) {
     fs::create_directories(out);
     std::string maptool = std::string(BUILD_ROOT) + "/tools/maptool ";
     ASSERT_EQ(RunCommand(maptool + "export-tiled " + (from / "MAP1.DEF").string() + " " +
-                         (out / "map.json").string()).status, 0);
+                         (out / "map.json").string())
+                  .status,
+              0);
     ASSERT_EQ(RunCommand(maptool + "import-tiled " + (out / "map.json").string() + " --map " +
-                         (out / "MAP1.MAP").string()).status, 0);
+                         (out / "MAP1.MAP").string())
+                  .status,
+              0);
     EXPECT_EQ(FileText((out / "MAP1.MAP").string()), FileText((from / "MAP1.MAP").string()));
 
     nlohmann::json map = nlohmann::json::parse(FileText((out / "map.json").string()));
@@ -220,14 +223,21 @@ TEST_F(MapTool, ExportToTiledAndImportGiveTheCellFileBack) {
 // Where the Tiled editor is installed, it opens an exported map and saves
 // it again, and that save imports to the same cell file.
 TEST_F(MapTool, TiledItselfOpensAndSavesAnExportedMap) {
-  if (RunCommand("command -v tiled >/dev/null").status != 0) GTEST_SKIP() << "Tiled is not installed";
+  if (RunCommand("command -v tiled >/dev/null").status != 0)
+    GTEST_SKIP() << "Tiled is not installed";
   const fs::path from = fs::path(BUILD_ROOT) / "game" / "starter";
   std::string maptool = std::string(BUILD_ROOT) + "/tools/maptool ";
-  ASSERT_EQ(RunCommand(maptool + "export-tiled " + (from / "MAP1.DEF").string() + " " +
-                       Path("map.json")).status, 0);
+  ASSERT_EQ(
+      RunCommand(maptool + "export-tiled " + (from / "MAP1.DEF").string() + " " + Path("map.json"))
+          .status,
+      0);
   ASSERT_EQ(RunCommand("QT_QPA_PLATFORM=offscreen tiled --export-map json " + Path("map.json") +
-                       " " + Path("saved.json") + " 2>/dev/null").status, 0);
-  ASSERT_EQ(RunCommand(maptool + "import-tiled " + Path("saved.json") + " --map " +
-                       Path("MAP1.MAP")).status, 0);
+                       " " + Path("saved.json") + " 2>/dev/null")
+                .status,
+            0);
+  ASSERT_EQ(
+      RunCommand(maptool + "import-tiled " + Path("saved.json") + " --map " + Path("MAP1.MAP"))
+          .status,
+      0);
   EXPECT_EQ(FileText(Path("MAP1.MAP")), FileText((from / "MAP1.MAP").string()));
 }

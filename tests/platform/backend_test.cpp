@@ -77,7 +77,8 @@ TEST_F(WindowBackend, GamepadPluggedInWhileRunningDeliversKeys) {
   EXPECT_EQ(Press(SDL_CONTROLLER_BUTTON_A), (std::vector<std::uint8_t>{0x1D, 0x9D}));
   EXPECT_EQ(Press(SDL_CONTROLLER_BUTTON_X), (std::vector<std::uint8_t>{0x39, 0xB9}));
   EXPECT_EQ(Press(SDL_CONTROLLER_BUTTON_B), (std::vector<std::uint8_t>{0x1C, 0x9C}));
-  EXPECT_EQ(Press(SDL_CONTROLLER_BUTTON_DPAD_RIGHT), (std::vector<std::uint8_t>{0xE0, 0x4D, 0xE0, 0xCD}));
+  EXPECT_EQ(Press(SDL_CONTROLLER_BUTTON_DPAD_RIGHT),
+            (std::vector<std::uint8_t>{0xE0, 0x4D, 0xE0, 0xCD}));
   received.clear();
   SDL_JoystickSetVirtualAxis(pad_, SDL_CONTROLLER_AXIS_LEFTY, -32768);
   Pump();
@@ -93,7 +94,8 @@ TEST_F(WindowBackend, StartHeldForASecondIsEscape) {
   SDL_JoystickSetVirtualButton(pad_, SDL_CONTROLLER_BUTTON_START, 1);
   Pump();
   EXPECT_TRUE(received.empty());
-  while (received.empty() && SDL_GetTicks() - pressed < 3 * platform::kStartHoldMs) platform::PumpEvents();
+  while (received.empty() && SDL_GetTicks() - pressed < 3 * platform::kStartHoldMs)
+    platform::PumpEvents();
   EXPECT_GE(SDL_GetTicks() - pressed, platform::kStartHoldMs);
   EXPECT_EQ(received, std::vector<std::uint8_t>{0x01});
   SDL_JoystickSetVirtualButton(pad_, SDL_CONTROLLER_BUTTON_START, 0);
@@ -145,7 +147,9 @@ TEST_F(WindowBackend, PictureIs4x3OrSquarePixelsWithF10) {
   ASSERT_EQ(surface->format->BytesPerPixel, 4);
   std::vector<std::uint32_t> colours(256, 0);
   colours[1] = SDL_MapRGB(surface->format, 255, 130, 4);
-  auto pixel = [&](int x, int y) { return static_cast<std::uint32_t*>(surface->pixels)[y * surface->pitch / 4 + x]; };
+  auto pixel = [&](int x, int y) {
+    return static_cast<std::uint32_t*>(surface->pixels)[y * surface->pitch / 4 + x];
+  };
 
   platform::SharpScaler scaler;
   scaler.Resize(960, 720);
@@ -203,7 +207,7 @@ TEST_F(WindowBackend, ARecordingNotesPumpsWithTheirBytesAndTheTicks) {
   EXPECT_EQ(count, 0);
   platform::EndSession();
   EXPECT_TRUE(std::regex_match(dir.Read("s"), std::regex("engine-session 1\ngame pad game\nT 3\n"
-                                                           "(P(\\*[0-9]+)?\n)?P 1E 9E\nR\nZ\n")))
+                                                         "(P(\\*[0-9]+)?\n)?P 1E 9E\nR\nZ\n")))
       << dir.Read("s");
 }
 

@@ -37,7 +37,8 @@ std::vector<std::uint32_t> Scale(const std::vector<std::uint8_t>& frame,
 std::vector<std::uint8_t> LineFrame(bool rows) {
   std::vector<std::uint8_t> frame(platform::kFrameBytes);
   for (int y = 0; y < kScreenHeight; ++y)
-    for (int x = 0; x < kScreenWidth; ++x) frame[y * kScreenWidth + x] = (rows ? y : x) % kLinePeriod == 0;
+    for (int x = 0; x < kScreenWidth; ++x)
+      frame[y * kScreenWidth + x] = (rows ? y : x) % kLinePeriod == 0;
   return frame;
 }
 
@@ -47,7 +48,8 @@ int Channel(std::uint32_t c, int i) { return static_cast<int>(c >> (8 * i) & 0xF
 // channel; the other channels must be in the same proportion.
 double LineShare(std::uint32_t c) {
   double share = Channel(c, 2) / 255.0;
-  for (int i = 0; i < 2; ++i) EXPECT_NEAR(Channel(c, i), share * Channel(kLine, i), 1.0) << std::hex << c;
+  for (int i = 0; i < 2; ++i)
+    EXPECT_NEAR(Channel(c, i), share * Channel(kLine, i), 1.0) << std::hex << c;
   return share;
 }
 
@@ -91,10 +93,12 @@ TEST_P(LineFrames, EveryLineEquallyWide) {
       std::vector<std::uint32_t> profile(length);
       for (int i = 0; i < length; ++i) profile[i] = rows ? picture[i * w + k] : picture[k * w + i];
       std::vector<Line> lines = Lines(profile);
-      ASSERT_EQ(lines.size(), ((rows ? kScreenHeight : kScreenWidth) + kLinePeriod - 1) / kLinePeriod)
+      ASSERT_EQ(lines.size(),
+                ((rows ? kScreenHeight : kScreenWidth) + kLinePeriod - 1) / kLinePeriod)
           << w << "x" << h << (rows ? " rows" : " columns") << " at " << k;
-      auto [thin, thick] = std::minmax_element(lines.begin(), lines.end(),
-                                               [](const Line& a, const Line& b) { return a.solid < b.solid; });
+      auto [thin, thick] =
+          std::minmax_element(lines.begin(), lines.end(),
+                              [](const Line& a, const Line& b) { return a.solid < b.solid; });
       EXPECT_LE(thick->solid - thin->solid, 1) << w << "x" << h;
       // Nearest neighbour is off by up to 0.6 of a pixel; linear filtering of
       // the enlarged frame keeps within 0.2.
@@ -103,18 +107,20 @@ TEST_P(LineFrames, EveryLineEquallyWide) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Sizes, LineFrames,
-                         testing::Values(std::array{960, 720}, std::array{320, 240}, std::array{400, 300},
-                                         std::array{1024, 768}, std::array{1440, 1080}, std::array{333, 250},
-                                         std::array{960, 600}, std::array{1280, 960}, std::array{2000, 1500}),
-                         [](const testing::TestParamInfo<std::array<int, 2>>& info) {
-                           return std::to_string(info.param[0]) + "x" + std::to_string(info.param[1]);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Sizes, LineFrames,
+    testing::Values(std::array{960, 720}, std::array{320, 240}, std::array{400, 300},
+                    std::array{1024, 768}, std::array{1440, 1080}, std::array{333, 250},
+                    std::array{960, 600}, std::array{1280, 960}, std::array{2000, 1500}),
+    [](const testing::TestParamInfo<std::array<int, 2>>& info) {
+      return std::to_string(info.param[0]) + "x" + std::to_string(info.param[1]);
+    });
 
 // A plain form of the same picture: the enlarged frame built in full and
 // sampled linearly in floating point.
-std::vector<double> Reference(const std::vector<std::uint8_t>& frame, const std::vector<std::uint32_t>& colours,
-                              int w, int h, int channel) {
+std::vector<double> Reference(const std::vector<std::uint8_t>& frame,
+                              const std::vector<std::uint32_t>& colours, int w, int h,
+                              int channel) {
   int sx = (w + kScreenWidth - 1) / kScreenWidth, sy = (h + kScreenHeight - 1) / kScreenHeight;
   int ew = kScreenWidth * sx, eh = kScreenHeight * sy;
   auto enlarged = [&](int x, int y) {
@@ -144,12 +150,14 @@ TEST(SharpScaler, MatchesTheEnlargedFrameSampledLinearly) {
   for (auto& p : frame) p = static_cast<std::uint8_t>(random());
   std::vector<std::uint32_t> colours(256);
   for (auto& c : colours) c = random() & 0xFFFFFF;
-  for (auto [w, h] : {std::array{960, 720}, std::array{341, 256}, std::array{1440, 1080}, std::array{200, 150}}) {
+  for (auto [w, h] :
+       {std::array{960, 720}, std::array{341, 256}, std::array{1440, 1080}, std::array{200, 150}}) {
     std::vector<std::uint32_t> picture = Scale(frame, colours, w, h);
     for (int channel = 0; channel < 3; ++channel) {
       std::vector<double> reference = Reference(frame, colours, w, h, channel);
       int off = 0;
-      for (std::size_t i = 0; i < picture.size(); ++i) off += std::abs(Channel(picture[i], channel) - reference[i]) > 2.5;
+      for (std::size_t i = 0; i < picture.size(); ++i)
+        off += std::abs(Channel(picture[i], channel) - reference[i]) > 2.5;
       EXPECT_EQ(off, 0) << w << "x" << h << " channel " << channel;
     }
   }
@@ -159,7 +167,8 @@ TEST(SharpScaler, MatchesTheEnlargedFrameSampledLinearly) {
 // rows of the destination outside the picture's width are left alone.
 TEST(SharpScaler, WholeMultiplesAreBlocksOfExactColours) {
   std::vector<std::uint8_t> frame(platform::kFrameBytes);
-  for (int i = 0; i < platform::kFrameBytes; ++i) frame[i] = static_cast<std::uint8_t>(i * 7 + i / 320);
+  for (int i = 0; i < platform::kFrameBytes; ++i)
+    frame[i] = static_cast<std::uint8_t>(i * 7 + i / 320);
   std::vector<std::uint32_t> colours(256);
   for (int i = 0; i < 256; ++i) colours[i] = 0x010203u * i;
   SharpScaler scaler;
@@ -191,7 +200,8 @@ TEST(SharpScaler, PictureAreasAreCentredInTheWindow) {
   for (const ViewCase& c : cases) {
     for (auto [got, want] : {std::pair{platform::AspectView(c.w, c.h), c.aspect},
                              std::pair{platform::SquarePixelView(c.w, c.h), c.square}}) {
-      EXPECT_EQ((std::array{got.x, got.y, got.w, got.h}), (std::array{want.x, want.y, want.w, want.h}))
+      EXPECT_EQ((std::array{got.x, got.y, got.w, got.h}),
+                (std::array{want.x, want.y, want.w, want.h}))
           << c.w << "x" << c.h;
     }
   }

@@ -80,8 +80,8 @@ TEST(Builtins, ChangeNoArgument) {
   ScriptEngine engine;
   engine.EvaluateText("s = \"abc\"");
   engine.EvaluateText("n = -1.5");
-  const char* calls[] = {"Exp(n)", "Sqr(n)", "Sqrt(n)", "Round(n)", "Trunc(n)", "Frac(n)",
-                         "ToStr(n, n, n)", "ToIntStr(n)", "Copy(s, n, n)"};
+  const char* calls[] = {"Exp(n)",  "Sqr(n)",         "Sqrt(n)",     "Round(n)",     "Trunc(n)",
+                         "Frac(n)", "ToStr(n, n, n)", "ToIntStr(n)", "Copy(s, n, n)"};
   for (const char* call : calls) engine.EvaluateText(call);
   EXPECT_EQ(engine.EvaluateText("s").str(), "abc");
   EXPECT_EQ(engine.EvaluateText("n").str(), "-1.50");

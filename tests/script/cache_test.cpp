@@ -87,7 +87,8 @@ TEST(KeptStatements, AStatementThatStopsTheScannerStopsItEveryTime) {
   SetScriptStopHook(ThrowInsteadOfExiting);
   ScriptEngine engine;
   const std::string name(255, 'n');
-  for (int i = 0; i < 3; ++i) EXPECT_THROW(engine.EvaluateText(name), ScannerStopped) << "run " << i;
+  for (int i = 0; i < 3; ++i)
+    EXPECT_THROW(engine.EvaluateText(name), ScannerStopped) << "run " << i;
   EXPECT_EQ(engine.EvaluateText("1 + 1").str(), "2.00") << "the next statement starts afresh";
   SetScriptStopHook(nullptr);
 }
@@ -123,9 +124,9 @@ void Bump(ScriptValue& result, ScriptValue& a, ScriptValue&, ScriptValue&, std::
 }
 
 void Probe(ScriptValue& result, ScriptValue& a, ScriptValue& b, ScriptValue& c, std::int16_t n) {
-  result = MakeText((ToText(a) + "|" + ToText(b).view() + "|" + ToText(c).view() + "|" +
-                     std::to_string(n))
-                        .view());
+  result = MakeText(
+      (ToText(a) + "|" + ToText(b).view() + "|" + ToText(c).view() + "|" + std::to_string(n))
+          .view());
 }
 
 void SetThree(ScriptValue& result, ScriptValue& a, ScriptValue& b, ScriptValue& c, std::int16_t) {
@@ -145,30 +146,149 @@ void RegisterTestFunctions(ScriptEngine& engine) {
 // grouping rule, built-in function and faulty form they know.
 std::vector<std::string> KnownStatements() {
   std::vector<std::string> known = {
-      "1+2", "10/4", "1/3", "2/3", "1 + 2 * 3", "(1 + 2) * 3", "2 - 3 - 4", "5 - - 3",
-      "6 & 3 + 1", "6 ^ 3 & 1", "2 && 3 ^ 1", "1 ^^ 0 && 0", "-1 ^^ 1", "!0 == 2", "1 < 2 > 0",
-      "a == 1 && b == 2", "1 + 2 & 3", "8 / 2 * 2", "7 % 4 + 1", "2 * 7 % 4", "7 % 5 % 3",
-      "-7 % 4", "~7 % 4", "2 * 7 % 2 * 3", "1 + 7 % 4 == 3", "(7 % 4) + 1", "Round(7 % 4) + 1",
-      "7 % 3", "(-7) % 3", "7.5 % 2", "7 % 0", "7 / 0", "\"ab\" * 3", "3 * \"ab\"", "\"ab\" * 1",
-      "\"a\" - 1", "-\"abc\"", "\"abc\" < \"abd\"", "\"\" < \"a\"", "\"b\" > \"abc\"", "5 == \"5\"",
-      "5 == \"5.00\"", "2.5 | 0", "3.5 | 0", "5 & 3", "5 ^ 3", "~0", "!0.4", "-0", "x = 5",
-      "x * 2", "x = \"t\"", "x + 1", "X", "y", "y = 2", "Sqrt", "Sqrt = 16", "Sqrt(Sqrt)",
-      "x = y = 3", "q + + 1", "z = 4 +", "w = 4", "w = w + 1 )", "Copy(1, 2, 3, 4)", "1 + ",
-      "1\t+ 2", "#", ".5", "5.", "\"abc", "1e400", "1e5", "1E+05", "1e", "2x", "(1", "1)", "x = ",
-      "= 1", "f(x) = 1", "(x) = 1", "1 = 1", "x = 1 = 1", "1 2", "", "   ", " \n7", "1\n2",
-      "\"say \"\"hi\"\"\"", "\"\"", "a<=b", "a< =b", "x==1", "Round(2.5)", "Round(3.5)",
-      "Round(-2.5)", "ToIntStr(2.5)", "ToIntStr(-2.5)", "ToIntStr(-0.4)", "Trunc(-1.7)",
-      "Frac(-1.75)", "Frac(2.25)", "Sqr(-3)", "Sqrt(16)", "Exp(1)", "ToStr(12.5)",
-      "ToStr(12.5, 10)", "ToStr(3.25, 8, 1)", "ToStr(2.5, 1, 0)", "Copy(\"abcdef\", 2, 3)",
-      "Copy(\"abcdef\", 0, 2)", "Copy(\"abcdef\", 5, 10)", "Copy(\"abcdef\", 7, 1)",
-      "Copy(\"abcdef\", 2, -1)", "Copy(12, 1, 2)", "Copy(\"abcdef\", 2)", "Sqrt(\"16\")",
-      "exp(1)", "Nothing()", "Nothing(a, 1)", "Probe()", "Probe(1, 2)", "Probe(k, \"s\", k + 1)",
-      "n = 1", "Bump(n)", "Bump((n))", "n", "SetThree(s, s, t)", "s * 10 + t",
-      "SetThree(r1, r2, r3)", "Probe(r3, r2, r1)", "Bump(m) + Bump(m) * Bump(m)",
-      "m = Bump(m) + Probe(m, m)", "Probe(Bump(n), n, Bump(n))",
-      std::string(70, 'v') + " = 5", std::string(70, 'v') + " + 1",
-      std::string(64, 'v') + "other", std::string(63, 'v'), "5" + std::string(254, ' '),
-      "v = 1" + std::string(250, ' '), std::string(254, 'e'), "\"" + std::string(252, 's') + "\"",
+      "1+2",
+      "10/4",
+      "1/3",
+      "2/3",
+      "1 + 2 * 3",
+      "(1 + 2) * 3",
+      "2 - 3 - 4",
+      "5 - - 3",
+      "6 & 3 + 1",
+      "6 ^ 3 & 1",
+      "2 && 3 ^ 1",
+      "1 ^^ 0 && 0",
+      "-1 ^^ 1",
+      "!0 == 2",
+      "1 < 2 > 0",
+      "a == 1 && b == 2",
+      "1 + 2 & 3",
+      "8 / 2 * 2",
+      "7 % 4 + 1",
+      "2 * 7 % 4",
+      "7 % 5 % 3",
+      "-7 % 4",
+      "~7 % 4",
+      "2 * 7 % 2 * 3",
+      "1 + 7 % 4 == 3",
+      "(7 % 4) + 1",
+      "Round(7 % 4) + 1",
+      "7 % 3",
+      "(-7) % 3",
+      "7.5 % 2",
+      "7 % 0",
+      "7 / 0",
+      "\"ab\" * 3",
+      "3 * \"ab\"",
+      "\"ab\" * 1",
+      "\"a\" - 1",
+      "-\"abc\"",
+      "\"abc\" < \"abd\"",
+      "\"\" < \"a\"",
+      "\"b\" > \"abc\"",
+      "5 == \"5\"",
+      "5 == \"5.00\"",
+      "2.5 | 0",
+      "3.5 | 0",
+      "5 & 3",
+      "5 ^ 3",
+      "~0",
+      "!0.4",
+      "-0",
+      "x = 5",
+      "x * 2",
+      "x = \"t\"",
+      "x + 1",
+      "X",
+      "y",
+      "y = 2",
+      "Sqrt",
+      "Sqrt = 16",
+      "Sqrt(Sqrt)",
+      "x = y = 3",
+      "q + + 1",
+      "z = 4 +",
+      "w = 4",
+      "w = w + 1 )",
+      "Copy(1, 2, 3, 4)",
+      "1 + ",
+      "1\t+ 2",
+      "#",
+      ".5",
+      "5.",
+      "\"abc",
+      "1e400",
+      "1e5",
+      "1E+05",
+      "1e",
+      "2x",
+      "(1",
+      "1)",
+      "x = ",
+      "= 1",
+      "f(x) = 1",
+      "(x) = 1",
+      "1 = 1",
+      "x = 1 = 1",
+      "1 2",
+      "",
+      "   ",
+      " \n7",
+      "1\n2",
+      "\"say \"\"hi\"\"\"",
+      "\"\"",
+      "a<=b",
+      "a< =b",
+      "x==1",
+      "Round(2.5)",
+      "Round(3.5)",
+      "Round(-2.5)",
+      "ToIntStr(2.5)",
+      "ToIntStr(-2.5)",
+      "ToIntStr(-0.4)",
+      "Trunc(-1.7)",
+      "Frac(-1.75)",
+      "Frac(2.25)",
+      "Sqr(-3)",
+      "Sqrt(16)",
+      "Exp(1)",
+      "ToStr(12.5)",
+      "ToStr(12.5, 10)",
+      "ToStr(3.25, 8, 1)",
+      "ToStr(2.5, 1, 0)",
+      "Copy(\"abcdef\", 2, 3)",
+      "Copy(\"abcdef\", 0, 2)",
+      "Copy(\"abcdef\", 5, 10)",
+      "Copy(\"abcdef\", 7, 1)",
+      "Copy(\"abcdef\", 2, -1)",
+      "Copy(12, 1, 2)",
+      "Copy(\"abcdef\", 2)",
+      "Sqrt(\"16\")",
+      "exp(1)",
+      "Nothing()",
+      "Nothing(a, 1)",
+      "Probe()",
+      "Probe(1, 2)",
+      "Probe(k, \"s\", k + 1)",
+      "n = 1",
+      "Bump(n)",
+      "Bump((n))",
+      "n",
+      "SetThree(s, s, t)",
+      "s * 10 + t",
+      "SetThree(r1, r2, r3)",
+      "Probe(r3, r2, r1)",
+      "Bump(m) + Bump(m) * Bump(m)",
+      "m = Bump(m) + Probe(m, m)",
+      "Probe(Bump(n), n, Bump(n))",
+      std::string(70, 'v') + " = 5",
+      std::string(70, 'v') + " + 1",
+      std::string(64, 'v') + "other",
+      std::string(63, 'v'),
+      "5" + std::string(254, ' '),
+      "v = 1" + std::string(250, ' '),
+      std::string(254, 'e'),
+      "\"" + std::string(252, 's') + "\"",
   };
   return known;
 }
@@ -190,17 +310,18 @@ class StatementMaker {
 
  private:
   static constexpr const char* kNames[] = {"a", "b", "x", "y", "n", "m", "s", "t", "Sqrt", "u1"};
-  static constexpr const char* kFunctions[] = {"Sqrt", "Round", "Trunc", "Frac", "ToStr", "ToIntStr",
-                                               "Copy", "Exp", "Sqr", "Bump", "Probe", "SetThree",
-                                               "Nothing"};
-  static constexpr const char* kLiterals[] = {"0", "1", "2", "7", "2.5", "0.004", "12.345", "1e3",
-                                              "3E-2", "\"\"", "\"ab\"", "\"5\"", "\"5.00\"",
-                                              "\"say \"\"hi\"\"\"", "255", "1000000"};
-  static constexpr const char* kBinary[] = {"+", "-", "*", "/", "%", "&", "|", "^", "&&", "||",
-                                            "^^", "==", "!=", ">=", "<=", ">", "<"};
+  static constexpr const char* kFunctions[] = {"Sqrt",     "Round",    "Trunc",  "Frac", "ToStr",
+                                               "ToIntStr", "Copy",     "Exp",    "Sqr",  "Bump",
+                                               "Probe",    "SetThree", "Nothing"};
+  static constexpr const char* kLiterals[] = {
+      "0",   "1",      "2",    "7",      "2.5",   "0.004",    "12.345",
+      "1e3", "3E-2",   "\"\"", "\"ab\"", "\"5\"", "\"5.00\"", "\"say \"\"hi\"\"\"",
+      "255", "1000000"};
+  static constexpr const char* kBinary[] = {"+",  "-",  "*",  "/",  "%",  "&",  "|", "^", "&&",
+                                            "||", "^^", "==", "!=", ">=", "<=", ">", "<"};
   static constexpr const char* kPrefix[] = {"-", "~", "!"};
-  static constexpr const char* kJunk[] = {"#", ".", "\t", "=", ",", "(", ")", "\"", "1e", "= =",
-                                          "  ", ""};
+  static constexpr const char* kJunk[] = {"#", ".",  "\t", "=",   ",",  "(",
+                                          ")", "\"", "1e", "= =", "  ", ""};
 
   std::size_t Pick(std::size_t n) { return random_() % n; }
   template <std::size_t N>

@@ -34,7 +34,8 @@ TEST(DecimalDigits, MatchTheExtendedPrecisionStepsOnRandomSignificands) {
     std::uint64_t significand = random() | (std::uint64_t{1} << 63);
     long double d = std::ldexp(static_cast<long double>(significand), -63 + n % 4);
     if (d >= 10) continue;
-    ASSERT_EQ(DecimalDigits(AsReal(d), kDigits).str(), StepByStep(d, kDigits)) << std::hexfloat << d;
+    ASSERT_EQ(DecimalDigits(AsReal(d), kDigits).str(), StepByStep(d, kDigits))
+        << std::hexfloat << d;
   }
 }
 
@@ -42,12 +43,14 @@ TEST(DecimalDigits, MatchTheExtendedPrecisionStepsBelowOne) {
   if (!kHaveX87) GTEST_SKIP() << "no x87 extended type here";
   // What FormatNumber hands over for 0: the rounding term on its own.
   long double r = 0.5L;
-  for (int n = 0; n < 20; ++n, r /= 10) EXPECT_EQ(DecimalDigits(AsReal(r), kDigits).str(), StepByStep(r, kDigits));
+  for (int n = 0; n < 20; ++n, r /= 10)
+    EXPECT_EQ(DecimalDigits(AsReal(r), kDigits).str(), StepByStep(r, kDigits));
   std::mt19937_64 random(7);
   for (int n = 0; n < 20000; ++n) {
     std::uint64_t significand = random() | (std::uint64_t{1} << 63);
     long double d = std::ldexp(static_cast<long double>(significand), -64 - n % 80);
-    ASSERT_EQ(DecimalDigits(AsReal(d), kDigits).str(), StepByStep(d, kDigits)) << std::hexfloat << d;
+    ASSERT_EQ(DecimalDigits(AsReal(d), kDigits).str(), StepByStep(d, kDigits))
+        << std::hexfloat << d;
   }
 }
 
@@ -61,8 +64,10 @@ TEST(DecimalDigits, RoundProductsNextToAWholeNumberLikeTheExtendedType) {
     for (int offset = -12; offset <= 12; ++offset) {
       unsigned __int128 product = k * unit + offset;
       if (product % 10 != 0 || product / 10 >= unit) continue;
-      long double d = 1 + std::ldexp(static_cast<long double>(static_cast<std::uint64_t>(product / 10)), -63);
-      EXPECT_EQ(DecimalDigits(AsReal(d), kDigits).str(), StepByStep(d, kDigits)) << k << " " << offset;
+      long double d =
+          1 + std::ldexp(static_cast<long double>(static_cast<std::uint64_t>(product / 10)), -63);
+      EXPECT_EQ(DecimalDigits(AsReal(d), kDigits).str(), StepByStep(d, kDigits))
+          << k << " " << offset;
       ++tried;
     }
   }

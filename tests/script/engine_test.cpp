@@ -44,30 +44,30 @@ TEST(ScriptEngine, GroupsOperatorsByTheirPrecedence) {
       {"(1 + 2) * 3", "9.00"},
       {"2 - 3 - 4", "-5.00"},
       {"5 - - 3", "8.00"},
-      {"6 & 3 + 1", "3.00"},          // (6 & 3) + 1
-      {"6 ^ 3 & 1", "1.00"},          // (6 ^ 3) & 1
-      {"2 && 3 ^ 1", "0.00"},         // (2 && 3) ^ 1
-      {"1 ^^ 0 && 0", "0.00"},        // (1 ^^ 0) && 0
-      {"-1 ^^ 1", "0.00"},            // (-1) ^^ 1, not -(1 ^^ 1)
-      {"!0 == 2", "0.00"},            // (!0) == 2
-      {"1 < 2 > 0", "1.00"},          // (1 < 2) > 0
-      {"a == 1 && b == 2", "0.00"},   // (a == (1 && b)) == 2
-      {"1 + 2 & 3", "3.00"},          // 1 + (2 & 3)
+      {"6 & 3 + 1", "3.00"},         // (6 & 3) + 1
+      {"6 ^ 3 & 1", "1.00"},         // (6 ^ 3) & 1
+      {"2 && 3 ^ 1", "0.00"},        // (2 && 3) ^ 1
+      {"1 ^^ 0 && 0", "0.00"},       // (1 ^^ 0) && 0
+      {"-1 ^^ 1", "0.00"},           // (-1) ^^ 1, not -(1 ^^ 1)
+      {"!0 == 2", "0.00"},           // (!0) == 2
+      {"1 < 2 > 0", "1.00"},         // (1 < 2) > 0
+      {"a == 1 && b == 2", "0.00"},  // (a == (1 && b)) == 2
+      {"1 + 2 & 3", "3.00"},         // 1 + (2 & 3)
       {"8 / 2 * 2", "8.00"},
   });
 }
 
 TEST(ScriptEngine, RemainderTakesOneOperandBeforeAndEverythingAfter) {
   RunEach({
-      {"7 % 4 + 1", "2.00"},          // 7 % (4 + 1)
-      {"2 * 7 % 4", "6.00"},          // 2 * (7 % 4)
-      {"7 % 5 % 3", "1.00"},          // 7 % (5 % 3)
-      {"-7 % 4", "-3.00"},            // -(7 % 4)
-      {"~7 % 4", "-4.00"},            // ~(7 % 4)
-      {"2 * 7 % 2 * 3", "2.00"},      // 2 * (7 % (2 * 3))
-      {"1 + 7 % 4 == 3", "1.00"},     // 1 + (7 % (4 == 3))
+      {"7 % 4 + 1", "2.00"},       // 7 % (4 + 1)
+      {"2 * 7 % 4", "6.00"},       // 2 * (7 % 4)
+      {"7 % 5 % 3", "1.00"},       // 7 % (5 % 3)
+      {"-7 % 4", "-3.00"},         // -(7 % 4)
+      {"~7 % 4", "-4.00"},         // ~(7 % 4)
+      {"2 * 7 % 2 * 3", "2.00"},   // 2 * (7 % (2 * 3))
+      {"1 + 7 % 4 == 3", "1.00"},  // 1 + (7 % (4 == 3))
       {"(7 % 4) + 1", "4.00"},
-      {"Round(7 % 4) + 1", "4.00"},   // an argument ends the right operand
+      {"Round(7 % 4) + 1", "4.00"},  // an argument ends the right operand
       {"7 % 3", "1.00"},
       {"(-7) % 3", "-1.00"},
       {"7.5 % 2", "1.50"},
@@ -95,7 +95,7 @@ TEST(ScriptEngine, ComputesTextArithmetic) {
       {"\"abc\" < \"abd\"", "1.00"},
       {"\"\" < \"a\"", "1.00"},
       {"\"b\" > \"abc\"", "1.00"},
-      {"\"\xE9\" > \"z\"", "1.00"},   // bytes compare unsigned
+      {"\"\xE9\" > \"z\"", "1.00"},  // bytes compare unsigned
       {"5 == \"5\"", "0.00"},
       {"5 == \"5.00\"", "1.00"},
       {"200 * \"ab\" == 64 * \"ab\"", "1.00"},  // repetitions stop at 128 bytes
@@ -134,20 +134,21 @@ TEST(ScriptEngine, KeepsInfinitiesAndNaNAndShowsThem) {
   ScriptEngine engine;
   EXPECT_TRUE(engine.EvaluateBool("1e308 * 10"));
   EXPECT_TRUE(engine.EvaluateBool("Exp(1000) - Exp(1000)")) << "NaN is not 0";
-  EXPECT_TRUE(engine.EvaluateBool("!(Exp(1000) - Exp(1000))")) << "and also 0 for the logical operators";
+  EXPECT_TRUE(engine.EvaluateBool("!(Exp(1000) - Exp(1000))"))
+      << "and also 0 for the logical operators";
 }
 
 TEST(ScriptEngine, AssignsAndCreatesVariables) {
   RunSession({
       {"x = 5", "5.00"},
       {"x * 2", "10.00"},
-      {"x = \"t\"", "t"},          // an assignment replaces the kind too
+      {"x = \"t\"", "t"},  // an assignment replaces the kind too
       {"x + 1", "t1.00"},
-      {"X", "0.00"},               // names are case-sensitive
+      {"X", "0.00"},  // names are case-sensitive
       {"y", "0.00"},
       {"y = 2", "2.00"},
       {"y", "2.00"},
-      {"Sqrt", "0.00"},            // a variable, not the function
+      {"Sqrt", "0.00"},  // a variable, not the function
       {"Sqrt = 16", "16.00"},
       {"Sqrt(Sqrt)", "4.00"},
   });
@@ -316,9 +317,9 @@ TEST(ScriptEngine, CallsOfUnknownFunctionsGiveTheEmptyText) {
 
 // A routine that shows what reached its places.
 void Probe(ScriptValue& result, ScriptValue& a, ScriptValue& b, ScriptValue& c, std::int16_t n) {
-  result = MakeText((ToText(a) + "|" + ToText(b).view() + "|" + ToText(c).view() + "|" +
-                     std::to_string(n))
-                        .view());
+  result = MakeText(
+      (ToText(a) + "|" + ToText(b).view() + "|" + ToText(c).view() + "|" + std::to_string(n))
+          .view());
 }
 
 TEST(ScriptEngine, UnfilledArgumentPlacesReferToLastResult) {

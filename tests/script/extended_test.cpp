@@ -49,7 +49,8 @@ class Operands {
     std::uint64_t bits = random_();
     switch (random_() % 8) {
       case 0: return ExtendedFromDouble(DoubleOfBits(bits));  // any double
-      case 1: return ExtendedFromDouble(std::ldexp(static_cast<double>(bits >> 11), Spread(70) - 53));
+      case 1:
+        return ExtendedFromDouble(std::ldexp(static_cast<double>(bits >> 11), Spread(70) - 53));
       case 2: return Make(bits | (std::uint64_t{1} << 63), 16383 + Spread(90), negative);
       case 3: return Make(bits | (std::uint64_t{1} << 63), Edge(), negative);
       case 4: return Make(bits >> (1 + random_() % 63), 0, negative);  // denormal
@@ -64,24 +65,33 @@ class Operands {
     std::uint64_t bits = random_();
     int biased = a.signAndExponent & 0x7FFF;
     switch (random_() % 4) {
-      case 0: return Make(a.significand ^ (bits & 0xFFF), biased, (bits >> 20 & 1) != 0);  // cancels
+      case 0:
+        return Make(a.significand ^ (bits & 0xFFF), biased, (bits >> 20 & 1) != 0);  // cancels
       case 1: return Make(bits | (std::uint64_t{1} << 63), Clamp(biased - 60 - Spread(8)), false);
       default: return Next();
     }
   }
 
  private:
-  int Spread(int n) { return static_cast<int>(random_() % static_cast<std::uint64_t>(2 * n + 1)) - n; }
-  int Edge() { return random_() % 2 == 0 ? 1 + static_cast<int>(random_() % 70) : 0x7FFE - static_cast<int>(random_() % 70); }
+  int Spread(int n) {
+    return static_cast<int>(random_() % static_cast<std::uint64_t>(2 * n + 1)) - n;
+  }
+  int Edge() {
+    return random_() % 2 == 0 ? 1 + static_cast<int>(random_() % 70)
+                              : 0x7FFE - static_cast<int>(random_() % 70);
+  }
   static int Clamp(int biased) { return biased < 1 ? 1 : biased > 0x7FFE ? 0x7FFE : biased; }
   // Few significant bits, so that products and sums are often exact or ties.
-  std::uint64_t Short(std::uint64_t bits) { return bits & ~((std::uint64_t{1} << (random_() % 64)) - 1); }
+  std::uint64_t Short(std::uint64_t bits) {
+    return bits & ~((std::uint64_t{1} << (random_() % 64)) - 1);
+  }
 
   Extended Special(bool negative, std::uint64_t bits) {
     switch (bits % 5) {
       case 0: return Make(0, 0, negative);
       case 1: return Make(std::uint64_t{1} << 63, 0x7FFF, negative);  // infinity
-      case 2: return Make((std::uint64_t{3} << 62) | (bits >> 8 & 0xFF), 0x7FFF, negative);  // quiet NaN
+      case 2:
+        return Make((std::uint64_t{3} << 62) | (bits >> 8 & 0xFF), 0x7FFF, negative);  // quiet NaN
       case 3: return Make(std::uint64_t{3} << 62, 0x7FFF, negative);
       default: return Make(std::uint64_t{1} << 63, 16383 + (bits >> 8 & 1), negative);  // 1 or 2
     }
@@ -93,7 +103,8 @@ class Operands {
 using Binary = std::function<Extended(Extended, Extended)>;
 using NativeBinary = std::function<long double(long double, long double)>;
 
-void CheckBinary(const char* name, const Binary& portable, const NativeBinary& native, std::uint64_t seed) {
+void CheckBinary(const char* name, const Binary& portable, const NativeBinary& native,
+                 std::uint64_t seed) {
   if (!kHaveX87) GTEST_SKIP() << "no x87 extended type here";
   Operands operands(seed);
   for (int n = Pairs(); n > 0; --n) {
@@ -102,10 +113,10 @@ void CheckBinary(const char* name, const Binary& portable, const NativeBinary& n
     Extended expected = FromLongDouble(native(ToLongDouble(a), ToLongDouble(b)));
     Extended got = portable(a, b);
     ASSERT_TRUE(SameBits(got, expected))
-        << name << " of " << std::hexfloat << ToLongDouble(a) << " and " << ToLongDouble(b) << ": got "
-        << ToLongDouble(got) << " expected " << ToLongDouble(expected) << std::hex << " (bits " << got.significand
-        << "/" << got.signAndExponent << " against " << expected.significand << "/" << expected.signAndExponent
-        << ")";
+        << name << " of " << std::hexfloat << ToLongDouble(a) << " and " << ToLongDouble(b)
+        << ": got " << ToLongDouble(got) << " expected " << ToLongDouble(expected) << std::hex
+        << " (bits " << got.significand << "/" << got.signAndExponent << " against "
+        << expected.significand << "/" << expected.signAndExponent << ")";
   }
 }
 
@@ -141,12 +152,17 @@ TEST(Extended, ConvertsFromAndToDoublesAsTheProcessorDoes) {
   for (int n = Pairs(); n > 0; --n) {
     Extended a = operands.Next();
     double rounded = static_cast<double>(ToLongDouble(a));
-    ASSERT_EQ(BitsOfDouble(ExtendedToDouble(a)), BitsOfDouble(rounded)) << std::hexfloat << ToLongDouble(a);
+    ASSERT_EQ(BitsOfDouble(ExtendedToDouble(a)), BitsOfDouble(rounded))
+        << std::hexfloat << ToLongDouble(a);
     double d = DoubleOfBits(random());
-    if (std::isnan(d)) d = DoubleOfBits(BitsOfDouble(d) | (std::uint64_t{1} << 51));  // loading quiets it
-    ASSERT_TRUE(SameBits(ExtendedFromDouble(d), FromLongDouble(static_cast<long double>(d)))) << std::hexfloat << d;
+    if (std::isnan(d))
+      d = DoubleOfBits(BitsOfDouble(d) | (std::uint64_t{1} << 51));  // loading quiets it
+    ASSERT_TRUE(SameBits(ExtendedFromDouble(d), FromLongDouble(static_cast<long double>(d))))
+        << std::hexfloat << d;
     auto whole = static_cast<std::int64_t>(random() >> (random() % 64)) * (n % 2 == 0 ? 1 : -1);
-    ASSERT_TRUE(SameBits(ExtendedFromInteger(whole), FromLongDouble(static_cast<long double>(whole)))) << whole;
+    ASSERT_TRUE(
+        SameBits(ExtendedFromInteger(whole), FromLongDouble(static_cast<long double>(whole))))
+        << whole;
   }
 }
 
@@ -160,7 +176,8 @@ TEST(Extended, ExpMatchesTheLibrarysLongDoubleExpRoundedToADouble) {
   std::uniform_real_distribution<double> range(-746, 710), small(-1, 1);
   int differ = 0, pairs = Pairs();
   for (int n = 0; n < pairs; ++n) {
-    double x = n % 3 == 0 ? std::ldexp(small(random), -static_cast<int>(random() % 70)) : range(random);
+    double x =
+        n % 3 == 0 ? std::ldexp(small(random), -static_cast<int>(random() % 70)) : range(random);
     double expected = static_cast<double>(std::exp(static_cast<long double>(x)));
     if (BitsOfDouble(ExtendedExp(x)) != BitsOfDouble(expected)) {
       ++differ;
@@ -169,8 +186,10 @@ TEST(Extended, ExpMatchesTheLibrarysLongDoubleExpRoundedToADouble) {
   }
   EXPECT_LE(differ, pairs / 10000) << "of " << pairs;
   std::printf("Exp: %d of %d differ\n", differ, pairs);
-  for (double x : {0.0, -0.0, double{INFINITY}, -double{INFINITY}, double{NAN}, 1e-300, 710.0, -746.0, 709.7, -745.0}) {
-    EXPECT_EQ(BitsOfDouble(ExtendedExp(x)), BitsOfDouble(static_cast<double>(std::exp(static_cast<long double>(x)))))
+  for (double x : {0.0, -0.0, double{INFINITY}, -double{INFINITY}, double{NAN}, 1e-300, 710.0,
+                   -746.0, 709.7, -745.0}) {
+    EXPECT_EQ(BitsOfDouble(ExtendedExp(x)),
+              BitsOfDouble(static_cast<double>(std::exp(static_cast<long double>(x)))))
         << x;
   }
 }

@@ -44,8 +44,8 @@ TEST(HostFunctions, FourArgumentsToAnyOtherNameAreASyntaxErrorAsBefore) {
   for (std::size_t kept : {std::size_t{0}, kCachedStatements}) {
     ScriptEngine engine(kept);
     engine.EvaluateText("x = 7");
-    for (const char* statement : {"x = Copy(\"abcdef\", 2, 3, 4)", "x = Nothing(1, 2, 3, 4)",
-                                  "x = 1 + Copy(a, b, c, d)"}) {
+    for (const char* statement :
+         {"x = Copy(\"abcdef\", 2, 3, 4)", "x = Nothing(1, 2, 3, 4)", "x = 1 + Copy(a, b, c, d)"}) {
       for (int again = 0; again < 3; ++again) {
         EXPECT_EQ(engine.EvaluateText(statement).str(), "") << statement;
         EXPECT_EQ(engine.EvaluateText("x").str(), "7.00") << statement << ": no assignment";

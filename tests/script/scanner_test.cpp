@@ -30,7 +30,8 @@ std::vector<Token> Scan(ScriptScanner& scanner, const std::string& text) {
   for (;;) {
     int code = scanner.ScanToken();
     std::string value;
-    if (code == NUMBER || code == NAME || code == STRING) value = ToText(scanner.TokenValue()).str();
+    if (code == NUMBER || code == NAME || code == STRING)
+      value = ToText(scanner.TokenValue()).str();
     tokens.push_back({code, value});
     if (code == 0) return tokens;
   }
@@ -55,10 +56,26 @@ TEST(ScriptScanner, SplitsStatementsIntoTokens) {
       {"a< =b", {{NAME, "a"}, {LT, ""}, {'=', ""}, {NAME, "b"}, {kNewline, ""}, {kEnd, ""}}},
       {"x==1", {{NAME, "x"}, {EQ, ""}, {NUMBER, "1.00"}, {kNewline, ""}, {kEnd, ""}}},
       {"x=1", {{NAME, "x"}, {'=', ""}, {NUMBER, "1.00"}, {kNewline, ""}, {kEnd, ""}}},
-      {"&&||^^!=>=>", {{LOGAND, ""}, {LOGOR, ""}, {LOGXOR, ""}, {NE, ""}, {GE, ""}, {GT, ""},
-                       {kNewline, ""}, {kEnd, ""}}},
-      {"&|^!~%#.", {{'&', ""}, {'|', ""}, {'^', ""}, {'!', ""}, {'~', ""}, {'%', ""}, {'#', ""},
-                    {'.', ""}, {kNewline, ""}, {kEnd, ""}}},
+      {"&&||^^!=>=>",
+       {{LOGAND, ""},
+        {LOGOR, ""},
+        {LOGXOR, ""},
+        {NE, ""},
+        {GE, ""},
+        {GT, ""},
+        {kNewline, ""},
+        {kEnd, ""}}},
+      {"&|^!~%#.",
+       {{'&', ""},
+        {'|', ""},
+        {'^', ""},
+        {'!', ""},
+        {'~', ""},
+        {'%', ""},
+        {'#', ""},
+        {'.', ""},
+        {kNewline, ""},
+        {kEnd, ""}}},
       {"\"say \"\"hi\"\"\"", {{STRING, "say \"hi\""}, {kNewline, ""}, {kEnd, ""}}},
       {"\"\"", {{STRING, ""}, {kNewline, ""}, {kEnd, ""}}},
       {"\"abc", {{'"', ""}, {NAME, "abc"}, {kNewline, ""}, {kEnd, ""}}},
@@ -72,7 +89,8 @@ TEST(ScriptScanner, SplitsStatementsIntoTokens) {
       {"2x", {{NUMBER, "2.00"}, {NAME, "x"}, {kNewline, ""}, {kEnd, ""}}},
       {"1e400", {{BADNUMBER, ""}, {kNewline, ""}, {kEnd, ""}}},
       {"a\tb", {{NAME, "a"}, {'\t', ""}, {NAME, "b"}, {kNewline, ""}, {kEnd, ""}}},
-      {"  Sqrt ( x2 ) ", {{NAME, "Sqrt"}, {'(', ""}, {NAME, "x2"}, {')', ""}, {kNewline, ""}, {kEnd, ""}}},
+      {"  Sqrt ( x2 ) ",
+       {{NAME, "Sqrt"}, {'(', ""}, {NAME, "x2"}, {')', ""}, {kNewline, ""}, {kEnd, ""}}},
       {"\xE9", {{0xE9, ""}, {kNewline, ""}, {kEnd, ""}}},
       // A NUL ends the input; what follows it is thrown away.
       {std::string("a\0b", 3), {{NAME, "a"}, {kEnd, ""}}},
@@ -128,10 +146,9 @@ void HookThatSpeaks() { std::fputs("hook ran first\n", stderr); }
 
 TEST(ScriptScannerDeathTest, A255ByteTokenStopsTheProgram) {
   const std::string texts[] = {
-      std::string(255, 'n'),
-      std::string(255, '9'),
+      std::string(255, 'n'), std::string(255, '9'),
       "\"" + std::string(253, 's') + "\"",  // the closing quote could be the first of a pair
-      "\"" + std::string(253, 's'),        // unterminated: runs on through the newline
+      "\"" + std::string(253, 's'),         // unterminated: runs on through the newline
   };
   for (const std::string& text : texts) {
     EXPECT_EXIT(ScanWithStdoutOnStderr(text), testing::ExitedWithCode(1),

@@ -21,7 +21,8 @@ constexpr bool kHaveX87 = false;
 inline Extended FromLongDouble(long double x) {
   Extended e;
   std::memcpy(&e.significand, &x, sizeof e.significand);
-  std::memcpy(&e.signAndExponent, reinterpret_cast<const char*>(&x) + sizeof e.significand, sizeof e.signAndExponent);
+  std::memcpy(&e.signAndExponent, reinterpret_cast<const char*>(&x) + sizeof e.significand,
+              sizeof e.signAndExponent);
   return e;
 }
 
@@ -29,7 +30,8 @@ inline Extended FromLongDouble(long double x) {
 inline long double ToLongDouble(Extended e) {
   long double x = 0;
   std::memcpy(&x, &e.significand, sizeof e.significand);
-  std::memcpy(reinterpret_cast<char*>(&x) + sizeof e.significand, &e.signAndExponent, sizeof e.signAndExponent);
+  std::memcpy(reinterpret_cast<char*>(&x) + sizeof e.significand, &e.signAndExponent,
+              sizeof e.signAndExponent);
   return x;
 }
 

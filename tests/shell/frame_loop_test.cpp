@@ -66,9 +66,7 @@ TEST_F(TickBatch, EscapeHeldBeforeTheFirstFrameDrawsNothing) {
 class EngineRun : public testing::Test {
  protected:
   void SetUp() override { platform::headless::Reset(); }
-  static void WriteFont() {
-    std::ofstream(kFontFile, std::ios::binary) << std::string(2052, '\0');
-  }
+  static void WriteFont() { std::ofstream(kFontFile, std::ios::binary) << std::string(2052, '\0'); }
   // The smallest world: MAP1.DEF and its tile set.
   static void WriteWorld() {
     for (const auto& file : std::filesystem::directory_iterator(TEST_FIXTURES "/world")) {
@@ -89,7 +87,8 @@ TEST_F(EngineRun, EscapeEndsTheRunAndPutsTheMachineBack) {
   EXPECT_FALSE(TimerInstalled());
   EXPECT_GE(platform::headless::NowMs(), 500);
   EXPECT_LT(platform::headless::NowMs(), 500 + 15) << "ends at the first refresh after Escape";
-  EXPECT_EQ(platform::headless::Title(), dir_.path().filename().string()) << "a map without a Title";
+  EXPECT_EQ(platform::headless::Title(), dir_.path().filename().string())
+      << "a map without a Title";
 }
 
 TEST_F(EngineRun, TheLoopConsumesEveryTickOfTheVirtualClock) {

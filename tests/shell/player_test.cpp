@@ -49,7 +49,7 @@ TEST_F(PlayerTest, TheCameraCentresOnThePlayerAndStaysOnTheMap) {
       {40, 30, 624, 464, 320, 280},  // 640 - 319 - 1 and 480 - 199 - 1
       {20, 13, 160, 192, 0, 8},      // exactly one screen wide: CameraX stays 0
       {20, 13, 304, 0, 0, 0},
-      {10, 6, 144, 80, 0, 0},        // smaller than the screen: the first clamp wins
+      {10, 6, 144, 80, 0, 0},  // smaller than the screen: the first clamp wins
   };
   for (const CameraCase& c : cases) {
     LoadPlayerMap(c.width, c.height, c.x, c.y);
@@ -128,10 +128,11 @@ TEST_F(PlayerTest, ABlockedAxisStopsADiagonalMoveOnBoth) {
 }
 
 TEST_F(PlayerTest, ASolidActorBlocksThePlayer) {
-  LoadWorld("#map\n  Width 10\n  Height 10\n"
-            "  #actor\n    Class Player\n    X 32\n    Y 32\n  #end\n"
-            "  #actor\n    X 48\n    Y 32\n    Solid yes\n  #end\n"
-            "  #actor\n    X 32\n    Y 48\n  #end\n#end\n");
+  LoadWorld(
+      "#map\n  Width 10\n  Height 10\n"
+      "  #actor\n    Class Player\n    X 32\n    Y 32\n  #end\n"
+      "  #actor\n    X 48\n    Y 32\n    Solid yes\n  #end\n"
+      "  #actor\n    X 32\n    Y 48\n  #end\n#end\n");
   Actor& player = map_.Actors.Members.front();
   Hold({kKeyRight});
   Steps(10);
@@ -176,9 +177,10 @@ TEST_F(PlayerTest, OnTheTopLayerThereIsNothingToHide) {
 }
 
 TEST_F(PlayerTest, WithTwoPlayersTheCameraFollowsTheLaterOne) {
-  LoadWorld("#map\n  Width 40\n  Height 30\n"
-            "  #actor\n    Class Player\n    X 160\n    Y 96\n  #end\n"
-            "  #actor\n    Class Player\n    X 320\n    Y 192\n  #end\n#end\n");
+  LoadWorld(
+      "#map\n  Width 40\n  Height 30\n"
+      "  #actor\n    Class Player\n    X 160\n    Y 96\n  #end\n"
+      "  #actor\n    Class Player\n    X 320\n    Y 192\n  #end\n#end\n");
   Hold({kKeyLeft});
   Steps(17);
   EXPECT_EQ(map_.Actors.Members.front().X, 144);

@@ -94,7 +94,8 @@ TEST_F(ReplayMaps, ADoorShowsTheOtherMapAndTheWayBackTheFirstAsItWasLeft) {
 
 TEST_F(ReplayMaps, ADoorToAMapThatCannotBeLoadedEndsTheRunWithTheReport) {
   EXPECT_EQ(Run("--keys missing.keys --until 2000"), 1);
-  EXPECT_EQ(ReadFile("replay.err"), "engine-replay: cannot open MISSING.DEF: No such file or directory\n");
+  EXPECT_EQ(ReadFile("replay.err"),
+            "engine-replay: cannot open MISSING.DEF: No such file or directory\n");
 }
 
 }  // namespace

@@ -19,10 +19,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kSave = 3500;                 // virtual ms of F5 and F9
-constexpr int kMessageEnd = kSave + 2100;   // the message window has gone
+constexpr int kSave = 3500;                // virtual ms of F5 and F9
+constexpr int kMessageEnd = kSave + 2100;  // the message window has gone
 constexpr int kEnd = 8000;
-constexpr int kMessageTop = 150;            // the message window lies below
+constexpr int kMessageTop = 150;  // the message window lies below
 const int kMoments[] = {kSave + 100, kSave + 400, kSave + 1000, kMessageEnd, kSave + 3000, kEnd};
 
 int Run(const std::string& args) {
@@ -38,7 +38,8 @@ std::string ReadFile(const std::string& name) {
 // Plays the keys with a snapshot at every moment, named PREFIX-MS.png.
 void Play(const std::string& keys, const std::string& prefix) {
   std::string args = "--keys " + keys + " --until " + std::to_string(kEnd);
-  for (int ms : kMoments) args += " --snap " + std::to_string(ms) + "=" + prefix + "-" + std::to_string(ms) + ".png";
+  for (int ms : kMoments)
+    args += " --snap " + std::to_string(ms) + "=" + prefix + "-" + std::to_string(ms) + ".png";
   ASSERT_EQ(Run(args), 0) << ReadFile("replay.err");
 }
 
@@ -81,13 +82,15 @@ TEST_F(ReplaySave, LoadingAtAPlaysOnToBExactlyAsSavingDid) {
   EXPECT_NE(save.find("#map \"MAP1.DEF\""), std::string::npos);
   EXPECT_NE(save.find("#map \"MAP2.DEF\""), std::string::npos);
   EXPECT_NE(save.find("#cells"), std::string::npos);
-  EXPECT_NE(save.find("Var \"said\" t\"a\\20\\22quoted\\22\\20\\5c\\20text\\20\\2f\\2f\\20kept\""), std::string::npos)
+  EXPECT_NE(save.find("Var \"said\" t\"a\\20\\22quoted\\22\\20\\5c\\20text\\20\\2f\\2f\\20kept\""),
+            std::string::npos)
       << save;
   Play("load.keys", "loaded");
   ExpectSameFrames("saved", "loaded");
   // Without the load the same walk shows another world: the test can fail.
   Play("walk.keys", "plain");
-  EXPECT_NE(Rows("plain-" + std::to_string(kEnd) + ".png", 200), Rows("saved-" + std::to_string(kEnd) + ".png", 200));
+  EXPECT_NE(Rows("plain-" + std::to_string(kEnd) + ".png", 200),
+            Rows("saved-" + std::to_string(kEnd) + ".png", 200));
   EXPECT_EQ(ReadFile("replay.err"), "");
 }
 
@@ -103,7 +106,8 @@ TEST_F(ReplaySave, DamagedOrMissingSavesAreRefusedAndTheGameGoesOn) {
     EXPECT_EQ(Rows("plain" + suffix, 200), Rows("cut" + suffix, 200)) << ms;
   }
   EXPECT_EQ(ReadFile("replay.err"),
-            "engine-replay: SAVE0.SAV: no such file\nengine-replay: SAVE0.SAV: line 3: the file ends early\n");
+            "engine-replay: SAVE0.SAV: no such file\nengine-replay: SAVE0.SAV: line 3: the file "
+            "ends early\n");
 }
 
 // The bundled game, with its walkers and animated water and torches.

@@ -100,8 +100,9 @@ TEST_F(ReplayTalk, SpaceRunsTheConversationOverTheFrozenSceneAndTheWorldGoesOnWh
   PngPicture after = Shot("after.png");
 
   EXPECT_EQ(PagerLetters(scene), (std::vector<int>{0, 0, 0, 0})) << "no window before Space";
-  EXPECT_EQ(PagerLetters(page1), (std::vector<int>{Letters("One"), Letters("Two two"),
-                                                   Letters("Three three"), Letters("Four four four")}));
+  EXPECT_EQ(PagerLetters(page1),
+            (std::vector<int>{Letters("One"), Letters("Two two"), Letters("Three three"),
+                              Letters("Four four four")}));
   // The last page shows the last four lines, two of them from page one.
   EXPECT_EQ(PagerLetters(page2),
             (std::vector<int>{Letters("Three three"), Letters("Four four four"),
@@ -148,8 +149,8 @@ TEST_F(ReplayTalk, AMissingFileOfTheGameEndsTheRunWithTheReport) {
   for (const char* file : {"WHAT.TLK", "MAP1.DEF"}) {
     fs::remove(file);
     EXPECT_EQ(Run("--until 500"), 1) << file;
-    EXPECT_EQ(ReadFile("replay.err"), std::string("engine-replay: cannot open ") + file +
-                                          ": No such file or directory\n");
+    EXPECT_EQ(ReadFile("replay.err"),
+              std::string("engine-replay: cannot open ") + file + ": No such file or directory\n");
   }
 }
 

@@ -80,7 +80,9 @@ class SaveGameTest : public WorldFolder {
       EndWorldStep(*game_);
     }
   }
-  static std::string Eval(const std::string& statement) { return EvaluateText(Str255(statement)).str(); }
+  static std::string Eval(const std::string& statement) {
+    return EvaluateText(Str255(statement)).str();
+  }
   std::string State() { return WriteSaveText(GatherSave(*game_)); }
   static std::string SaveFile() {
     std::ifstream in("SAVE0.SAV", std::ios::binary);
@@ -210,7 +212,8 @@ TEST_F(SaveGameTest, ASaveForOtherMapsIsRefusedAndTheGameGoesOnUnchanged) {
   } cases[] = {
       {"unknown map", "#map \"MAP2.DEF\"", "#map \"MAP9.DEF\"", "The save is for other maps."},
       {"other size", "Size 40 30 1", "Size 40 31 1", "The save is for other maps."},
-      {"an actor more", "    Anim 198", "    Actor 0 0 0 0 0 0 2 0 1 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0\n    Anim 198",
+      {"an actor more", "    Anim 198",
+       "    Actor 0 0 0 0 0 0 2 0 1 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0\n    Anim 198",
        "The save is for other maps."},
       {"damaged", "TickPhase", "TickPase", "The save is damaged."},
   };
@@ -246,7 +249,8 @@ TEST_F(SaveGameTest, ASaveThatCannotBeWrittenKeepsTheOldOneAndTheGameGoesOn) {
   rlimit limit{}, none{0, 0};
   getrlimit(RLIMIT_FSIZE, &limit);
   none.rlim_max = limit.rlim_max;
-  std::filesystem::permissions(".", std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+  std::filesystem::permissions(
+      ".", std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
   setrlimit(RLIMIT_FSIZE, &none);
   bool saved = SaveToSlot(*game_, 0);
   setrlimit(RLIMIT_FSIZE, &limit);

@@ -30,10 +30,13 @@ class Session : public testing::Test {
   }
   // engine-replay in the game's folder; the output holds standard error too.
   CommandRun Replay(const std::string& args) {
-    return RunCommand("cd '" + game_.string() + "' && '" BUILD_ROOT "/tools/engine-replay' " + args + " 2>&1");
+    return RunCommand("cd '" + game_.string() + "' && '" BUILD_ROOT "/tools/engine-replay' " +
+                      args + " 2>&1");
   }
   std::string Read(const std::string& name) const { return dir_.Read("brook/" + name); }
-  void Write(const std::string& name, const std::string& bytes) const { dir_.Write("brook/" + name, bytes); }
+  void Write(const std::string& name, const std::string& bytes) const {
+    dir_.Write("brook/" + name, bytes);
+  }
   bool Exists(const std::string& name) const { return fs::exists(game_ / name); }
 
   TempFolder dir_{"session"};
@@ -47,7 +50,8 @@ TEST_F(Session, ARecordedRunPlaysBackExactlyAndRecordsItselfAgain) {
   Write("k.keys",
         "300 down 72\n1500 up 72\n1800 down 77\n2300 up 77\n2400 down 88\n2420 up 88\n"
         "2600 down 57\n2700 up 57\n3400 down 28\n3450 up 28\n");
-  CommandRun recorded = Replay("--keys k.keys --record s --until 7000 --snap 3000=a.png --snap 6000=b.png --hash");
+  CommandRun recorded =
+      Replay("--keys k.keys --record s --until 7000 --snap 3000=a.png --snap 6000=b.png --hash");
   ASSERT_EQ(recorded.status, 0) << recorded.output;
   CommandRun played = Replay("--play s --record t --snap 3000=c.png --snap 6000=d.png --hash");
   ASSERT_EQ(played.status, 0) << played.output;
@@ -88,18 +92,22 @@ INSTANTIATE_TEST_SUITE_P(
     Session, BadSessions,
     testing::Values(
         BadSession{"NoHeader", "T 0\nR\n", "cannot play s: not a session of this engine"},
-        BadSession{"OtherVersion", "engine-session 2\ngame brook\n", "cannot play s: not a session"},
+        BadSession{"OtherVersion", "engine-session 2\ngame brook\n",
+                   "cannot play s: not a session"},
         BadSession{"UnknownEvent", kStart + "Q\n", "cannot play s: line 4: not an event: Q"},
-        BadSession{"TicksWithoutNumber", kStart + "R\nT many\n", "cannot play s: line 5: not a count: many"},
+        BadSession{"TicksWithoutNumber", kStart + "R\nT many\n",
+                   "cannot play s: line 5: not a count: many"},
         BadSession{"NegativeTicks", kStart + "R\nT -1\n", "line 5: not a count: -1"},
         BadSession{"EmptyRun", kStart + "R*0\n", "line 4: not a count: 0"},
         BadSession{"HalfAByte", kStart + "R 4\n", "line 4: not key bytes:  4"},
         BadSession{"NotHex", kStart + "R 4G\n", "line 4: not key bytes:  4G"},
         // The engine takes the ticks before it waits for the first refresh.
-        BadSession{"AnotherWay", std::string(kHeader) + "R\n",
-                   "cannot play s: line 3: the run went another way: a taking of ticks where the session "
-                   "has a refresh (was it recorded of this game, \"brook\"?)"},
-        BadSession{"AnotherWayInARun", kStart + "R*3\nT 1\nR\nR\n", "line 4: the run went another way"}),
+        BadSession{
+            "AnotherWay", std::string(kHeader) + "R\n",
+            "cannot play s: line 3: the run went another way: a taking of ticks where the session "
+            "has a refresh (was it recorded of this game, \"brook\"?)"},
+        BadSession{"AnotherWayInARun", kStart + "R*3\nT 1\nR\nR\n",
+                   "line 4: the run went another way"}),
     [](const testing::TestParamInfo<BadSession>& info) { return info.param.what; });
 
 // A session ends the replay where it ends, as the window's close did.
@@ -115,13 +123,15 @@ TEST_F(Session, KeysAndASessionExcludeEachOther) {
   Write("k.keys", "");
   CommandRun run = Replay("--keys k.keys --play s");
   EXPECT_EQ(run.status, 2);
-  EXPECT_NE(run.output.find("--keys and --play exclude each other"), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("--keys and --play exclude each other"), std::string::npos)
+      << run.output;
 }
 
 TEST_F(Session, ARecordingThatCannotBeWrittenEndsTheRun) {
   CommandRun run = Replay("--record no/such/folder/s --until 500");
   EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.output, "engine-replay: cannot write no/such/folder/s: No such file or directory\n");
+  EXPECT_EQ(run.output,
+            "engine-replay: cannot write no/such/folder/s: No such file or directory\n");
 }
 
 // F12 tapped within one frame at 1000 ms: the frame presented then is the
@@ -129,7 +139,8 @@ TEST_F(Session, ARecordingThatCannotBeWrittenEndsTheRun) {
 // later the game stands exactly where it would without the key.
 TEST_F(Session, F12WritesTheFrameShownAndLeavesTheWorldAsItWas) {
   Write("f12.keys", "1000 down 88\n1000 up 88\n");
-  CommandRun with = Replay("--keys f12.keys --until 4000 --snap 1005=shown.png --snap 1030=after.png --hash");
+  CommandRun with =
+      Replay("--keys f12.keys --until 4000 --snap 1005=shown.png --snap 1030=after.png --hash");
   ASSERT_EQ(with.status, 0) << with.output;
   CommandRun without = Replay("--until 4000 --hash");
   EXPECT_EQ(with.output, without.output);
@@ -182,14 +193,16 @@ TEST_P(GameNames, HeadTheRecording) {
   Write("MAP1.DEF", map);
   CommandRun run = Replay("--record s --until 100");
   ASSERT_EQ(run.status, 0) << run.output;
-  EXPECT_TRUE(Read("s").starts_with("engine-session 1\ngame " + GetParam().game + "\n")) << Read("s").substr(0, 60);
+  EXPECT_TRUE(Read("s").starts_with("engine-session 1\ngame " + GetParam().game + "\n"))
+      << Read("s").substr(0, 60);
 }
 
-INSTANTIATE_TEST_SUITE_P(Session, GameNames,
-                         testing::Values(Naming{"FolderWithoutTitle", "", "brook"},
-                                         Naming{"Title", "    Title Brookfield Eve", "Brookfield Eve"},
-                                         Naming{"QuotedTitle", "    Title \"The Lanterns\"", "The Lanterns"},
-                                         Naming{"EmptyTitle", "    Title", "brook"}),
-                         [](const testing::TestParamInfo<Naming>& info) { return info.param.what; });
+INSTANTIATE_TEST_SUITE_P(
+    Session, GameNames,
+    testing::Values(Naming{"FolderWithoutTitle", "", "brook"},
+                    Naming{"Title", "    Title Brookfield Eve", "Brookfield Eve"},
+                    Naming{"QuotedTitle", "    Title \"The Lanterns\"", "The Lanterns"},
+                    Naming{"EmptyTitle", "    Title", "brook"}),
+    [](const testing::TestParamInfo<Naming>& info) { return info.param.what; });
 
 }  // namespace

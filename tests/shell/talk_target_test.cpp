@@ -62,9 +62,12 @@ struct ProbeCase {
 TEST_F(TalkTarget, TheProbePointFindsTheActorInFrontOnTheSameLayer) {
   const std::string guard = "  Class Guard\n  Sprite 1 3\n";
   const ProbeCase cases[] = {
-      {"facing right", 32, 48, kFacingRight, guard + "  X 48\n  Y 48\n", "Talk Target: Guard; 3; ; 6\r\n"},
-      {"facing left", 32, 48, kFacingLeft, guard + "  X 16\n  Y 48\n", "Talk Target: Guard; 3; ; 4\r\n"},
-      {"facing down", 32, 48, kFacingDown, guard + "  X 32\n  Y 64\n", "Talk Target: Guard; 3; ; 2\r\n"},
+      {"facing right", 32, 48, kFacingRight, guard + "  X 48\n  Y 48\n",
+       "Talk Target: Guard; 3; ; 6\r\n"},
+      {"facing left", 32, 48, kFacingLeft, guard + "  X 16\n  Y 48\n",
+       "Talk Target: Guard; 3; ; 4\r\n"},
+      {"facing down", 32, 48, kFacingDown, guard + "  X 32\n  Y 64\n",
+       "Talk Target: Guard; 3; ; 2\r\n"},
       {"facing up, not aligned", 32, 48, kFacingUp, guard + "  X 30\n  Y 35\n",
        "Talk Target: Guard; 3; ; 8\r\n"},
       // The probe point lies 8 pixels into the next tile: an actor whose
@@ -96,8 +99,9 @@ TEST_F(TalkTarget, TheProbePointFindsTheActorInFrontOnTheSameLayer) {
 }
 
 TEST_F(TalkTarget, OfTwoActorsAtTheProbePointTheEarlierIsTaken) {
-  Actor& player = LoadActors("  X 32\n  Y 48\n", ActorBlock("  Class First\n  X 48\n  Y 40\n") +
-                                                     ActorBlock("  Class Second\n  X 48\n  Y 48\n"));
+  Actor& player =
+      LoadActors("  X 32\n  Y 48\n", ActorBlock("  Class First\n  X 48\n  Y 40\n") +
+                                         ActorBlock("  Class Second\n  X 48\n  Y 48\n"));
   player.Facing = kFacingRight;
   ProbeTalkTarget(player);
   ProbeTalkTarget(player);
@@ -107,8 +111,8 @@ TEST_F(TalkTarget, OfTwoActorsAtTheProbePointTheEarlierIsTaken) {
 
 TEST_F(TalkTarget, AnExistingScriptFileIsRunAsAConversationAndTheTicksAreDropped) {
   WriteText("GUARD.TLK", "#node main\n\\Halt!\n\\Who goes there?\n#end\n");
-  Actor& player =
-      LoadActors("  X 32\n  Y 48\n", ActorBlock("  Class Guard\n  X 32\n  Y 64\n  Script \"GUARD.TLK\"\n"));
+  Actor& player = LoadActors("  X 32\n  Y 48\n",
+                             ActorBlock("  Class Guard\n  X 32\n  Y 64\n  Script \"GUARD.TLK\"\n"));
   TickCount = 40;
   ProbeTalkTarget(player);
   EXPECT_EQ(ReadLog(), "Talk Target: Guard; 0; GUARD.TLK; 2\r\n");

@@ -26,7 +26,8 @@ namespace {
 // walker, and a door at (48, 48) to the second map. Cell (1, 1) holds 7.
 std::string FirstMap(int x, int y) {
   return "#map\n  Width 20\n  Height 13\n"
-         "  #actor\n    Class Player\n    X " + std::to_string(x) + "\n    Y " + std::to_string(y) +
+         "  #actor\n    Class Player\n    X " +
+         std::to_string(x) + "\n    Y " + std::to_string(y) +
          "\n  #end\n"
          "  #actor\n    Class Guard\n    Name Tom\n    X 96\n    Y 96\n    Solid yes\n  #end\n"
          "  #actor\n    Class Walker\n    X 16\n    Y 160\n    Walk E4;W4\n  #end\n"
@@ -85,7 +86,9 @@ class Travel : public WorldFolder {
     KeyState.fill(0);
     for (ScanCode key : keys) KeyState[key] = 1;
   }
-  static std::string Eval(const std::string& statement) { return EvaluateText(Str255(statement)).str(); }
+  static std::string Eval(const std::string& statement) {
+    return EvaluateText(Str255(statement)).str();
+  }
   static double Var(const char* name) { return GlobalScriptEngine().FindVariable(name).number; }
   TileMap& current() { return game_->Maps.Current(); }
   Actor& player() { return *CurrentPlayer(*game_); }
@@ -150,10 +153,11 @@ TEST_F(Travel, AStaircaseThatLandsThePlayerOnAnExitTakesItThrough) {
   std::vector<std::uint8_t> cells(20 * 13 * 2, 0);
   cells[3 * 20 + 3] = 3;  // stairs up at column 3, row 3 of layer 0: they land on (64, 32)
   WriteBytes("STAIRS.MAP", cells);
-  Start(16, 48,
-        "#map\n  Width 20\n  Height 13\n  Layers 2\n  MapFileName \"STAIRS.MAP\"\n"
-        "  #actor\n    Class Player\n  #end\n"
-        "  #exit\n    X 64\n    Y 32\n    Layer 1\n    Map \"MAP2.DEF\"\n    ToX 64\n  #end\n#end\n");
+  Start(
+      16, 48,
+      "#map\n  Width 20\n  Height 13\n  Layers 2\n  MapFileName \"STAIRS.MAP\"\n"
+      "  #actor\n    Class Player\n  #end\n"
+      "  #exit\n    X 64\n    Y 32\n    Layer 1\n    Map \"MAP2.DEF\"\n    ToX 64\n  #end\n#end\n");
   PlaceActor(player(), 16, 48, 0);
   Hold({kKeyRight});
   Step(24);
@@ -261,18 +265,18 @@ TEST_F(Travel, TheFunctionsReadAndChangeTheCurrentMapOrGiveTheEmptyTextForWrongA
   Start();
   const std::pair<const char*, const char*> cases[] = {
       {"GetCell(0, 1, 1)", "7.00"},
-      {"GetCell(0, 19, 12)", "0.00"},     // the far corner
-      {"GetCell(0, 20, 1)", "-1.00"},     // outside on each side and layer
+      {"GetCell(0, 19, 12)", "0.00"},  // the far corner
+      {"GetCell(0, 20, 1)", "-1.00"},  // outside on each side and layer
       {"GetCell(0, 1, 13)", "-1.00"},
       {"GetCell(0, -1, 1)", "-1.00"},
       {"GetCell(1, 1, 1)", "-1.00"},
-      {"GetCell(\"0\", 1, 1)", ""},       // a text for a number
-      {"GetCell(0, 1.5, 1)", ""},         // not a whole number
-      {"GetCell(0, 1)", ""},              // too few, too many
+      {"GetCell(\"0\", 1, 1)", ""},  // a text for a number
+      {"GetCell(0, 1.5, 1)", ""},    // not a whole number
+      {"GetCell(0, 1)", ""},         // too few, too many
       {"GetCell(0, 1, 1, 1)", ""},
-      {"SetCell(0, 1, 1, 8)", "7.00"},    // the old value
+      {"SetCell(0, 1, 1, 8)", "7.00"},  // the old value
       {"GetCell(0, 1, 1)", "8.00"},
-      {"SetCell(0, 1, 1, 256)", ""},      // values are 0..255
+      {"SetCell(0, 1, 1, 256)", ""},  // values are 0..255
       {"SetCell(0, 1, 1, -1)", ""},
       {"SetCell(0, 20, 0, 5)", "-1.00"},  // outside: nothing changed
       {"SetCell(0, 1, 1)", ""},
@@ -280,7 +284,7 @@ TEST_F(Travel, TheFunctionsReadAndChangeTheCurrentMapOrGiveTheEmptyTextForWrongA
       {"ShowActor(\"Tom\", 0)", "1.00"},
       {"ShowActor(\"Nobody\", 0)", "0.00"},
       {"ShowActor(\"Tom\", 2)", ""},
-      {"ShowActor(Tom, 1)", ""},          // a variable holding a number
+      {"ShowActor(Tom, 1)", ""},  // a variable holding a number
       {"ShowActor(\"Tom\")", ""},
       {"PlaceActor(\"Nobody\", 0, 0, 0)", "0.00"},
       {"PlaceActor(\"Walker\", 0, 0, 256)", ""},

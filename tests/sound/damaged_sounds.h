@@ -45,7 +45,8 @@ inline std::vector<std::uint8_t> Flipped(std::vector<std::uint8_t> bytes, std::s
   return bytes;
 }
 
-inline std::vector<std::uint8_t> Zeroed(std::vector<std::uint8_t> bytes, std::size_t at, std::size_t count) {
+inline std::vector<std::uint8_t> Zeroed(std::vector<std::uint8_t> bytes, std::size_t at,
+                                        std::size_t count) {
   std::fill_n(bytes.begin() + static_cast<std::ptrdiff_t>(at), count, 0);
   return bytes;
 }
@@ -55,7 +56,9 @@ inline std::vector<std::uint8_t> Cut(std::vector<std::uint8_t> bytes, std::size_
   return bytes;
 }
 
-inline std::vector<std::uint8_t> Text(const std::string& text) { return {text.begin(), text.end()}; }
+inline std::vector<std::uint8_t> Text(const std::string& text) {
+  return {text.begin(), text.end()};
+}
 
 // Names a case in a test's report.
 inline void PrintTo(const DamagedSound& sound, std::ostream* out) { *out << sound.what; }
@@ -65,7 +68,8 @@ inline void MakeDamaged(const DamagedSound& sound, const std::filesystem::path& 
   if (sound.made == Made::kFolder) std::filesystem::create_directory(folder / sound.file);
   if (sound.made != Made::kFile) return;
   std::ofstream(folder / sound.file, std::ios::binary)
-      .write(reinterpret_cast<const char*>(sound.bytes.data()), static_cast<std::streamsize>(sound.bytes.size()));
+      .write(reinterpret_cast<const char*>(sound.bytes.data()),
+             static_cast<std::streamsize>(sound.bytes.size()));
 }
 
 inline std::vector<DamagedSound> DamagedSounds() {
@@ -75,17 +79,29 @@ inline std::vector<DamagedSound> DamagedSounds() {
   samplesFirst[12] = 'd', samplesFirst[13] = 'a', samplesFirst[14] = 't', samplesFirst[15] = 'a';
   return {
       {"Missing", "GONE.WAV", {}, Made::kNothing, "does not exist"},
-      {"Folder", "FOLDER.WAV", {}, Made::kFolder, "cannot be read (cannot open FOLDER.WAV: Is a directory)"},
+      {"Folder",
+       "FOLDER.WAV",
+       {},
+       Made::kFolder,
+       "cannot be read (cannot open FOLDER.WAV: Is a directory)"},
       {"Empty", "EMPTY.WAV", {}, Made::kFile, "is neither a WAV nor an Ogg Vorbis file"},
-      {"Text", "NOTES.OGG", Text("la la la\n"), Made::kFile, "is neither a WAV nor an Ogg Vorbis file"},
+      {"Text", "NOTES.OGG", Text("la la la\n"), Made::kFile,
+       "is neither a WAV nor an Ogg Vorbis file"},
       {"RiffButNotWave", "AVI.WAV", Flipped(wav, 8), Made::kFile, "is not a WAVE file"},
-      {"OddSampleBits", "ODD.WAV", Flipped(wav, 34), Made::kFile, "has a sample format that cannot be played"},
-      {"NoChannels", "NONE.WAV", Zeroed(wav, 22, 2), Made::kFile, "has a sample format that cannot be played"},
-      {"SamplesBeforeFormat", "FIRST.WAV", samplesFirst, Made::kFile, "has its samples before their format"},
+      {"OddSampleBits", "ODD.WAV", Flipped(wav, 34), Made::kFile,
+       "has a sample format that cannot be played"},
+      {"NoChannels", "NONE.WAV", Zeroed(wav, 22, 2), Made::kFile,
+       "has a sample format that cannot be played"},
+      {"SamplesBeforeFormat", "FIRST.WAV", samplesFirst, Made::kFile,
+       "has its samples before their format"},
       {"NoSamples", "HEAD.WAV", noSamples, Made::kFile, "has no samples"},
-      {"WavCutShort", "SHORT.WAV", Cut(wav, wav.size() - 100), Made::kFile, "is cut short in its samples"},
-      {"OggFirstPageDamaged", "FIRST.OGG", Flipped(ogg, 40), Made::kFile, "is damaged in its first page"},
-      {"OggDamagedInside", "INSIDE.OGG", Flipped(ogg, ogg.size() / 2), Made::kFile, "is damaged at byte "},
-      {"OggCutShort", "SHORT.OGG", Cut(ogg, ogg.size() - std::min<std::size_t>(ogg.size(), 1000)), Made::kFile, "is damaged at byte "},
+      {"WavCutShort", "SHORT.WAV", Cut(wav, wav.size() - 100), Made::kFile,
+       "is cut short in its samples"},
+      {"OggFirstPageDamaged", "FIRST.OGG", Flipped(ogg, 40), Made::kFile,
+       "is damaged in its first page"},
+      {"OggDamagedInside", "INSIDE.OGG", Flipped(ogg, ogg.size() / 2), Made::kFile,
+       "is damaged at byte "},
+      {"OggCutShort", "SHORT.OGG", Cut(ogg, ogg.size() - std::min<std::size_t>(ogg.size(), 1000)),
+       Made::kFile, "is damaged at byte "},
   };
 }

@@ -32,7 +32,8 @@ class SoundGame : public WorldFolder {
     for (const char* map : {"MAP1.MAP", "MAP2.MAP", "MAP3.MAP"}) {
       WriteBytes(map, std::vector<std::uint8_t>(kWidth * kHeight, 1));
     }
-    for (const char* sound : {"TUNE.WAV", "OTHER.WAV", "DOOR.WAV", "GOOD.WAV"}) WriteBytes(sound, TenthWav());
+    for (const char* sound : {"TUNE.WAV", "OTHER.WAV", "DOOR.WAV", "GOOD.WAV"})
+      WriteBytes(sound, TenthWav());
     std::ofstream("FONT.BIN", std::ios::binary) << std::string(4 + 256 * 8, '\0');
   }
   static int Run(const std::string& command) {
@@ -106,10 +107,14 @@ TEST_P(DamagedInAGame, GivesZeroTheGameGoesOnAndDeflintReportsIt) {
   WriteText("MAP1.DEF", "#map\n    Width 20\n    Height 13\n    Music \"" + file +
                             "\"\n    #actor\n        Class Player\n    #end\n"
                             "    #on_enter\n"
-                            "        #if PlaySound(\"" + file + "\") == 0\n"
+                            "        #if PlaySound(\"" +
+                            file +
+                            "\") == 0\n"
                             "            _expr good = PlaySound(\"GOOD.WAV\")\n"
                             "        #endif\n"
-                            "        #if PlayMusic(\"" + file + "\") == 0\n"
+                            "        #if PlayMusic(\"" +
+                            file +
+                            "\") == 0\n"
                             "            _expr good = PlayMusic(\"GOOD.WAV\")\n"
                             "        #endif\n"
                             "    #end\n#end\n");
@@ -126,6 +131,8 @@ TEST_P(DamagedInAGame, GivesZeroTheGameGoesOnAndDeflintReportsIt) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, DamagedInAGame, testing::ValuesIn(DamagedSounds()),
-                         [](const testing::TestParamInfo<DamagedSound>& info) { return info.param.what; });
+                         [](const testing::TestParamInfo<DamagedSound>& info) {
+                           return info.param.what;
+                         });
 
 }  // namespace

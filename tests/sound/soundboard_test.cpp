@@ -20,14 +20,16 @@ class Board : public testing::Test {
     before_ = std::filesystem::current_path();
     std::filesystem::current_path(folder_.path());
     std::vector<std::uint8_t> wav = TenthWav();
-    for (const char* name : {"TENTH.WAV", "OTHER.WAV"}) folder_.Write(name, std::string(wav.begin(), wav.end()));
+    for (const char* name : {"TENTH.WAV", "OTHER.WAV"})
+      folder_.Write(name, std::string(wav.begin(), wav.end()));
   }
   void TearDown() override { std::filesystem::current_path(before_); }
 
   // The log as "WORD FILE" lines (the virtual clock stands still here).
   static std::string Log() {
     std::string text;
-    for (const auto& event : platform::headless::SoundLog()) text += event.word + " " + event.file + "\n";
+    for (const auto& event : platform::headless::SoundLog())
+      text += event.word + " " + event.file + "\n";
     return text;
   }
 

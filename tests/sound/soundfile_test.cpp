@@ -53,6 +53,8 @@ TEST_P(DamagedSoundFile, CannotBePlayedAndSaysWhy) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, DamagedSoundFile, testing::ValuesIn(DamagedSounds()),
-                         [](const testing::TestParamInfo<DamagedSound>& info) { return info.param.what; });
+                         [](const testing::TestParamInfo<DamagedSound>& info) {
+                           return info.param.what;
+                         });
 
 }  // namespace

@@ -22,17 +22,19 @@ TEST(GridLines, PaintEverythingOutsideTheSlotsAndNothingInThem) {
                        "\ntile 197 last\n" + SlotRows('x');
   ArtImage canvas = ParseArt(source, "g.txt", nullptr).canvas;
   auto at = [&canvas](int x, int y) { return canvas.pixels[y * canvas.width + x]; };
-  EXPECT_EQ(at(13, 9), 9);    // the left margin
-  EXPECT_EQ(at(14, 8), 9);    // the top margin
-  EXPECT_EQ(at(14, 9), 5);    // slot 0's first pixel
-  EXPECT_EQ(at(29, 24), 5);   // and its last
-  EXPECT_EQ(at(30, 9), 9);    // the gap after it
-  EXPECT_EQ(at(14, 25), 9);   // the gap below it
-  EXPECT_EQ(at(31, 9), 0);    // slot 1, not drawn
-  EXPECT_EQ(at(303, 179), 5); // slot 197, the last, at column 17 of row 10
-  EXPECT_EQ(at(319, 179), 9); // the right margin
-  EXPECT_EQ(at(303, 195), 9); // the bottom margin
-  auto count = [&canvas](int colour) { return std::count(canvas.pixels.begin(), canvas.pixels.end(), colour); };
+  EXPECT_EQ(at(13, 9), 9);     // the left margin
+  EXPECT_EQ(at(14, 8), 9);     // the top margin
+  EXPECT_EQ(at(14, 9), 5);     // slot 0's first pixel
+  EXPECT_EQ(at(29, 24), 5);    // and its last
+  EXPECT_EQ(at(30, 9), 9);     // the gap after it
+  EXPECT_EQ(at(14, 25), 9);    // the gap below it
+  EXPECT_EQ(at(31, 9), 0);     // slot 1, not drawn
+  EXPECT_EQ(at(303, 179), 5);  // slot 197, the last, at column 17 of row 10
+  EXPECT_EQ(at(319, 179), 9);  // the right margin
+  EXPECT_EQ(at(303, 195), 9);  // the bottom margin
+  auto count = [&canvas](int colour) {
+    return std::count(canvas.pixels.begin(), canvas.pixels.end(), colour);
+  };
   EXPECT_EQ(count(0), 196 * kTileSize * kTileSize);
   EXPECT_EQ(count(9), kSheetWidth * kSheetHeight - kSheetSlots * kTileSize * kTileSize);
 }

@@ -50,8 +50,8 @@ class StarterGame : public testing::Test {
 // The snapshots are named from the folder engine-replay started in; the
 // game's DEBUG.INF goes to the game folder.
 TEST_F(StarterGame, WalkingUpToTheFriendAndTalking) {
-  std::string command = "cd '" + (root_ / "run").string() + "' && '" BUILD_ROOT
-                        "/tools/engine-replay' --keys '" TEST_FIXTURES
+  std::string command = "cd '" + (root_ / "run").string() +
+                        "' && '" BUILD_ROOT "/tools/engine-replay' --keys '" TEST_FIXTURES
                         "/talk.keys' --until 7500 --snap 3500=talk.png --snap 5000=menu.png "
                         "--snap 7000=answer.png ../game";
   ASSERT_EQ(WEXITSTATUS(std::system(command.c_str())), 0) << command;

@@ -133,7 +133,8 @@ TEST_F(Runner, WithNoReaderLeftNoFurtherNodeIsShown) {
 TEST_F(Runner, EachConversationKeepsItsOwnStepAndTarget) {
   TextList kinds;
   RegisterTalkKeywords(kinds);
-  LoadDefText(tree_, kinds, "#node main\ncallmenu ask\n#end\n#node other\ncallnode elsewhere\n#end\n");
+  LoadDefText(tree_, kinds,
+              "#node main\ncallmenu ask\n#end\n#node other\ncallnode elsewhere\n#end\n");
   Conversation first(tree_, kRecorder);
   Conversation second(tree_, kRecorder);
   first.RunNode("main");

@@ -22,7 +22,8 @@ TEST(TalkPlay, KeysOutsideTheMenuAreIgnoredUntilOneChooses) {
 }
 
 TEST(TalkPlay, TheRoadblockAsksWhyThenStartsOverUntilThanked) {
-  const std::string greeting = "Greetings, traveller.\nThe road north is closed.\n1.Why\n2.Thanks\n";
+  const std::string greeting =
+      "Greetings, traveller.\nThe road north is closed.\n1.Why\n2.Thanks\n";
   CommandRun run = TalkPlay("roadblock.tlk", "12");
   EXPECT_EQ(run.status, 0);
   // The text runs up to the comment, the blank before it included.
@@ -81,8 +82,8 @@ TEST(TalkPlay, AMenuWithoutItemsEndsAtOnceWithoutWaitingForAKey) {
 TEST(TalkPlay, AMissingFileIsReported) {
   CommandRun run = TalkPlay("missing.tlk", "");
   EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.output, "talkplay: cannot open " TEST_FIXTURES
-                     "/missing.tlk: No such file or directory\n");
+  EXPECT_EQ(run.output,
+            "talkplay: cannot open " TEST_FIXTURES "/missing.tlk: No such file or directory\n");
 }
 
 }  // namespace

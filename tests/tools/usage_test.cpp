@@ -13,16 +13,16 @@ namespace {
 
 struct Tool {
   const char* name;
-  const char* path;  // from the build folder
+  const char* path;           // from the build folder
   bool runsWithoutArguments;  // plays the current folder's game when given none
 };
 
 const std::vector<Tool> kTools = {
-    {"engine", "shell/engine", true},        {"engine-replay", "tools/engine-replay", true},
-    {"talkplay", "tools/talkplay", false},   {"defdump", "tools/defdump", false},
-    {"deflint", "tools/deflint", true},     {"pcxtool", "tools/pcxtool", false},
-    {"maptool", "tools/maptool", false},     {"fonttool", "tools/fonttool", false},
-    {"artc", "game/artc/artc", false},       {"synth", "game/synth/synth", false},
+    {"engine", "shell/engine", true},      {"engine-replay", "tools/engine-replay", true},
+    {"talkplay", "tools/talkplay", false}, {"defdump", "tools/defdump", false},
+    {"deflint", "tools/deflint", true},    {"pcxtool", "tools/pcxtool", false},
+    {"maptool", "tools/maptool", false},   {"fonttool", "tools/fonttool", false},
+    {"artc", "game/artc/artc", false},     {"synth", "game/synth/synth", false},
 };
 
 ChildRun RunTool(const Tool& tool, const std::vector<std::string>& args, const TempFolder& folder) {
@@ -90,13 +90,15 @@ TEST(ToolUsage, AnEmptyFolderOrNoneIsReportedInTheToolsOwnName) {
   EXPECT_EQ(run.errors, "engine-replay: cannot open FONT.BIN: No such file or directory\n");
   run = RunTool(replay, {"--until", "100", "no-such-game"}, folder);
   EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.errors,
-            "engine-replay: cannot enter the game folder no-such-game: No such file or directory\n");
+  EXPECT_EQ(
+      run.errors,
+      "engine-replay: cannot enter the game folder no-such-game: No such file or directory\n");
   ExpectWrongUsage(replay, RunTool(replay, {"one-game", "two-games"}, folder), true);
   // The engine enters its folder before it opens a window.
   run = RunTool(kTools[0], {"no-such-game"}, folder);
   EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.errors, "engine: cannot enter the game folder no-such-game: No such file or directory\n");
+  EXPECT_EQ(run.errors,
+            "engine: cannot enter the game folder no-such-game: No such file or directory\n");
 }
 
 TEST(ToolUsage, AFileOfAnotherKindIsNamedInOneLine) {
@@ -108,15 +110,31 @@ TEST(ToolUsage, AFileOfAnotherKindIsNamedInOneLine) {
   };
   const std::string png = std::string(TEST_FIXTURES) + "/../../game/screenshot.png";
   const std::vector<Case> cases = {
-      {{png}, 2, 1, "talkplay: " + png + " is not a text file (byte 0x00 at 8), so not a talk file"},
-      {{"/etc/passwd"}, 2, 1, "talkplay: /etc/passwd has no \"#node main\", where a conversation starts"},
-      {{"--format", "map", png}, 4, 2,
+      {{png},
+       2,
+       1,
+       "talkplay: " + png + " is not a text file (byte 0x00 at 8), so not a talk file"},
+      {{"/etc/passwd"},
+       2,
+       1,
+       "talkplay: /etc/passwd has no \"#node main\", where a conversation starts"},
+      {{"--format", "map", png},
+       4,
+       2,
        "deflint: " + png + " is not a text file (byte 0x00 at 8), so not a definition file"},
-      {{"/etc/passwd"}, 4, 0,
+      {{"/etc/passwd"},
+       4,
+       0,
        "deflint: note: /etc/passwd is not named .DEF, .TLK or .SKN, so it is checked as a "
        "definition file of no format; --format names one"},
-      {{png}, 3, 1, "defdump: " + png + " is not a text file (byte 0x00 at 8), so not a definition file"},
-      {{png, "out.wav"}, 9, 1, "synth: " + png + " is not a text file (byte 0x00 at 8), so not a score"},
+      {{png},
+       3,
+       1,
+       "defdump: " + png + " is not a text file (byte 0x00 at 8), so not a definition file"},
+      {{png, "out.wav"},
+       9,
+       1,
+       "synth: " + png + " is not a text file (byte 0x00 at 8), so not a score"},
   };
   for (const Case& c : cases) {
     const Tool& tool = kTools[c.tool];

@@ -126,7 +126,7 @@ TEST_P(EdgeDrawing, KeepsToTheClipRectangleAndLeavesItAsItWas) {
 TEST_P(EdgeDrawing, PiecesFarPastTheScreenStayOutOfView) {
   SkinEdge wide;
   wide.startPieces.push_back(Piece(65535, 2, 0, vertical()));  // transparent
-  wide.startPieces.push_back(Piece(5, 2, 7, vertical()));       // at 65546, not 10
+  wide.startPieces.push_back(Piece(5, 2, 7, vertical()));      // at 65546, not 10
   wide.center = Striped(2, vertical());
   Draw(wide, vertical(), 11, 50, 32767);
   Draw(wide, vertical(), 32767, 60, 32767);

@@ -84,9 +84,8 @@ Texture 16 0 23 7
 )";
 
 void WriteSkin() {
-  WritePicture("SKIN.PCX", 24, 8, [](int x, int y) {
-    return std::stoi(std::string(1, kSkinArt[y][x]), nullptr, 16);
-  });
+  WritePicture("SKIN.PCX", 24, 8,
+               [](int x, int y) { return std::stoi(std::string(1, kSkinArt[y][x]), nullptr, 16); });
   std::ofstream("SKIN.SKN") << kSkinFile;
 }
 
@@ -94,7 +93,8 @@ void WriteSkin() {
 void DrawScene() {
   for (int y = 0; y < kScreenHeight; ++y) {
     for (int x = 0; x < kScreenWidth; ++x) {
-      int colour = y < 90 ? ((y < 40 || (x + y) % 3 != 0) ? 8 : 9) : ((x / 4 + y / 4) % 2 ? 10 : 11);
+      int colour =
+          y < 90 ? ((y < 40 || (x + y) % 3 != 0) ? 8 : 9) : ((x / 4 + y / 4) % 2 ? 10 : 11);
       if (y >= 90 && std::abs(x - 160 - (y - 90) / 2) < 12 + (y - 90) / 6) colour = 12;
       int treeX = (x + 20) % 48 - 24, treeY = y - 78;
       if (treeX * treeX + treeY * treeY < 144) colour = 13;
@@ -132,7 +132,8 @@ class GoldenPicture : public UiTest {
     ASSERT_EQ(kept.width, kScreenWidth);
     ASSERT_EQ(kept.height, kScreenHeight);
     for (std::size_t i = 0; i < kColours.size() * 3; ++i) {
-      ASSERT_EQ(kept.palette8[i], (palette[i] << 2) | (palette[i] >> 4)) << "palette entry " << i / 3;
+      ASSERT_EQ(kept.palette8[i], (palette[i] << 2) | (palette[i] >> 4))
+          << "palette entry " << i / 3;
     }
     if (kept.pixels != frame) {
       const std::string drawn = std::string(BUILD_ROOT) + "/drawn_" + name;
@@ -146,10 +147,10 @@ class GoldenPicture : public UiTest {
 
 TEST_F(GoldenPicture, FramedPagerAtTheConversationPlace) {
   TextList lines;
-  FillList(lines, {"Welcome to Amberford, traveller. The road",
-                   "from the hills is long, and the inn keeps",
-                   "a fire burning for those who walk it.",
-                   "Mind the well in the square.", "A fifth line.", "A sixth line."});
+  FillList(lines,
+           {"Welcome to Amberford, traveller. The road",
+            "from the hills is long, and the inn keeps", "a fire burning for those who walk it.",
+            "Mind the well in the square.", "A fifth line.", "A sixth line."});
   PagerWindow pager(6, 160, 308, 32, lines);
   ASSERT_TRUE(pager.NextPage());
   pager.frameCounter = 7;  // the next draw shows the more-lines marker
@@ -180,7 +181,7 @@ TEST_F(GoldenPicture, OversizedMenuScrollsOnTheScreen) {
   menu.y = 180 - menu.h;
   menu.x = 310 - menu.w;
   for (int i = 0; i < 24; ++i) menu.MoveDown();  // to the long label
-  menu.frameCounter = 7;  // the next draw shows the markers
+  menu.frameCounter = 7;                         // the next draw shows the markers
   menu.Draw();
   ExpectFrameMatches("golden_long_menu.png");
 }

@@ -85,9 +85,9 @@ TEST_F(WindowTest, FrameOfTheConversationPagerPixelByPixel) {
     if (y >= 154 && y <= 159) return across(1, 20, 3);
     if (y >= 192 && y <= 197) return across(4, 30, 6);
     if (y < 160 || y > 191) return 0;
-    if (y <= 189 && x <= 5) return 40 + (y - 160) % 4;   // sides: 29 rows and one more
+    if (y <= 189 && x <= 5) return 40 + (y - 160) % 4;  // sides: 29 rows and one more
     if (y <= 189 && x >= 314) return 50 + (y - 160) % 4;
-    if (x <= 5 || x >= 315) return 0;                    // rows 190, 191 beside the interior
+    if (x <= 5 || x >= 315) return 0;  // rows 190, 191 beside the interior
     return 60 + (x - 6) % 7 + 7 * ((y - 160) % 3);
   };
   for (int y = 0; y < kScreenHeight; ++y)
@@ -134,9 +134,17 @@ TEST_F(WindowTest, TooNarrowOrTooLowWindowsShowNoText) {
     const char* shown;
   };
   const Case cases[] = {
-      {8, 8, 0, "A"},   {7, 8, 0, ""},     {0, 8, 0, ""},  {15, 8, 8, ""}, {16, 8, 8, "A"},
-      {-50, 8, 0, ""},  {100, 7, 0, ""},   {100, 0, 0, ""}, {100, -9, 0, ""},
-      {100, 8, 200, ""}, {100, 8, -2000000000, ""},
+      {8, 8, 0, "A"},
+      {7, 8, 0, ""},
+      {0, 8, 0, ""},
+      {15, 8, 8, ""},
+      {16, 8, 8, "A"},
+      {-50, 8, 0, ""},
+      {100, 7, 0, ""},
+      {100, 0, 0, ""},
+      {100, -9, 0, ""},
+      {100, 8, 200, ""},
+      {100, 8, -2000000000, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.w << "x" << c.h << " textX " << c.textX);
@@ -158,7 +166,8 @@ TEST_F(WindowTest, PagerShowsPagesWithTheMarkerWhileLinesFollow) {
   FillList(list, Numbered("LINE ", 6));
   PagerWindow pager(6, 160, 308, 32, list);
   const int markerX = 6 + 308 - 8, markerY = 160 + 32 - 8;
-  EXPECT_EQ(Shown(pager, 4), (std::vector<std::string>{"", "", "", ""})) << "nothing before the first page";
+  EXPECT_EQ(Shown(pager, 4), (std::vector<std::string>{"", "", "", ""}))
+      << "nothing before the first page";
   ASSERT_TRUE(pager.NextPage());
   EXPECT_EQ(Shown(pager, 4), (std::vector<std::string>{"LINE 1", "LINE 2", "LINE 3", "LINE 4"}));
   EXPECT_EQ(DrawsWithMarker(pager, markerX, markerY, kCharMoreBelow), 8);
@@ -321,8 +330,8 @@ TEST_F(WindowTest, WindowsReachingPastTheScreen) {
   ClearBuffer(ScreenBuffer);
   constexpr std::int32_t kMax = 2147483647, kMin = -kMax - 1;
   const std::int32_t far[][4] = {
-      {65536 + 10, 10, 40, 16}, {10, 65536 + 10, 40, 16},  {-65536 + 10, 10, 40, 16},
-      {-40000, -40000, 40, 16}, {kMin, kMin, 40, 16},      {kMax, 10, kMax, kMax},
+      {65536 + 10, 10, 40, 16}, {10, 65536 + 10, 40, 16}, {-65536 + 10, 10, 40, 16},
+      {-40000, -40000, 40, 16}, {kMin, kMin, 40, 16},     {kMax, 10, kMax, kMax},
       {10, kMin, kMax, kMax},
   };
   for (const auto& place : far) {

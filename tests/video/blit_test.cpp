@@ -100,14 +100,16 @@ INSTANTIATE_TEST_SUITE_P(
         EdgeCase{"wider_than_the_clip", kNarrow, 40, 90, 30, {100, 30, 16, 16, 10, 0}},
         EdgeCase{"left_of_the_clip", kNarrow, 16, 84, 30, {0, 0, 0, 0, 0, 0}},
         EdgeCase{"far_outside", kFull, 16, -32768, 32767, {0, 0, 0, 0, 0, 0}},
-        EdgeCase{"clip_beyond_the_frame", {-50, 400, -9, 300}, 40, 300, -5, {300, 0, 20, 11, 0, 5}}),
+        EdgeCase{
+            "clip_beyond_the_frame", {-50, 400, -9, 300}, 40, 300, -5, {300, 0, 20, 11, 0, 5}}),
     [](const testing::TestParamInfo<EdgeCase>& info) { return std::string(info.param.what); });
 
 TEST_F(BlitTest, ColourZeroShowsWhatIsUnderneath) {
   std::fill(ScreenBuffer.begin(), ScreenBuffer.end(), 9);
   // A checkerboard of 0 and 200, drawn at widths that use the 16-pixel
   // steps and the single pixels after them.
-  std::unique_ptr<Image> image = MakeImage(35, 3, [](int x, int y) { return (x + y) % 2 ? 200 : 0; });
+  std::unique_ptr<Image> image =
+      MakeImage(35, 3, [](int x, int y) { return (x + y) % 2 ? 200 : 0; });
   DrawSprite(10, 10, *image);
   for (int y = 0; y < 3; ++y)
     for (int x = 0; x < 35; ++x) EXPECT_EQ(Screen(10 + x, 10 + y), (x + y) % 2 ? 200 : 9);
@@ -129,7 +131,9 @@ TEST_F(BlitTest, EmptyImagesDrawNothing) {
 template <typename Pick>
 void CompareWithReference(int rounds, std::uint32_t seed, Pick pick) {
   std::mt19937 random(seed);
-  auto between = [&random](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random); };
+  auto between = [&random](int lo, int hi) {
+    return std::uniform_int_distribution<int>(lo, hi)(random);
+  };
   Frame expected{};
   for (int round = 0; round < rounds; ++round) {
     int minX = between(-20, 319), minY = between(-20, 199);
@@ -137,13 +141,12 @@ void CompareWithReference(int rounds, std::uint32_t seed, Pick pick) {
                 static_cast<std::int16_t>(minY), static_cast<std::int16_t>(between(minY, 220))};
     auto [w, h, x, y] = pick(between);
     int holes = between(0, 100);
-    std::unique_ptr<Image> image = MakeImage(w, h, [&](int, int) {
-      return between(0, 99) < holes ? 0 : between(1, 255);
-    });
+    std::unique_ptr<Image> image =
+        MakeImage(w, h, [&](int, int) { return between(0, 99) < holes ? 0 : between(1, 255); });
     ReferenceDraw(x, y, *image, expected);
     DrawSprite(static_cast<std::int16_t>(x), static_cast<std::int16_t>(y), *image);
-    ASSERT_EQ(ScreenBuffer, expected) << "round " << round << ": " << w << "x" << h << " at "
-                                      << x << "," << y;
+    ASSERT_EQ(ScreenBuffer, expected)
+        << "round " << round << ": " << w << "x" << h << " at " << x << "," << y;
   }
 }
 
@@ -192,7 +195,8 @@ std::set<int> Every16From(int first, int last) {
 
 TEST_F(BlitTest, TiledOffsetsShiftTheGrid) {
   // Column 0 and row 0 of the image are colour 5, the rest colour 1.
-  std::unique_ptr<Image> image = MakeImage(16, 10, [](int x, int y) { return x == 0 || y == 0 ? 5 : 1; });
+  std::unique_ptr<Image> image =
+      MakeImage(16, 10, [](int x, int y) { return x == 0 || y == 0 ? 5 : 1; });
   const struct {
     int dx, firstMarker;
   } cases[] = {{3, 3}, {-3, 13}, {16, 0}, {0, 0}, {-32768, 0}, {32767, 15}};
@@ -200,7 +204,8 @@ TEST_F(BlitTest, TiledOffsetsShiftTheGrid) {
     ClearBuffer(ScreenBuffer);
     DrawTiled(static_cast<std::int16_t>(c.dx), 0, *image);
     EXPECT_EQ(MarkerColumns(5), Every16From(c.firstMarker, 319)) << "dx " << c.dx;
-    EXPECT_TRUE(std::none_of(ScreenBuffer.begin(), ScreenBuffer.end(), [](int p) { return p == 0; }));
+    EXPECT_TRUE(
+        std::none_of(ScreenBuffer.begin(), ScreenBuffer.end(), [](int p) { return p == 0; }));
   }
   ClearBuffer(ScreenBuffer);
   DrawTiled(0, 3, *image);  // rows 3 - 10 = -7 and on: markers on rows 3, 13, 23...
@@ -208,7 +213,8 @@ TEST_F(BlitTest, TiledOffsetsShiftTheGrid) {
 }
 
 TEST_F(BlitTest, TiledFillCoversExactlyTheClip) {
-  std::unique_ptr<Image> image = MakeImage(7, 5, [](int x, int y) { return x == 0 && y == 0 ? 5 : 1; });
+  std::unique_ptr<Image> image =
+      MakeImage(7, 5, [](int x, int y) { return x == 0 && y == 0 ? 5 : 1; });
   ClipRect = {40, 100, 30, 61};
   DrawTiled(0, 0, *image);
   for (int y = 0; y < kScreenHeight; ++y) {
@@ -221,7 +227,8 @@ TEST_F(BlitTest, TiledFillCoversExactlyTheClip) {
 }
 
 TEST_F(BlitTest, CutFramesNumbersRowByRow) {
-  std::unique_ptr<Image> sheet = MakeImage(320, 200, [](int x, int y) { return (x * 3 + y * 11) % 256; });
+  std::unique_ptr<Image> sheet =
+      MakeImage(320, 200, [](int x, int y) { return (x * 3 + y * 11) % 256; });
   FrameTable table;
   CutFrames(*sheet, 14, 9, 16, 16, 18, 1, 1, 0, 198, table);
   const struct {
@@ -256,7 +263,8 @@ TEST_F(BlitTest, CutRectanglesOutsideTheSourceGiveColourZero) {
   std::unique_ptr<Image> source = MakeImage(10, 6, Distinct);
   const struct {
     int x1, y1, x2, y2;
-  } rects[] = {{-3, -2, 4, 3}, {7, 4, 12, 9}, {20, 20, 24, 22}, {-32768, 0, -32760, 5}, {2, 1, 5, 4}};
+  } rects[] = {
+      {-3, -2, 4, 3}, {7, 4, 12, 9}, {20, 20, 24, 22}, {-32768, 0, -32760, 5}, {2, 1, 5, 4}};
   for (const auto& r : rects) {
     std::unique_ptr<Image> piece;
     CutImage(*source, r.x1, r.y1, r.x2, r.y2, piece);

@@ -62,8 +62,8 @@ TEST_F(FontTest, EmptyTextDrawsNothing) {
 
 TEST_F(FontTest, CharactersAreCutAtTheFrameEdges) {
   for (int r = 0; r < 8; ++r) FontBuffer[Glyph(1) + r] = 0xFF;
-  DrawChar(316, 196, 5, 1);   // only 4x4 pixels lie inside
-  DrawChar(-5, -6, 6, 1);     // only 3x2 pixels lie inside
+  DrawChar(316, 196, 5, 1);           // only 4x4 pixels lie inside
+  DrawChar(-5, -6, 6, 1);             // only 3x2 pixels lie inside
   DrawText(312, 100, 7, "\x01\x01");  // the second character is wholly outside
   EXPECT_EQ(PixelsOfColour(5).size(), 16u);
   EXPECT_EQ(PixelsOfColour(6).size(), 6u);

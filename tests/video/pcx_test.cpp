@@ -110,27 +110,50 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, PcxDecode,
     testing::Values(
         // Each line holds 18 bytes; the 18th (0x77) is dropped from every row.
-        DecodeCase{"padded_lines", {0, 0, 16, 1, 1, 18},
-                   Join({kRow17, {0x77}, kRow17, {0x77}}), 17, 2, Join({kRow17, kRow17})},
+        DecodeCase{"padded_lines",
+                   {0, 0, 16, 1, 1, 18},
+                   Join({kRow17, {0x77}, kRow17, {0x77}}),
+                   17,
+                   2,
+                   Join({kRow17, kRow17})},
         // The picture's own corner does not matter, only its size.
-        DecodeCase{"corner_not_zero", {10, 10, 25, 25, 1, 16},
-                   Times({0xD0, 3}, 16), 16, 16, Repeat(3, 256)},
+        DecodeCase{"corner_not_zero",
+                   {10, 10, 25, 25, 1, 16},
+                   Times({0xD0, 3}, 16),
+                   16,
+                   16,
+                   Repeat(3, 256)},
         // 0xC5 0x07 is five 7s, 0xC0 writes nothing, 0x3F stands for itself,
         // and a value of 0xC0 or more needs a run of one.
-        DecodeCase{"run_bytes", {0, 0, 6, 0, 1, 8}, {0xC5, 7, 0xC0, 0x99, 0x3F, 0xC1, 0xC7, 1}, 7,
-                   1, {7, 7, 7, 7, 7, 0x3F, 0xC7}},
-        DecodeCase{"run_of_63", {0, 0, 63, 0, 1, 64}, {0xFF, 9, 4}, 64, 1,
-                   Join({Repeat(9, 63), {4}})},
+        DecodeCase{"run_bytes",
+                   {0, 0, 6, 0, 1, 8},
+                   {0xC5, 7, 0xC0, 0x99, 0x3F, 0xC1, 0xC7, 1},
+                   7,
+                   1,
+                   {7, 7, 7, 7, 7, 0x3F, 0xC7}},
+        DecodeCase{
+            "run_of_63", {0, 0, 63, 0, 1, 64}, {0xFF, 9, 4}, 64, 1, Join({Repeat(9, 63), {4}})},
         // A run of 10 four bytes before the end of a line fills those four;
         // the next row starts with the next data byte.
-        DecodeCase{"run_crossing_line_end", {0, 0, 5, 1, 1, 6}, {1, 2, 0xCA, 5, 3, 4, 5, 6, 7, 8},
-                   6, 2, {1, 2, 5, 5, 5, 5, 3, 4, 5, 6, 7, 8}},
+        DecodeCase{"run_crossing_line_end",
+                   {0, 0, 5, 1, 1, 6},
+                   {1, 2, 0xCA, 5, 3, 4, 5, 6, 7, 8},
+                   6,
+                   2,
+                   {1, 2, 5, 5, 5, 5, 3, 4, 5, 6, 7, 8}},
         // A 24-bit file: each line holds three planes; the first one is kept.
-        DecodeCase{"three_planes", {0, 0, 3, 1, 3, 4},
-                   {1, 2, 3, 4, 0xC4, 50, 0xC4, 60, 5, 6, 7, 8, 0xC8, 70}, 4, 2,
+        DecodeCase{"three_planes",
+                   {0, 0, 3, 1, 3, 4},
+                   {1, 2, 3, 4, 0xC4, 50, 0xC4, 60, 5, 6, 7, 8, 0xC8, 70},
+                   4,
+                   2,
                    {1, 2, 3, 4, 5, 6, 7, 8}},
         // A line shorter than the width leaves the rest of each row 0.
-        DecodeCase{"line_shorter_than_width", {0, 0, 3, 1, 1, 2}, {1, 2, 3, 4}, 4, 2,
+        DecodeCase{"line_shorter_than_width",
+                   {0, 0, 3, 1, 1, 2},
+                   {1, 2, 3, 4},
+                   4,
+                   2,
                    {1, 2, 0, 0, 3, 4, 0, 0}},
         // A size of 0 decodes nothing: there are no data to run out of.
         DecodeCase{"zero_width", {5, 0, 4, 9, 1, 8}, {}, 0, 10, {}},
@@ -268,8 +291,11 @@ TEST(PcxDecodeRules, RandomDataMatchesTheByteByByteRules) {
     int width = widths[round % std::size(widths)], height = between(1, 24);
     std::uint8_t planes = round % 5 == 4 ? 3 : 1;
     int bytesPerLine = width + (round % 3 == 2 ? between(1, 70) : 0);
-    Layout layout{0, 0, static_cast<std::uint16_t>(width - 1),
-                  static_cast<std::uint16_t>(height - 1), planes,
+    Layout layout{0,
+                  0,
+                  static_cast<std::uint16_t>(width - 1),
+                  static_cast<std::uint16_t>(height - 1),
+                  planes,
                   static_cast<std::uint16_t>(bytesPerLine)};
     Bytes data = RandomData(random, std::size_t(height) * (planes * bytesPerLine + 63));
     bool cut = round % 2 == 1;
@@ -300,8 +326,8 @@ TEST(PcxDecodeRules, RandomDataMatchesTheByteByByteRules) {
 // say, and a file cut short is the read error.
 TEST(PcxLoad, LargeFilesMatchTheByteByByteRules) {
   std::mt19937 random(77);
-  const Layout layouts[] = {{0, 0, 699, 1999, 1, 700}, {0, 0, 699, 1499, 1, 702},
-                            {0, 0, 1023, 999, 3, 1024}};
+  const Layout layouts[] = {
+      {0, 0, 699, 1999, 1, 700}, {0, 0, 699, 1499, 1, 702}, {0, 0, 1023, 999, 3, 1024}};
   for (const Layout& layout : layouts) {
     std::size_t length = std::size_t{layout.planes} * layout.bytesPerLine;
     Bytes data = RandomData(random, (length + 63) * (layout.yMax + 1));
@@ -385,19 +411,37 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, PcxSizeBound,
     testing::Values(
         // 128 + 769 bytes claiming 65535 x 65535 pixels, no bytes a line.
-        SizeCase{"huge_header_palette_only", {0, 0, 0xFFFE, 0xFFFE, 1, 0}, kPaletteOnly,
-                 "769 bytes of picture data cannot hold 65535x65535 pixels", {}},
-        SizeCase{"no_data", {0, 0, 3, 1, 1, 4}, {},
-                 "0 bytes of picture data cannot hold 4x2 pixels", {}},
-        SizeCase{"one_run_one_pixel_short", {0, 0, 63, 0, 1, 64}, {0xFF, 5},
-                 "2 bytes of picture data cannot hold 64x1 pixels", {}},
+        SizeCase{"huge_header_palette_only",
+                 {0, 0, 0xFFFE, 0xFFFE, 1, 0},
+                 kPaletteOnly,
+                 "769 bytes of picture data cannot hold 65535x65535 pixels",
+                 {}},
+        SizeCase{"no_data",
+                 {0, 0, 3, 1, 1, 4},
+                 {},
+                 "0 bytes of picture data cannot hold 4x2 pixels",
+                 {}},
+        SizeCase{"one_run_one_pixel_short",
+                 {0, 0, 63, 0, 1, 64},
+                 {0xFF, 5},
+                 "2 bytes of picture data cannot hold 64x1 pixels",
+                 {}},
         SizeCase{"one_run_exactly", {0, 0, 62, 0, 1, 63}, {0xFF, 5}, nullptr, Repeat(5, 63)},
-        SizeCase{"one_run_and_a_byte", {0, 0, 63, 0, 1, 64}, {0xFF, 5, 6}, nullptr,
+        SizeCase{"one_run_and_a_byte",
+                 {0, 0, 63, 0, 1, 64},
+                 {0xFF, 5, 6},
+                 nullptr,
                  Join({Repeat(5, 63), {6}})},
         // 65535 = 1040 * 63 + 15: 2081 bytes hold 65521 pixels, 2082 hold 65583.
-        SizeCase{"empty_lines_short", {0, 0, 0xFFFE, 0, 1, 0}, Repeat(0, 2081),
-                 "2081 bytes of picture data cannot hold 65535x1 pixels", {}},
-        SizeCase{"empty_lines_enough", {0, 0, 0xFFFE, 0, 1, 0}, Repeat(0, 2082), nullptr,
+        SizeCase{"empty_lines_short",
+                 {0, 0, 0xFFFE, 0, 1, 0},
+                 Repeat(0, 2081),
+                 "2081 bytes of picture data cannot hold 65535x1 pixels",
+                 {}},
+        SizeCase{"empty_lines_enough",
+                 {0, 0, 0xFFFE, 0, 1, 0},
+                 Repeat(0, 2082),
+                 nullptr,
                  Repeat(0, 65535)}),
     [](const testing::TestParamInfo<SizeCase>& info) { return std::string(info.param.what); });
 
@@ -411,8 +455,8 @@ TEST(PcxLoad, HugeHeaderIsRefusedBeforeTheMemoryIsTaken) {
     LoadPcx(image, name);
     ADD_FAILURE() << "no error";
   } catch (const FatalError& e) {
-    EXPECT_EQ(e.what(), "cannot read " + name +
-                            ": 769 bytes of picture data cannot hold 65535x65535 pixels");
+    EXPECT_EQ(e.what(),
+              "cannot read " + name + ": 769 bytes of picture data cannot hold 65535x65535 pixels");
   }
   EXPECT_FALSE(image);
 }
@@ -491,8 +535,8 @@ TEST(PcxDecodeErrors, PictureBeyondTheMemoryIsAnOutOfMemoryReport) {
 #else
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   const int side = 8192;
-  Bytes file = PcxFile({0, 0, side - 1, side - 1, 1, side},
-                       Times({0xFF, 1}, side / 63 * side + side));
+  Bytes file =
+      PcxFile({0, 0, side - 1, side - 1, 1, side}, Times({0xFF, 1}, side / 63 * side + side));
   ASSERT_GE(MostPcxPixels(file.size() - kPcxHeaderBytes), std::uint64_t{side} * side);
   auto load = [&file] {
     std::size_t allowed = AddressSpaceInUse() + (std::size_t{16} << 20);
@@ -530,8 +574,8 @@ TEST(Palette, LastBytesOfTheFileShiftedToSixBits) {
 
   platform::headless::Reset();
   SetPalette(palette);
-  EXPECT_TRUE(std::equal(palette.begin(), palette.end(),
-                         platform::headless::Screen().palette.begin()));
+  EXPECT_TRUE(
+      std::equal(palette.begin(), palette.end(), platform::headless::Screen().palette.begin()));
 }
 
 TEST(Palette, ShortOrMissingFileIsAnError) {

@@ -29,8 +29,8 @@ class PcxTool : public testing::Test {
 
   // Runs pcxtool with the arguments; returns its exit status, keeps stderr.
   int Run(const std::string& arguments) {
-    std::string command = std::string(BUILD_ROOT) + "/tools/pcxtool " + arguments + " 2>" +
-                          Path("stderr.txt");
+    std::string command =
+        std::string(BUILD_ROOT) + "/tools/pcxtool " + arguments + " 2>" + Path("stderr.txt");
     int status = std::system(command.c_str());
     std::ifstream err(Path("stderr.txt"));
     std::stringstream text;
@@ -79,7 +79,9 @@ TEST_F(PcxTool, TopngCanTakeAnotherFilesPalette) {
   Bytes palette = DistinctPalette(), grey(768, 90);
   WritePcx(Path("pic.pcx"), 2, 1, {3, 4}, grey.data());
   WritePcx(Path("tiles.pcx"), 1, 1, {1}, palette.data());
-  ASSERT_EQ(Run("topng " + Path("pic.pcx") + " " + Path("pic.png") + " --palette " + Path("tiles.pcx")), 0)
+  ASSERT_EQ(
+      Run("topng " + Path("pic.pcx") + " " + Path("pic.png") + " --palette " + Path("tiles.pcx")),
+      0)
       << errors;
   PngPicture png = ReadPng(Path("pic.png"));
   EXPECT_EQ(png.pixels, (Bytes{3, 4}));
@@ -101,7 +103,8 @@ TEST_F(PcxTool, TrueColourPngIsMappedToThePaletteWithTransparentAsZero) {
       255, 0,   0,   0,    // transparent: 0 whatever its colour
   };
   WriteRgbPng(Path("rgb.png"), 3, 2, rgba, true);
-  ASSERT_EQ(Run("topcx " + Path("rgb.png") + " " + Path("rgb.pcx") + " --palette " + Path("pal.pcx")), 0)
+  ASSERT_EQ(
+      Run("topcx " + Path("rgb.png") + " " + Path("rgb.pcx") + " --palette " + Path("pal.pcx")), 0)
       << errors;
   std::unique_ptr<Image> image;
   LoadPcx(image, Path("rgb.pcx"));

@@ -115,7 +115,7 @@ TEST_F(ActorTest, FacingFollowsTheDirectionVerticalFirst) {
   struct Case {
     std::int16_t dx, dy;
     std::uint8_t facing, firstFrame;
-  } cases[] = {{0, 1, 2, 0}, {0, -1, 8, 2}, {-1, 0, 4, 4}, {1, 0, 6, 6},
+  } cases[] = {{0, 1, 2, 0}, {0, -1, 8, 2},  {-1, 0, 4, 4}, {1, 0, 6, 6},
                {1, 1, 2, 0}, {-1, -1, 8, 2}, {0, 0, 6, 6}};
   LoadOpenMap();
   Actor& actor = AddActor(0, 0);

@@ -30,20 +30,22 @@ class AnimTest : public WorldFolder {
 };
 
 TEST_F(AnimTest, FramesAreShownForTheirDurationPlusOneStepAndLoop) {
-  LoadWorld("#map\n  #tileanim 198\n    Frame 3 0\n    Frame 4 2\n  #end\n"
-            "  #tileanim 254\n    Frame 7 0\n  #end\n#end\n");
+  LoadWorld(
+      "#map\n  #tileanim 198\n    Frame 3 0\n    Frame 4 2\n  #end\n"
+      "  #tileanim 254\n    Frame 7 0\n  #end\n#end\n");
   EXPECT_EQ(map_.Tiles[198], nullptr) << "nothing before the first world step";
   EXPECT_EQ(Shown(198, 9), "3 4 4 4 3 4 4 4 3 ");
   EXPECT_EQ(Shown(254, 3), "7 7 7 ");
 }
 
 TEST_F(AnimTest, BlocksForOtherSlotsAreIgnoredAndRepeatedBlocksAppend) {
-  LoadWorld("#map\n  Width 4\n"
-            "  #tileanim 197\n    Frame 5 0\n  #end\n"
-            "  #tileanim 255\n    Frame 5 0\n  #end\n"
-            "  #tileanim 454\n    Frame 1 0\n  #end\n"  // 454 is 198 in 8 bits
-            "  #tileanim 200 // water\n    Frame 5 0\n  #end\n"
-            "  #tileanim 454\n    Frame 2 0\n  #end\n#end\n");
+  LoadWorld(
+      "#map\n  Width 4\n"
+      "  #tileanim 197\n    Frame 5 0\n  #end\n"
+      "  #tileanim 255\n    Frame 5 0\n  #end\n"
+      "  #tileanim 454\n    Frame 1 0\n  #end\n"  // 454 is 198 in 8 bits
+      "  #tileanim 200 // water\n    Frame 5 0\n  #end\n"
+      "  #tileanim 454\n    Frame 2 0\n  #end\n#end\n");
   const Image* cut197 = map_.Tiles[197];
   EXPECT_EQ(Shown(198, 4), "1 2 1 2 ");
   EXPECT_EQ(map_.Tiles[197], cut197) << "slots 0..197 are never animated";
@@ -54,11 +56,12 @@ TEST_F(AnimTest, BlocksForOtherSlotsAreIgnoredAndRepeatedBlocksAppend) {
 TEST_F(AnimTest, AFrameNamingAnotherAnimatedSlotShowsWhatThatSlotHoldsAtThatMoment) {
   // 199 shows the picture of 198, already updated in this step; 200 shows
   // the picture 201 held after the previous step.
-  LoadWorld("#map\n"
-            "  #tileanim 198\n    Frame 1 0\n    Frame 2 0\n  #end\n"
-            "  #tileanim 199\n    Frame 198 0\n  #end\n"
-            "  #tileanim 200\n    Frame 201 0\n  #end\n"
-            "  #tileanim 201\n    Frame 5 0\n    Frame 6 0\n  #end\n#end\n");
+  LoadWorld(
+      "#map\n"
+      "  #tileanim 198\n    Frame 1 0\n    Frame 2 0\n  #end\n"
+      "  #tileanim 199\n    Frame 198 0\n  #end\n"
+      "  #tileanim 200\n    Frame 201 0\n  #end\n"
+      "  #tileanim 201\n    Frame 5 0\n    Frame 6 0\n  #end\n#end\n");
   std::string trace;
   for (int i = 0; i < 3; ++i) {
     WorldStep(map_);

@@ -38,8 +38,8 @@ TEST_F(CellsTest, AttributeLinesSetTheirRangeOfValues) {
       {"6\n", 6, 0x0800},
       {"water 6 solid\n", 6, 0x0800},  // a line that starts with a word is a remark
       {"// 6 solid\n", 6, 0x0800},
-      {"262 solid\n", 6, 0xF800},      // tile numbers are taken in 8 bits
-      {"10 8 solid\n", 9, 0x0800},     // first above last: nothing stored
+      {"262 solid\n", 6, 0xF800},   // tile numbers are taken in 8 bits
+      {"10 8 solid\n", 9, 0x0800},  // first above last: nothing stored
       {"250 255 solid\n", 255, 0xF800},
       {"0 solid\n", 0, 0xF800},
       {"5 solid\r\n5 7 nohide\r\n", 5, 0x0000},  // later lines override earlier ones

@@ -64,20 +64,21 @@ TEST_F(DrawTest, ACameraBeforeTheMapShowsItsCornerInsideTheScreen) {
 
 TEST_F(DrawTest, CamerasFarOffTheMapDrawNothing) {
   LoadNumberedMap(10, 6);
-  for (auto [x, y] : {std::pair{-400, 0}, {0, -300}, {160, 0}, {INT32_MAX, INT32_MAX},
-                      {INT32_MIN, INT32_MIN}}) {
+  for (auto [x, y] :
+       {std::pair{-400, 0}, {0, -300}, {160, 0}, {INT32_MAX, INT32_MAX}, {INT32_MIN, INT32_MIN}}) {
     ScreenBuffer.fill(0);
     DrawMap(x, y, map_);
-    EXPECT_EQ(std::count(ScreenBuffer.begin(), ScreenBuffer.end(), 0), kFrameBytes) << x << "," << y;
+    EXPECT_EQ(std::count(ScreenBuffer.begin(), ScreenBuffer.end(), 0), kFrameBytes)
+        << x << "," << y;
   }
 }
 
 TEST_F(DrawTest, LayersAreDrawnBottomUpEachWithItsActorsAndHiddenLayersShowNeither) {
   LoadNumberedMap(20, 13, 3);
-  SetCell(map_, 2, 2, 1, 100);  // a tile on layer 1 over the actor of layer 0
-  AddActor(32, 32, 20);                        // layer 0, covered by layer 1
-  AddActor(64, 32, 21).Layer = 1;              // layer 1
-  AddActor(96, 32, 22).Layer = 3;              // past the map's layers
+  SetCell(map_, 2, 2, 1, 100);     // a tile on layer 1 over the actor of layer 0
+  AddActor(32, 32, 20);            // layer 0, covered by layer 1
+  AddActor(64, 32, 21).Layer = 1;  // layer 1
+  AddActor(96, 32, 22).Layer = 3;  // past the map's layers
   DrawMap(0, 0, map_);
   EXPECT_EQ(Pixel(40, 40), SlotColour(0, 99));
   EXPECT_EQ(Pixel(70, 40), SlotColour(0, 21));
@@ -97,10 +98,10 @@ TEST_F(DrawTest, AnActorShowsSlotSpriteIndexPlusFrameUnwrappedAndNothingPastTheF
     int shown;  // the slot drawn, or -1 for nothing
   };
   const SlotCase cases[] = {
-      {0, 0, 0},      {190, 7, 197},  // the first and the last filled slot
-      {197, 1, -1},   {255, 0, -1},   // slots 198..255 are not cut
-      {250, 6, -1},   {249, 7, -1},   // slot 256 would wrap to the filled slot 0
-      {254, 6, -1},   {255, 255, -1}, // 260 would wrap to 4; 510 lies far past the table
+      {0, 0, 0},    {190, 7, 197},   // the first and the last filled slot
+      {197, 1, -1}, {255, 0, -1},    // slots 198..255 are not cut
+      {250, 6, -1}, {249, 7, -1},    // slot 256 would wrap to the filled slot 0
+      {254, 6, -1}, {255, 255, -1},  // 260 would wrap to 4; 510 lies far past the table
   };
   for (const SlotCase& c : cases) {
     map_.Actors.Members.clear();

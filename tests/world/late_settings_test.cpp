@@ -43,7 +43,8 @@ TEST_F(LateSettings, DirectivesRunOncePerSearchAndOnlyASettingTheFileHoldsAddsOn
       {"  #on_enter\n  #end\n", 11},
       {"  #exit\n  #end\n  #on_enter\n  #end\n", 12},
       {"  Music \"TUNE.OGG\"\n", 11},
-      {"  #actor\n    Class Guard\n    Music \"A.OGG\"\n  #end\n", 11},  // found by the scan anywhere
+      {"  #actor\n    Class Guard\n    Music \"A.OGG\"\n  #end\n",
+       11},  // found by the scan anywhere
       {"  #exit\n  #end\n  #on_enter\n  #end\n  Music \"TUNE.OGG\"\n", 13},
   };
   for (const Case& c : cases) {
@@ -61,7 +62,8 @@ TEST_F(LateSettings, AnActorIsNamedByItsNameSettingOrElseByItsClass) {
   for (const Actor& actor : map_.Actors.Members) names.push_back(actor.Name.str());
   EXPECT_EQ(names, (std::vector<std::string>{"Guard", "Old Tom", "Rosa"}));
   EXPECT_EQ(ActorNamed(map_.Actors, "Old Tom"), &*std::next(map_.Actors.Members.begin()));
-  EXPECT_EQ(ActorNamed(map_.Actors, "Guard"), &map_.Actors.Members.front()) << "the first of a name";
+  EXPECT_EQ(ActorNamed(map_.Actors, "Guard"), &map_.Actors.Members.front())
+      << "the first of a name";
   EXPECT_EQ(ActorNamed(map_.Actors, "Baker"), nullptr) << "a Name replaces the Class as name";
 }
 

@@ -109,14 +109,16 @@ TEST_F(MapTest, FileNamesAreOneTokenWithTheirLeadingQuoteRemoved) {
   WriteSheet("MEN.PCX", 80);
   WriteText("SET.ATR", "3 solid\n");
   WriteText("LEVEL.MAP", std::string(1, '\x05'));
-  LoadWorld("#map\n  MapFileName \"LEVEL.MAP\"\n  TileSetFileName \"SET.PCX\"\n"
-            "  SpriteSet_1 \"MEN.PCX\"\n  MainLayer 258\n#end\n");
+  LoadWorld(
+      "#map\n  MapFileName \"LEVEL.MAP\"\n  TileSetFileName \"SET.PCX\"\n"
+      "  SpriteSet_1 \"MEN.PCX\"\n  MainLayer 258\n#end\n");
   EXPECT_EQ(map_.MapFileName, "LEVEL.MAP");
   EXPECT_EQ(GetCell(map_, 0, 0, 0), 5);
   EXPECT_EQ(map_.TileSetFileName, "SET.PCX");
   EXPECT_EQ(FirstPixel(map_.Tiles[3]), SlotColour(40, 3));
   EXPECT_EQ(map_.Attr[3], 0xF800) << "attributes from SET.ATR";
-  EXPECT_EQ(FirstPixel(map_.Actors.Sprites[0][3].get()), SlotColour(0, 3)) << "bank 0 from TILES1.PCX";
+  EXPECT_EQ(FirstPixel(map_.Actors.Sprites[0][3].get()), SlotColour(0, 3))
+      << "bank 0 from TILES1.PCX";
   EXPECT_EQ(FirstPixel(map_.Actors.Sprites[1][3].get()), SlotColour(80, 3));
   EXPECT_EQ(map_.MainLayer, 2);
 
@@ -136,7 +138,8 @@ TEST_F(MapTest, ASpriteSetNameKeepsAQuoteThatIsNotAtTheVeryEnd) {
 TEST_F(MapTest, MapsTheEngineCannotHoldAreRefusedNamingTheFile) {
   const std::pair<const char*, const char*> cases[] = {
       {"#map\n  Layers 5\n#end\n", "cannot load MAP1.DEF: it has 5 layers, at most 4 are allowed"},
-      {"#map\n  Layers 256\n#end\n", "cannot load MAP1.DEF: it has 256 layers, at most 4 are allowed"},
+      {"#map\n  Layers 256\n#end\n",
+       "cannot load MAP1.DEF: it has 256 layers, at most 4 are allowed"},
       {"#map\n  Layers -1\n#end\n",
        "cannot load MAP1.DEF: it has 65535 layers, at most 4 are allowed"},
       {"Width 40\n#actor\n#end\n", "cannot load MAP1.DEF: it has no #map block"},
@@ -174,12 +177,14 @@ TEST_F(MapTest, MissingOrShortCellFilesLeaveEmptyCells) {
   EXPECT_EQ(map_.Cells, (std::vector<std::uint8_t>{1, 2, 3, 0, 0, 0, 0, 0}));
   WriteBytes("MAP1.MAP", std::vector<std::uint8_t>(20, 9));
   LoadWorld("#map\n  Width 4\n  Height 2\n#end\n");
-  EXPECT_EQ(map_.Cells, std::vector<std::uint8_t>(8, 9)) << "a longer file is read as far as needed";
+  EXPECT_EQ(map_.Cells, std::vector<std::uint8_t>(8, 9))
+      << "a longer file is read as far as needed";
 }
 
 TEST_F(MapTest, AMapOfMoreThan65535CellsIsReadWhole) {
   std::vector<std::uint8_t> cells(256 * 256 * 4);
-  for (std::size_t i = 0; i < cells.size(); ++i) cells[i] = static_cast<std::uint8_t>(i * 7 + i / 256);
+  for (std::size_t i = 0; i < cells.size(); ++i)
+    cells[i] = static_cast<std::uint8_t>(i * 7 + i / 256);
   WriteBytes("MAP1.MAP", cells);
   LoadWorld("#map\n  Width 256\n  Height 256\n  Layers 4\n#end\n");
   ASSERT_EQ(map_.Cells.size(), cells.size());
@@ -193,9 +198,10 @@ TEST_F(MapTest, AMapOf256By256CellsIn4LayersPlaysToItsFarCorner) {
   for (std::size_t i = 0; i < 256 * 256; ++i) cells[i] = static_cast<std::uint8_t>(1 + i % 150);
   cells[255 + 254 * 256 + 3 * 65536] = 190;  // a treetop on the top layer
   WriteBytes("MAP1.MAP", cells);
-  LoadWorld("#map\n  Width 256\n  Height 256\n  Layers 4\n"
-            "  #actor\n    X 4032\n    Y 4064\n    Layer 3\n    Sprite 0 160\n    Walk E1;W1\n  #end\n"
-            "#end\n");
+  LoadWorld(
+      "#map\n  Width 256\n  Height 256\n  Layers 4\n"
+      "  #actor\n    X 4032\n    Y 4064\n    Layer 3\n    Sprite 0 160\n    Walk E1;W1\n  #end\n"
+      "#end\n");
   Actor& walker = map_.Actors.Members.front();
   for (int i = 0; i < 17; ++i) WorldStep(map_);  // one step takes E1, 16 walk it
   EXPECT_EQ(walker.X, 4048);
@@ -213,8 +219,9 @@ TEST_F(MapTest, AMapOf256By256CellsIn4LayersPlaysToItsFarCorner) {
 
 TEST_F(MapTest, ActorsAreFoundAsTheWalkDecides) {
   // A directive standing first in the body would not be carried out.
-  LoadWorld("#map\n  Width 5\n  #if 0\n    #actor\n      X 1\n    #end\n  #else\n    #actor\n      X 2\n"
-            "    #end\n  #endif\n  #actor\n    X 3\n  #end\n#end\n");
+  LoadWorld(
+      "#map\n  Width 5\n  #if 0\n    #actor\n      X 1\n    #end\n  #else\n    #actor\n      X 2\n"
+      "    #end\n  #endif\n  #actor\n    X 3\n  #end\n#end\n");
   ASSERT_EQ(map_.Actors.Members.size(), 2u);
   EXPECT_EQ(map_.Actors.Members.front().X, 2);
   EXPECT_EQ(map_.Actors.Members.back().X, 3);
@@ -227,8 +234,8 @@ TEST_F(MapTest, SavingWritesTheSettingsAndCellsBackAndLeavesNoTemporaryFile) {
   map_.MapFileName = "SAVED.MAP";
   SaveMap(map_, "SAVED.DEF");
 
-  EXPECT_EQ(FilesHere(), (std::vector<std::string>{"MAP1.DEF", "MAP1.MAP", "SAVED.DEF",
-                                                   "SAVED.MAP", "TILES1.PCX"}));
+  EXPECT_EQ(FilesHere(), (std::vector<std::string>{"MAP1.DEF", "MAP1.MAP", "SAVED.DEF", "SAVED.MAP",
+                                                   "TILES1.PCX"}));
   std::string saved = ReadText("SAVED.DEF");
   EXPECT_NE(saved.find("MapFileName \"SAVED.MAP\""), std::string::npos) << saved;
   EXPECT_NE(saved.find("TileSetFileName \"TILES1.PCX\""), std::string::npos) << saved;
@@ -266,7 +273,8 @@ TEST_F(MapTest, ASaveThatCannotReplaceTheCellFileStopsAndLeavesTheOldFiles) {
   } catch (const FatalError& e) {
     EXPECT_EQ(std::string(e.what()), "cannot replace CELLS: Is a directory");
   }
-  EXPECT_EQ(ReadText("MAP1.DEF"), "#map\n  Width 2\n  Height 2\n#end\n") << "the tree is not written";
+  EXPECT_EQ(ReadText("MAP1.DEF"), "#map\n  Width 2\n  Height 2\n#end\n")
+      << "the tree is not written";
   EXPECT_EQ(FilesHere(), (std::vector<std::string>{"CELLS", "MAP1.DEF", "TILES1.PCX"}))
       << "no temporary file";
 }

@@ -28,8 +28,18 @@ constexpr int kMapHeight = 30;
 
 // Colours of the test game's palette.
 enum Colour : std::uint8_t {
-  kGrass = 1, kGrassDot, kWall, kMortar, kWater, kWave, kPath,
-  kPlayer = 10, kPlayerEye, kGuard, kGuardEye, kMarker = 20,
+  kGrass = 1,
+  kGrassDot,
+  kWall,
+  kMortar,
+  kWater,
+  kWave,
+  kPath,
+  kPlayer = 10,
+  kPlayerEye,
+  kGuard,
+  kGuardEye,
+  kMarker = 20,
 };
 
 // Tile slots of TILES1.PCX; a cell shows slot v - 1 for value v.
@@ -50,11 +60,18 @@ void WriteSheet(const std::string& name, const std::vector<Painter>& pictures) {
     }
   }
   std::uint8_t palette[768] = {};
-  const std::array<std::array<std::uint8_t, 4>, 14> colours{{
-      {kGrass, 60, 150, 60}, {kGrassDot, 40, 110, 40}, {kWall, 150, 150, 150},
-      {kMortar, 90, 90, 90}, {kWater, 40, 80, 200}, {kWave, 140, 180, 250},
-      {kPath, 170, 130, 80}, {kPlayer, 220, 40, 40}, {kPlayerEye, 255, 255, 255},
-      {kGuard, 240, 220, 40}, {kGuardEye, 20, 20, 20}, {kMarker, 230, 40, 230}}};
+  const std::array<std::array<std::uint8_t, 4>, 14> colours{{{kGrass, 60, 150, 60},
+                                                             {kGrassDot, 40, 110, 40},
+                                                             {kWall, 150, 150, 150},
+                                                             {kMortar, 90, 90, 90},
+                                                             {kWater, 40, 80, 200},
+                                                             {kWave, 140, 180, 250},
+                                                             {kPath, 170, 130, 80},
+                                                             {kPlayer, 220, 40, 40},
+                                                             {kPlayerEye, 255, 255, 255},
+                                                             {kGuard, 240, 220, 40},
+                                                             {kGuardEye, 20, 20, 20},
+                                                             {kMarker, 230, 40, 230}}};
   for (const auto& c : colours) {
     for (int i = 0; i < 3; ++i) palette[c[0] * 3 + i] = c[1 + i];
   }
@@ -83,14 +100,21 @@ void WriteGame(const fs::path& dir) {
   for (const auto& file : fs::directory_iterator(TEST_FIXTURES "/game")) {
     fs::copy_file(file.path(), dir / file.path().filename());
   }
-  WriteSheet((dir / "TILES1.PCX").string(), {
-      [](int x, int y) -> std::uint8_t { return (x * 3 + y * 5) % 7 == 0 ? kGrassDot : kGrass; },
-      [](int x, int y) -> std::uint8_t { return y % 8 == 7 || (x + y / 8 * 8) % 16 == 15 ? kMortar : kWall; },
-      [](int x, int y) -> std::uint8_t { return (x + y) % 8 == 0 ? kWave : kWater; },
-      [](int x, int y) -> std::uint8_t { return (x + y + 4) % 8 == 0 ? kWave : kWater; },
-      [](int x, int y) -> std::uint8_t { return x >= 4 && x < 12 && y >= 4 && y < 12 ? kMarker : kGrass; },
-      [](int, int) -> std::uint8_t { return kPath; },
-  });
+  WriteSheet((dir / "TILES1.PCX").string(),
+             {
+                 [](int x, int y) -> std::uint8_t {
+                   return (x * 3 + y * 5) % 7 == 0 ? kGrassDot : kGrass;
+                 },
+                 [](int x, int y) -> std::uint8_t {
+                   return y % 8 == 7 || (x + y / 8 * 8) % 16 == 15 ? kMortar : kWall;
+                 },
+                 [](int x, int y) -> std::uint8_t { return (x + y) % 8 == 0 ? kWave : kWater; },
+                 [](int x, int y) -> std::uint8_t { return (x + y + 4) % 8 == 0 ? kWave : kWater; },
+                 [](int x, int y) -> std::uint8_t {
+                   return x >= 4 && x < 12 && y >= 4 && y < 12 ? kMarker : kGrass;
+                 },
+                 [](int, int) -> std::uint8_t { return kPath; },
+             });
   std::vector<Painter> sprites = ActorPictures(kPlayer, kPlayerEye);
   std::vector<Painter> guard = ActorPictures(kGuard, kGuardEye);
   sprites.insert(sprites.end(), guard.begin(), guard.end());
@@ -98,8 +122,10 @@ void WriteGame(const fs::path& dir) {
 
   std::vector<std::uint8_t> cells(kMapWidth * kMapHeight, kGrassSlot + 1);
   auto set = [&](int x, int y, int value) { cells[y * kMapWidth + x] = std::uint8_t(value); };
-  for (int x = 0; x < kMapWidth; ++x) set(x, 0, kWallSlot + 1), set(x, kMapHeight - 1, kWallSlot + 1);
-  for (int y = 0; y < kMapHeight; ++y) set(0, y, kWallSlot + 1), set(kMapWidth - 1, y, kWallSlot + 1);
+  for (int x = 0; x < kMapWidth; ++x)
+    set(x, 0, kWallSlot + 1), set(x, kMapHeight - 1, kWallSlot + 1);
+  for (int y = 0; y < kMapHeight; ++y)
+    set(0, y, kWallSlot + 1), set(kMapWidth - 1, y, kWallSlot + 1);
   for (int y = 2; y < 5; ++y) {
     for (int x = 3; x < 7; ++x) set(x, y, kPondValue);
   }
@@ -145,7 +171,8 @@ class ReplayWorld : public testing::Test {
 
 TEST_F(ReplayWorld, HoldingRightWalksThePlayerTwoCellsAndTheViewFollows) {
   ASSERT_EQ(Run("--keys keys.txt --until 4000 --snap 900=before.png --snap 1300=water.png "
-                "--snap 3900=after.png"), 0);
+                "--snap 3900=after.png"),
+            0);
   PngPicture before = Shot("before.png"), water = Shot("water.png"), after = Shot("after.png");
   ASSERT_TRUE(before.indexed);
 

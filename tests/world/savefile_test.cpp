@@ -137,29 +137,36 @@ TEST(SaveFile, DamagedFilesAreRefusedWithTheirReason) {
       {"empty", "", "The save is damaged.", "the file ends early"},
       {"binary", binary, "The save is damaged.", "line 1"},
       {"not a save", "#map\n", "The save is damaged.", "\"EngineSave\" expected"},
-      {"older version", Changed("EngineSave 1", "EngineSave 0"), "The save is of an older version.", "version 0"},
-      {"newer version", Changed("EngineSave 1", "EngineSave 2"), "The save is of a newer version.", "version 2"},
-      {"run past the map", Changed("Runs 3x1", "Runs 4x1"), "The save is damaged.", "past the map's end"},
+      {"older version", Changed("EngineSave 1", "EngineSave 0"), "The save is of an older version.",
+       "version 0"},
+      {"newer version", Changed("EngineSave 1", "EngineSave 2"), "The save is of a newer version.",
+       "version 2"},
+      {"run past the map", Changed("Runs 3x1", "Runs 4x1"), "The save is damaged.",
+       "past the map's end"},
       {"runs short", Changed("1x8", "1x8 1x8"), "The save is damaged.", "past the map's end"},
       {"cell past 255", Changed("1x255", "1x256"), "The save is damaged.", "out of range"},
-      {"huge number", Changed("TickPhase 65535", "TickPhase 99999999999999999999999"), "The save is damaged.",
-       "not a whole number"},
-      {"layer past the map", Changed("Size 3 2 2", "Size 3 2 5"), "The save is damaged.", "out of range 1 to 4"},
-      {"place far off", Changed("Actor 37 48", "Actor 37 2000000000"), "The save is damaged.", "out of range"},
-      {"unknown current map", Changed("Map \"MAP2.DEF\"", "Map \"MAP9.DEF\""), "The save is damaged.",
-       "has no block"},
-      {"text too long", Changed("t\"\"", "t\"" + std::string(129, 'x') + "\""), "The save is damaged.",
-       "longer than 128"},
+      {"huge number", Changed("TickPhase 65535", "TickPhase 99999999999999999999999"),
+       "The save is damaged.", "not a whole number"},
+      {"layer past the map", Changed("Size 3 2 2", "Size 3 2 5"), "The save is damaged.",
+       "out of range 1 to 4"},
+      {"place far off", Changed("Actor 37 48", "Actor 37 2000000000"), "The save is damaged.",
+       "out of range"},
+      {"unknown current map", Changed("Map \"MAP2.DEF\"", "Map \"MAP9.DEF\""),
+       "The save is damaged.", "has no block"},
+      {"text too long", Changed("t\"\"", "t\"" + std::string(129, 'x') + "\""),
+       "The save is damaged.", "longer than 128"},
       {"bad escape", Changed("\\22", "\\2g"), "The save is damaged.", "bad escape"},
       {"comment marker", Changed("\\2f\\2f", "//"), "The save is damaged.", "must be escaped"},
-      {"same map twice", Changed("#map \"MAP2.DEF\"", "#map \"MAP1.DEF\""), "The save is damaged.", "twice"},
+      {"same map twice", Changed("#map \"MAP2.DEF\"", "#map \"MAP1.DEF\""), "The save is damaged.",
+       "twice"},
       {"no end of line", WriteSaveText(Sample()) + "#map", "The save is damaged.", "no end"},
   };
   for (const Damage& c : cases) {
     SaveReadResult read = ReadSaveText(c.text);
     EXPECT_FALSE(read.data) << c.name;
     EXPECT_EQ(read.fault.message, c.message) << c.name;
-    EXPECT_NE(read.fault.reason.find(c.reason), std::string::npos) << c.name << ": " << read.fault.reason;
+    EXPECT_NE(read.fault.reason.find(c.reason), std::string::npos)
+        << c.name << ": " << read.fault.reason;
   }
 }
 

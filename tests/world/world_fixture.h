@@ -37,7 +37,8 @@ class WorldFolder : public testing::Test {
   }
   static void WriteBytes(const std::string& name, const std::vector<std::uint8_t>& bytes) {
     std::ofstream(name, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        .write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
   }
   // A 320x200 tile sheet: the 198 16x16 pictures on the sheet's grid,
   // picture i filled with SlotColour(first, i); colour 0 between them.
