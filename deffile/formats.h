@@ -13,7 +13,7 @@ inline constexpr std::string_view kMapBlockKinds[] = {
     "SpriteSet_0", "SpriteSet_1", "#actor/#end", "X", "Y", "Layer", "Sprite", "StartFrame", "Class",
     "Walk", "Script", "Solid", "MoveDelay", "#on_move/#end", "#tileanim/#end", "Frame",
     // Read only when a file holds them, after everything above.
-    "Name", "#exit/#end", "Map", "ToX", "ToY", "ToLayer", "#on_enter/#end", "Title"};
+    "Name", "#exit/#end", "Map", "ToX", "ToY", "ToLayer", "#on_enter/#end", "Title", "Music"};
 
 // The talk file's kinds, in registration order.
 inline constexpr std::string_view kTalkBlockKinds[] = {
@@ -27,7 +27,8 @@ inline constexpr std::string_view kSkinBlockKinds[] = {
 
 // Settings whose value is a file name read as one token: a dot ends an
 // unquoted word, so such a name must be written in double quotes.
-inline constexpr std::string_view kMapTokenNames[] = {"MapFileName", "TileSetFileName", "Map"};
+inline constexpr std::string_view kMapTokenNames[] = {"MapFileName", "TileSetFileName", "Map",
+                                                      "Music"};
 inline constexpr std::string_view kSkinTokenNames[] = {"#image"};
 
 // The keys the readers look for in one kind of block, by its opener; the
@@ -42,7 +43,7 @@ inline constexpr std::string_view kMapTopKeys[] = {"#map"};
 inline constexpr std::string_view kMapKeys[] = {
     "Width",           "Height",      "Layers",      "MainLayer", "MapFileName",
     "TileSetFileName", "SpriteSet_0", "SpriteSet_1", "#actor",    "#tileanim",
-    "#exit",           "#on_enter",   "Title"};
+    "#exit",           "#on_enter",   "Title",       "Music"};
 inline constexpr std::string_view kActorKeys[] = {"X",          "Y",         "Layer",    "Sprite",
                                                   "StartFrame", "Class",     "Walk",     "Script",
                                                   "Solid",      "MoveDelay", "#on_move", "Name"};

@@ -12,6 +12,7 @@ enum ScanCode : std::uint8_t {
   kKeyEscape = 1,
   kKeyEnter = 28,
   kKeyCtrl = 29,
+  kKeyM = 0x32,  // mutes and unmutes all sound
   kKeySpace = 57,
   kKeyF5 = 0x3F,  // saves the game
   kKeyF9 = 0x43,  // loads it

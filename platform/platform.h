@@ -1,6 +1,6 @@
 // The machine the engine runs on: a 320x200 indexed display with a palette
 // and a 70 Hz refresh, a keyboard that delivers the bytes of the keyboard
-// controller, and a periodic timer. Two backends implement it, chosen when
+// controller, a periodic timer and sound. Two backends implement it, chosen when
 // linking: platform/sdl (a real window) and platform/headless (a virtual
 // clock with scripted keys, for tests and the replay tool). The recording
 // and playing of sessions (TakeTicks, DropTicks, RecordSession,
@@ -85,6 +85,24 @@ void RecordSession(const std::string& file);
 // Writes the end of the recorded session and closes its file (a failure is
 // a FatalError); nothing when none is recorded. Shut-down calls it.
 void EndSession();
+
+// Sound: effects and one looped tune, mixed beside the frame loop, so that
+// no call waits for the device. Files are named as the game names them and
+// have been checked by the engine. Without a device the game is silent, and
+// the backend says so once on standard error.
+
+// Opens the sound device; called before the first sound of a run.
+void OpenSound();
+// Stops all sound and closes the device; safe when it is not open.
+void CloseSound();
+// Plays the effect once, mixed with whatever plays.
+void PlayEffect(std::string_view file);
+// Starts the tune from its beginning, looped, in place of the one playing.
+void StartTune(std::string_view file);
+// Stops the tune; safe when none plays.
+void StopTune();
+// Silences all sound, or lets it be heard again; what plays goes on unheard.
+void SetMuted(bool muted);
 
 // The text console (platform/terminal, linked by every program that uses
 // it): standard output for text, standard input for keys.

@@ -17,6 +17,7 @@
 #include "shell/player.h"
 #include "shell/savegame.h"
 #include "shell/screenshot.h"
+#include "shell/sound_functions.h"
 #include "shell/talk_target.h"
 #include "shell/title.h"
 #include "shell/travel.h"
@@ -39,8 +40,8 @@ Presentation TalkPresentation = kConsolePresentation;
 
 namespace {
 
-constexpr std::uint16_t kTickRate = 100;  // timer ticks per second
-constexpr int kTicksPerWorldStep = 4;     // 25 world steps per second
+constexpr std::uint16_t kTickRate = 1000 / kMsPerTick;  // timer ticks per second
+constexpr int kTicksPerWorldStep = 4;                   // 25 world steps per second
 
 // Space runs the global conversation; the loop then waits for Space to be
 // let go and drops the ticks counted meanwhile, so that the world does not
@@ -85,8 +86,10 @@ struct MachineState {
 
 MachineState Machine;
 
-// Undoes start-up in the shut-down order: timer, keyboard, display.
+// Undoes start-up in the shut-down order: sound (which the game's first
+// sound opened), timer, keyboard, display.
 void Restore(MachineState& machine) {
+  platform::CloseSound();
   if (machine.timer) RemoveTimer();
   machine.timer = false;
   if (machine.keyboard) RemoveKeyboard();
@@ -150,6 +153,7 @@ void StartUp(MachineState& machine, Game& game) {
   InstallTimer(kTickRate);
   machine.timer = true;
   game.TickPhase = 0;
+  game.ElapsedMs = 0;
   CreateDebugLog();
   machine.debugLog = true;
 }
@@ -178,6 +182,7 @@ void ProcessTicks(Game& game, std::int32_t n, const TickActions& actions) {
     if (game.TickPhase % kTicksPerWorldStep == 0 && actions.worldStep) actions.worldStep();
     if (KeyState[kKeySpace] && actions.onSpace) actions.onSpace();
     game.TickPhase = static_cast<std::uint16_t>(game.TickPhase + 1);
+    game.ElapsedMs += kMsPerTick;
   }
 }
 
@@ -199,11 +204,15 @@ int RunEngine(Game& game, const char* program) {
   game.Program = program;
   WorldFunctions functions(game);
   SaveFunctions saveFunctions(game);
+  SoundFunctions soundFunctions(game);
   try {
     try {
       StartUp(Machine, game);
       FrameLoop(game, TickActions{[&game] { StepWorld(game); }, [&game] { TalkOnSpace(game); },
-                                  [&game] { CheckSaveKeys(game); }});
+                                  [&game] {
+                                    CheckSaveKeys(game);
+                                    CheckMuteKey(game);
+                                  }});
     } catch (const platform::QuitRequested&) {
       // The window was closed: shut down as after Escape.
     }

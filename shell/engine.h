@@ -10,6 +10,7 @@
 #include "deffile/deftree.h"
 #include "shell/message.h"
 #include "shell/travel.h"
+#include "sound/soundboard.h"
 #include "talk/conversation.h"
 #include "ui/window.h"
 #include "world/mapset.h"
@@ -40,6 +41,11 @@ struct Game {
   GameMessage Message;       // what the message window shows, and how long
   bool SaveKeyHeld = false;  // F5 and F9 as the last frame saw them
   bool LoadKeyHeld = false;
+  SoundBoard Sound;  // effects, the tune and mute
+  // Game time in milliseconds, the clock the effects' voices are counted
+  // on: kMsPerTick for each tick processed since start-up.
+  std::int64_t ElapsedMs = 0;
+  bool MuteKeyHeld = false;  // M as the last frame saw it
 };
 
 // How the engine's conversations reach the player: the console until
@@ -54,8 +60,12 @@ struct TickActions {
   std::function<void()> afterTicks = nullptr;  // runs once per frame after its ticks
 };
 
+// Milliseconds of game time that a timer tick stands for.
+constexpr std::int64_t kMsPerTick = 10;
+
 // Processes a batch of n ticks: for each, a world step when the game's
-// TickPhase mod 4 is 0, then the Space check, then TickPhase advances by one.
+// TickPhase mod 4 is 0, then the Space check, then TickPhase advances by
+// one and ElapsedMs by kMsPerTick.
 void ProcessTicks(Game& game, std::int32_t n, const TickActions& actions);
 
 // Runs the frame loop until Escape is held: take the pending ticks,

@@ -256,6 +256,7 @@ void Apply(Game& game, StagedLoad& staged) {
   ApplyScript(data);
   ApplyGame(game, data);
   SetPalette(staged.palette);
+  PlayMapMusic(game, game.Maps.Current());
 }
 
 // A whole number 0 to 9; none otherwise.

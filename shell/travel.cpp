@@ -26,9 +26,11 @@ void SetTileSetPalette(const TileMap& map) {
   SetPalette(palette);
 }
 
-// What every arrival ends with: the map named in MapFile, then its own
-// block, with the map current and the player in place.
-void Arrive(const TileMap& map, const Str255& file) {
+// What every arrival ends with: the map's tune (the one playing goes on
+// when it is the same file), the map named in MapFile, then its own block,
+// with the map current and the player in place.
+void Arrive(Game& game, const TileMap& map, const Str255& file) {
+  PlayMapMusic(game, map);
   GlobalScriptEngine().FindVariable("MapFile") = MakeText(file.view());
   RunBody(map.OnEnter);
 }
@@ -40,6 +42,10 @@ void MakeMove(Game& game) {
 }
 
 }  // namespace
+
+void PlayMapMusic(Game& game, const TileMap& map) {
+  if (!map.Music.empty()) game.Sound.PlayMusic(map.Music.str());
+}
 
 Actor* CurrentPlayer(Game& game) {
   if (!game.Maps.HasCurrent()) return nullptr;
@@ -53,7 +59,7 @@ void NotePut(Game& game, const Actor& actor) {
 void ArriveAtStart(Game& game, const Str255& file) {
   game.PutAt.reset();
   if (Actor* player = CurrentPlayer(game)) NotePut(game, *player);
-  Arrive(game.Maps.Current(), file);
+  Arrive(game, game.Maps.Current(), file);
 }
 
 void TravelTo(Game& game, const MapMove& move) {
@@ -70,7 +76,7 @@ void TravelTo(Game& game, const MapMove& move) {
   NotePut(game, *player);
   FollowWithCamera(*player);
   SetTileSetPalette(map);
-  Arrive(map, move.file);
+  Arrive(game, map, move.file);
 }
 
 void EndWorldStep(Game& game) {

@@ -10,6 +10,7 @@
 
 struct Actor;
 struct Game;
+struct TileMap;
 
 // A move of the player: the map definition file gone to, as written, and
 // the place its player is put.
@@ -28,15 +29,16 @@ struct PlayerPlace {
   bool operator==(const PlayerPlace&) const = default;
 };
 
-// The start-up's arrival on the first map, once it is loaded: MapFile names
-// it, its player (when it has one) counts as put where it stands, and its
-// "#on_enter" block runs. The camera is left alone.
+// The start-up's arrival on the first map, once it is loaded: its tune
+// starts, MapFile names it, its player (when it has one) counts as put
+// where it stands, and its "#on_enter" block runs. The camera is left alone.
 void ArriveAtStart(Game& game, const Str255& file);
 
 // Goes to the map: enters it (loading it on its first entry; a failure is
 // fatal), puts its player at the place standing still and facing as the
 // player faced, moves the camera by the player's rules, sets the palette of
-// its tile set, names it in MapFile and runs its "#on_enter" block. A map
+// its tile set, starts its tune (unless that plays already), names it in
+// MapFile and runs its "#on_enter" block. A map
 // without an actor of class "Player" is refused with a FatalError.
 void TravelTo(Game& game, const MapMove& move);
 
@@ -52,6 +54,10 @@ void MakeAskedMove(Game& game);
 // Notes that the actor was put at its place, when it is the player of the
 // current map, so that an exit there waits.
 void NotePut(Game& game, const Actor& actor);
+
+// Starts the map's tune when it names one; a tune of the same file that
+// plays already goes on. Every arrival and a loaded game call it.
+void PlayMapMusic(Game& game, const TileMap& map);
 
 // The player of the game's current map (its first actor of class
 // "Player"), or none.

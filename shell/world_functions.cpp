@@ -6,7 +6,6 @@
 #include <cmath>
 #include <cstdint>
 #include <optional>
-#include <string_view>
 
 #include "deffile/texthelp.h"
 #include "script/engine.h"
@@ -16,9 +15,6 @@
 #include "world/tilemap.h"
 
 namespace {
-
-constexpr std::string_view kNames[] = {"GetCell", "SetCell", "ShowActor", "PlaceActor",
-                                       kGoToMapName};
 
 // A whole number in the 32-bit range; none for a text or a fraction.
 std::optional<std::int32_t> WholeArg(const ScriptValue* arg) {
@@ -139,20 +135,12 @@ void GoToMapOf(Game& game, ScriptValue& result, ScriptArgs args) {
   SetResult(result, exists ? 1 : 0);
 }
 
-using WorldRoutine = void (*)(Game& game, ScriptValue& result, ScriptArgs args);
-constexpr WorldRoutine kRoutines[] = {GetCellOf, SetCellOf, ShowActorOf, PlaceActorOf, GoToMapOf};
+constexpr GameFunction kFunctions[] = {{"GetCell", GetCellOf},
+                                       {"SetCell", SetCellOf},
+                                       {"ShowActor", ShowActorOf},
+                                       {"PlaceActor", PlaceActorOf},
+                                       {kGoToMapName, GoToMapOf}};
 
 }  // namespace
 
-WorldFunctions::WorldFunctions(Game& game) {
-  for (std::size_t i = 0; i < std::size(kNames); ++i) {
-    WorldRoutine routine = kRoutines[i];
-    GlobalScriptEngine().SetHostFunction(
-        kNames[i],
-        [&game, routine](ScriptValue& result, ScriptArgs args) { routine(game, result, args); });
-  }
-}
-
-WorldFunctions::~WorldFunctions() {
-  for (std::string_view name : kNames) GlobalScriptEngine().SetHostFunction(name, nullptr);
-}
+WorldFunctions::WorldFunctions(Game& game) : GameFunctions(game, kFunctions) {}

@@ -6,7 +6,7 @@
 
 #include <string_view>
 
-struct Game;
+#include "shell/game_functions.h"
 
 // The name of the function that takes the player to another map, by the
 // map's definition file given first.
@@ -14,10 +14,7 @@ inline constexpr std::string_view kGoToMapName = "GoToMap";
 
 // Installs the five functions on the program's script engine, acting on
 // the game, for as long as the object lives; removes them when it goes.
-class WorldFunctions {
+class WorldFunctions : public GameFunctions {
  public:
   explicit WorldFunctions(Game& game);
-  ~WorldFunctions();
-  WorldFunctions(const WorldFunctions&) = delete;
-  WorldFunctions& operator=(const WorldFunctions&) = delete;
 };

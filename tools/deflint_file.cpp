@@ -10,6 +10,7 @@
 #include "script/scanner.h"
 #include "script/script.h"
 #include "tools/deflint_maps.h"
+#include "tools/deflint_sounds.h"
 
 namespace {
 
@@ -134,6 +135,7 @@ class Linter {
     if (format_ == FindFormat("map")) {
       for (LintFault& fault : CheckMapLinks(tree, file_)) Report(fault.number, fault.message);
     }
+    for (LintFault& fault : CheckSoundFiles(tree, file_)) Report(fault.number, fault.message);
     SortFaults(faults_);
     return faults_;
   }

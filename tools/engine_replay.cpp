@@ -1,9 +1,10 @@
 // engine-replay: runs the engine on the headless backend, in a game folder
-// or the current directory, with keys from a file, and writes snapshots and
-// a frame hash.
+// or the current directory, with keys from a file, and writes snapshots, a
+// frame hash and a log of the sounds.
 //
 //   engine-replay [--keys FILE | --play SESSION] [--record SESSION]
-//                 [--until MS] [--snap MS=FILE.png ...] [--hash] [GAME-FOLDER]
+//                 [--until MS] [--snap MS=FILE.png ...] [--hash] [--sound-log FILE]
+//                 [GAME-FOLDER]
 //
 // A keys file has lines "MS down CODE" and "MS up CODE" (virtual
 // milliseconds, set-1 scan code in decimal); "#" starts a comment. A
@@ -34,11 +35,12 @@ constexpr ReadLimit kKeysFileLimit{16u << 20, "a keys file"};
 constexpr ToolUsage kUsage{
     "engine-replay",
     "usage: engine-replay [--keys FILE | --play SESSION] [--record SESSION] [--until MS]"
-    " [--snap MS=FILE.png ...] [--hash] [GAME-FOLDER]\n",
+    " [--snap MS=FILE.png ...] [--hash] [--sound-log FILE] [GAME-FOLDER]\n",
     "runs the game of GAME-FOLDER (by default the current directory) with no\n"
     "window on a virtual clock, pressing the keys of FILE, until Escape or MS\n"
     "milliseconds; --snap writes what was on screen at MS as PNG, --hash prints\n"
-    "a hash of the last frame. A keys file has lines \"MS down CODE\" and\n"
+    "a hash of the last frame, --sound-log writes a line \"MS WORD [FILE]\" for\n"
+    "each sound (effect, music, stop, mute, unmute). A keys file has lines \"MS down CODE\" and\n"
     "\"MS up CODE\" (set-1 scan codes in decimal); \"#\" starts a comment.\n"
     "--play plays back a session recorded by `engine --record` or --record\n"
     "here; times stay the replay's virtual milliseconds.\n"
@@ -50,6 +52,7 @@ struct Options {
   std::string record;                  // where the session is recorded
   std::vector<std::string> snapFiles;  // named from the folder engine-replay was started in
   std::string folder;
+  std::string soundLog;  // named from the folder engine-replay was started in
   bool hash = false;
 };
 
@@ -106,6 +109,8 @@ Options ParseArguments(int argc, char** argv) {
       if (eq == std::string::npos || eq + 1 == spec.size()) Usage("--snap wants MS=FILE.png");
       platform::headless::ScheduleSnapshot(ParseMs(spec.substr(0, eq)));
       options.snapFiles.push_back(std::filesystem::absolute(spec.substr(eq + 1)).string());
+    } else if (arg == "--sound-log") {
+      options.soundLog = std::filesystem::absolute(value()).string();
     } else if (arg == "--hash") {
       options.hash = true;
     } else if (arg == "--play") {
@@ -138,6 +143,17 @@ void WriteSnapshots(const std::vector<std::string>& files) {
   }
 }
 
+// One line for each sound: the virtual millisecond, the word, the file.
+void WriteSoundLog(const std::string& name) {
+  std::string text;
+  for (const platform::headless::SoundEvent& event : platform::headless::SoundLog()) {
+    text += std::to_string(event.ms) + " " + event.word;
+    if (!event.file.empty()) text += " " + event.file;
+    text += "\n";
+  }
+  WriteFileSafely(name, std::vector<std::uint8_t>(text.begin(), text.end()));
+}
+
 // Runs the engine and writes what the options ask for; a run that failed
 // (the engine has reported why) has no hash.
 int Replay(const Options& options) {
@@ -146,6 +162,7 @@ int Replay(const Options& options) {
   if (!options.record.empty()) platform::RecordSession(options.record);
   int status = RunEngine(kUsage.program, options.folder);
   WriteSnapshots(options.snapFiles);
+  if (!options.soundLog.empty()) WriteSoundLog(options.soundLog);
   if (options.hash && status == 0) {
     std::printf("%016" PRIx64 "\n", platform::headless::HashPicture(platform::headless::Screen()));
   }

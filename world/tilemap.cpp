@@ -82,6 +82,7 @@ struct LateSettings {
   bool names = false;
   bool exits = false;
   bool onEnter = false;
+  bool music = false;
 };
 
 LateSettings FindLateSettings(const DefTree& tree) {
@@ -90,6 +91,7 @@ LateSettings FindLateSettings(const DefTree& tree) {
     late.names = late.names || line.key == "Name";
     late.exits = late.exits || line.key == "#exit";
     late.onEnter = late.onEnter || line.key == "#on_enter";
+    late.music = late.music || line.key == "Music";
     return true;
   });
   return late;
@@ -101,6 +103,7 @@ void ReadLateSettings(TileMap& map, DefLine* block, const std::vector<DefLine*>&
   if (late.exits) LoadExits(map, block);
   DefCursor cursor;
   if (late.onEnter) map.OnEnter = FindLine(cursor, block->children, "#on_enter", false);
+  if (late.music) map.Music = ReadFileSetting(block, "Music", "");
 }
 
 }  // namespace
@@ -149,5 +152,6 @@ void ReleaseMap(TileMap& map) {
   for (TileAnim& anim : map.Anims) ReleaseTileAnim(anim);
   map.Exits.clear();
   map.OnEnter = nullptr;
+  map.Music = Str255();
   ReleaseDefList(map.Tree);
 }

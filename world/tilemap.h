@@ -45,6 +45,7 @@ struct TileMap {
   AttrTable Attr{};
   std::vector<MapExit> Exits;  // in file order
   DefLine* OnEnter = nullptr;  // the "#on_enter" block, or none
+  Str255 Music;                // the tune played on this map; empty: none named
 
   TileMap() = default;
   TileMap(const TileMap&) = delete;
@@ -54,9 +55,10 @@ struct TileMap {
 
 // Releases what the map held, then reads the definition file and loads
 // everything it names: settings, actors, tile animations, cells, the tile
-// set, the attributes and both sprite banks. Actors' names, exits and the
-// "#on_enter" block are read after all of that, and only when the file
-// holds a "Name" line, an "#exit" or an "#on_enter" line, so that a file
+// set, the attributes and both sprite banks. Actors' names, exits, the
+// "#on_enter" block and the "Music" setting are read after all of that, in
+// that order, and only when the file holds a "Name" line, an "#exit", an
+// "#on_enter" or a "Music" line, so that a file
 // without them carries out its directives as often as it always did. A file that cannot be read is
 // a fatal I/O error; a definition without a "#map" block, with more than 4
 // layers or with more cells than can be held is refused with a FatalError

@@ -107,6 +107,7 @@ void DeliverPendingBytes(session::PumpKind kind) {
 void Reset() {
   state = State{};
   session::Reset();
+  ClearSoundLog();
 }
 
 void ScheduleKeyByte(std::int64_t ms, std::uint8_t byte) {

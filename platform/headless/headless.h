@@ -20,8 +20,16 @@ struct Picture {
   std::array<std::uint8_t, kPaletteBytes> palette{};
 };
 
+// One request to the sound service, at a virtual millisecond: the word
+// "effect", "music" or "stop" with the file, or "mute" or "unmute" alone.
+struct SoundEvent {
+  std::int64_t ms;
+  std::string word;
+  std::string file;
+};
+
 // Starts afresh: time 0, nothing scheduled, no frames, display closed, no
-// session recorded or played.
+// session recorded or played, no sounds logged.
 void Reset();
 // Delivers the keyboard byte when virtual time reaches the millisecond.
 void ScheduleKeyByte(std::int64_t ms, std::uint8_t byte);
@@ -43,6 +51,10 @@ const Picture& Screen();
 const std::string& Title();
 // The snapshots taken, in the order they were scheduled.
 std::vector<Picture> Snapshots();
+// The sound requests since Reset, in the order they came.
+const std::vector<SoundEvent>& SoundLog();
+// Forgets the sound requests; part of Reset.
+void ClearSoundLog();
 // A 64-bit FNV-1a hash of a picture's pixels and palette.
 std::uint64_t HashPicture(const Picture& picture);
 

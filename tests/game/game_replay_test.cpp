@@ -35,21 +35,23 @@ class GameReplay : public testing::Test {
   }
 
   // Plays a keys file of this folder until the virtual time, writing the
-  // frames shown at the given times into the named PNG files.
+  // frames shown at the given times into the named PNG files, and the
+  // sounds into SOUND.LOG of the game's folder.
   void Play(const std::string& keys, int until,
             const std::vector<std::pair<int, std::string>>& snaps = {}) {
     std::string command = "cd '" + dir_.str() +
                           "' && '" BUILD_ROOT "/tools/engine-replay' --keys '" + TEST_FIXTURES "/" +
-                          keys + "' --until " + std::to_string(until);
+                          keys + "' --until " + std::to_string(until) + " --sound-log SOUND.LOG";
     for (const auto& [time, name] : snaps)
       command += " --snap " + std::to_string(time) + "=" + name;
     ASSERT_EQ(WEXITSTATUS(std::system(command.c_str())), 0) << command;
   }
 
-  std::string DebugLog() const {
-    std::ifstream file(dir_ / "DEBUG.INF", std::ios::binary);
+  std::string Text(const char* name) const {
+    std::ifstream file(dir_ / name, std::ios::binary);
     return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
   }
+  std::string DebugLog() const { return Text("DEBUG.INF"); }
 
   // Compares a snapshot with the reviewed picture of the same name.
   void ExpectShotMatches(const std::string& name) const {
@@ -137,6 +139,28 @@ TEST_F(GameReplay, TheQuestEndsWithTheLanternsLit) {
             "Talk Target: Villager; 56; NELL.TLK; 2\r\n"
             "Talk Target: Villager; 56; NELL.TLK; 2\r\n");
   ExpectShotMatches("ending.png");
+}
+
+// What the quest sounds like: the village's tune from the start, the
+// lanterns catching and the fanfare as Hilde lights them, the cellar door
+// and the cellar's own tune on the way down (shortly before the reviewed
+// picture of the cellar at 176,000 ms), and both again on the way back up.
+TEST_F(GameReplay, TheQuestIsHeardWithATuneForEachMapAndItsEffects) {
+  Play("quest.keys", kQuestEnd);
+  EXPECT_EQ(Text("SOUND.LOG"),
+            "0 music VILLAGE.OGG\n"
+            "154750 effect LANTERN.WAV\n"
+            "154750 effect FANFARE.WAV\n"
+            "175371 music CELLAR.OGG\n"
+            "175371 effect DOOR.WAV\n"
+            "191857 music VILLAGE.OGG\n"
+            "191857 effect DOOR.WAV\n");
+}
+
+// A walk through the village alone keeps its tune: started once, never again.
+TEST_F(GameReplay, TheVillageTuneStartsOnceAndPlaysOn) {
+  Play("tour.keys", kTourEnd);
+  EXPECT_EQ(Text("SOUND.LOG"), "0 music VILLAGE.OGG\n");
 }
 
 // The quest recorded as a session plays back to its end: the same last

@@ -119,7 +119,7 @@ TEST(HostileInput, NumbersBeyondADoubleAndHugeValuesAreOneShortLine) {
        2,
        "engine-replay: not a time in milliseconds: " + kQuoted + "\n" +
            "usage: engine-replay [--keys FILE | --play SESSION] [--record SESSION] [--until MS]"
-           " [--snap MS=FILE.png ...] [--hash] [GAME-FOLDER]"},
+           " [--snap MS=FILE.png ...] [--hash] [--sound-log FILE] [GAME-FOLDER]"},
   };
   for (const Case& c : cases) CheckCase(c);
 }

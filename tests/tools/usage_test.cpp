@@ -22,7 +22,7 @@ const std::vector<Tool> kTools = {
     {"talkplay", "tools/talkplay", false}, {"defdump", "tools/defdump", false},
     {"deflint", "tools/deflint", true},    {"pcxtool", "tools/pcxtool", false},
     {"maptool", "tools/maptool", false},   {"fonttool", "tools/fonttool", false},
-    {"artc", "game/artc/artc", false},
+    {"artc", "game/artc/artc", false},     {"synth", "game/synth/synth", false},
 };
 
 ChildRun RunTool(const Tool& tool, const std::vector<std::string>& args, const TempFolder& folder) {
@@ -131,6 +131,10 @@ TEST(ToolUsage, AFileOfAnotherKindIsNamedInOneLine) {
        3,
        1,
        "defdump: " + png + " is not a text file (byte 0x00 at 8), so not a definition file"},
+      {{png, "out.wav"},
+       9,
+       1,
+       "synth: " + png + " is not a text file (byte 0x00 at 8), so not a score"},
   };
   for (const Case& c : cases) {
     const Tool& tool = kTools[c.tool];

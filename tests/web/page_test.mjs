@@ -111,6 +111,25 @@ describe('the bundled game', () => {
     await page.context().close();
   });
 
+  test('plays the village tune through Web Audio once a key is pressed', async () => {
+    const page = await open('/brookfield/');
+    await page.waitForFunction(() => window.Module?.sound?.context);
+    const before = await page.evaluate(() => Module.sound.context.state);
+    await hold(page, 'ArrowLeft', 100);
+    await page.waitForFunction(() => Module.sound.context.state === 'running' && Module.sound.tune, null,
+                               { timeout: 5000 });
+    const tune = await page.evaluate(() => ({ loop: Module.sound.tune.loop,
+                                              seconds: Module.sound.tune.buffer.duration,
+                                              at: Module.sound.context.currentTime }));
+    assert.ok(['suspended', 'running'].includes(before), `the context was ${before}`);
+    assert.equal(tune.loop, true, 'the tune loops');
+    assert.ok(Math.abs(tune.seconds - 34.286) < 0.05, `the tune lasts ${tune.seconds} s, not the village's 34.3`);
+    await page.waitForTimeout(500);
+    const later = await page.evaluate(() => Module.sound.context.currentTime);
+    assert.ok(later > tune.at, 'the audio clock runs');
+    await page.context().close();
+  });
+
   test('shows its progress until the game\'s files are there, then starts at once', async () => {
     const context = await newContext();
     let release;

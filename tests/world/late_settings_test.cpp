@@ -1,5 +1,5 @@
 // The settings a map definition may hold beyond the first format: actors'
-// names, exits and the "#on_enter" block, read only when the file holds
+// names, exits, the "#on_enter" block and the "Music" setting, read only when the file holds
 // them and after everything else, so that a file without them carries out
 // its directives exactly as often as before.
 #include <gtest/gtest.h>
@@ -42,6 +42,10 @@ TEST_F(LateSettings, DirectivesRunOncePerSearchAndOnlyASettingTheFileHoldsAddsOn
       {"  #exit\n    X 16\n  #end\n", 11},
       {"  #on_enter\n  #end\n", 11},
       {"  #exit\n  #end\n  #on_enter\n  #end\n", 12},
+      {"  Music \"TUNE.OGG\"\n", 11},
+      {"  #actor\n    Class Guard\n    Music \"A.OGG\"\n  #end\n",
+       11},  // found by the scan anywhere
+      {"  #exit\n  #end\n  #on_enter\n  #end\n  Music \"TUNE.OGG\"\n", 13},
   };
   for (const Case& c : cases) {
     ResetScriptEngine();
@@ -93,6 +97,15 @@ TEST_F(LateSettings, TheOnEnterBlockIsFoundAndReleasedWithTheMap) {
   ReleaseMap(map_);
   EXPECT_EQ(map_.OnEnter, nullptr);
   EXPECT_TRUE(map_.Exits.empty());
+}
+
+TEST_F(LateSettings, TheMusicIsAFileNameAndGoesWithTheMap) {
+  LoadWorld("#map\n  Music \"VILLAGE.OGG\"  // the tune\n#end\n");
+  EXPECT_EQ(map_.Music.str(), "VILLAGE.OGG");
+  ReleaseMap(map_);
+  EXPECT_EQ(map_.Music.str(), "");
+  LoadWorld("#map\n  Width 20\n#end\n");
+  EXPECT_EQ(map_.Music.str(), "") << "no Music line, no tune";
 }
 
 }  // namespace

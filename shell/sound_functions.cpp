@@ -1,0 +1,56 @@
+// The sound functions of the script language, on the game's sound board,
+// with effects counted on the game's own clock.
+#include "shell/sound_functions.h"
+
+#include "input/keyboard.h"
+#include "script/engine.h"
+#include "shell/engine.h"
+#include "shell/message.h"
+
+namespace {
+
+constexpr std::string_view kSoundOff = "Sound off.";
+constexpr std::string_view kSoundOn = "Sound on.";
+
+void SetResult(ScriptValue& result, bool done) { result = MakeNumber(done ? 1 : 0); }
+
+// The one text argument of PlaySound and PlayMusic; none otherwise.
+const ScriptText* FileArg(ScriptArgs args) {
+  if (args.size() != 1 || args[0]->kind != kTextValue) return nullptr;
+  return &args[0]->text;
+}
+
+// PlaySound(file): 1 when the effect plays.
+void PlaySoundOf(Game& game, ScriptValue& result, ScriptArgs args) {
+  if (const ScriptText* file = FileArg(args)) {
+    SetResult(result, game.Sound.PlayEffect(std::string(file->view()), game.ElapsedMs));
+  }
+}
+
+// PlayMusic(file): 1 when the tune plays (also when it played already).
+void PlayMusicOf(Game& game, ScriptValue& result, ScriptArgs args) {
+  if (const ScriptText* file = FileArg(args)) {
+    SetResult(result, game.Sound.PlayMusic(std::string(file->view())));
+  }
+}
+
+// StopMusic(): 1 when a tune was playing.
+void StopMusicOf(Game& game, ScriptValue& result, ScriptArgs args) {
+  if (args.empty()) SetResult(result, game.Sound.StopMusic());
+}
+
+constexpr GameFunction kFunctions[] = {
+    {kPlaySoundName, PlaySoundOf}, {kPlayMusicName, PlayMusicOf}, {"StopMusic", StopMusicOf}};
+
+}  // namespace
+
+SoundFunctions::SoundFunctions(Game& game) : GameFunctions(game, kFunctions) {}
+
+void CheckMuteKey(Game& game) {
+  bool held = KeyState[kKeyM] != 0;
+  if (held && !game.MuteKeyHeld) {
+    game.Sound.ToggleMute();
+    ShowMessage(game, game.Sound.Muted() ? kSoundOff : kSoundOn);
+  }
+  game.MuteKeyHeld = held;
+}

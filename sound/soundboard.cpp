@@ -1,0 +1,51 @@
+// The sound board: checks, voices and the tune, passed on to the platform.
+#include "sound/soundboard.h"
+
+#include <algorithm>
+
+#include "platform/platform.h"
+
+const SoundCheck& SoundBoard::Check(const std::string& file) {
+  auto found = checks_.find(file);
+  if (found == checks_.end()) found = checks_.emplace(file, CheckSoundFile(file)).first;
+  return found->second;
+}
+
+void SoundBoard::Open() {
+  if (open_) return;
+  platform::OpenSound();
+  open_ = true;
+}
+
+bool SoundBoard::PlayEffect(const std::string& file, std::int64_t nowMs) {
+  const SoundCheck& check = Check(file);
+  if (!check.playable) return false;
+  std::erase_if(effectEnds_, [nowMs](std::int64_t end) { return end <= nowMs; });
+  if (effectEnds_.size() >= kMaxEffects) return false;
+  effectEnds_.push_back(nowMs + check.lengthMs);
+  Open();
+  platform::PlayEffect(file);
+  return true;
+}
+
+bool SoundBoard::PlayMusic(const std::string& file) {
+  if (!Check(file).playable) return false;
+  if (file == music_) return true;
+  music_ = file;
+  Open();
+  platform::StartTune(file);
+  return true;
+}
+
+bool SoundBoard::StopMusic() {
+  if (music_.empty()) return false;
+  music_.clear();
+  platform::StopTune();
+  return true;
+}
+
+void SoundBoard::ToggleMute() {
+  muted_ = !muted_;
+  Open();
+  platform::SetMuted(muted_);
+}

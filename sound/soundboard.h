@@ -1,0 +1,46 @@
+// The engine's side of sound: which files can be played, the eight voices
+// of effects counted on the engine's own clock, the tune playing, and mute.
+// What it answers depends only on the files and on the times it is given,
+// never on the device, so that replays stay exact. It opens the platform's
+// sound service with its first request: a game that plays nothing never
+// opens it.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "sound/soundfile.h"
+
+// Effects that can play at once.
+constexpr int kMaxEffects = 8;
+
+class SoundBoard {
+ public:
+  // Plays the effect at the engine's time nowMs when the file is playable
+  // and fewer than kMaxEffects effects still play then (each counted for its
+  // file's length). True when it plays.
+  bool PlayEffect(const std::string& file, std::int64_t nowMs);
+  // Starts the file as the looped tune when it is playable; the tune that
+  // plays already goes on without a restart. True when it plays.
+  bool PlayMusic(const std::string& file);
+  // Stops the tune. True when one was playing.
+  bool StopMusic();
+  // Mutes all sound, or lets it be heard again.
+  void ToggleMute();
+  // True while muted.
+  bool Muted() const { return muted_; }
+  // The tune playing; empty when none.
+  const std::string& Music() const { return music_; }
+
+ private:
+  const SoundCheck& Check(const std::string& file);
+  void Open();
+
+  std::map<std::string, SoundCheck> checks_;  // each file checked once a run
+  std::vector<std::int64_t> effectEnds_;      // when each effect playing ends
+  std::string music_;
+  bool muted_ = false;
+  bool open_ = false;
+};

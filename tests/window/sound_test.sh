@@ -1,0 +1,98 @@
+#!/usr/bin/env bash
+# The window backend heard through SDL's disk audio driver, which writes the
+# mixed output (16-bit stereo at 44,100 a second) to a file: a loud effect
+# played on arrival shows in it above the quiet tune, a press of M leaves
+# over a second of silence, and a second press brings the tune back. With
+# no sound device the game plays on silently, and says so once.
+#   sound_test.sh ENGINE SYNTH GAME_DATA
+set -u
+engine=$1
+synth=$2
+game_data=$3
+work=$(mktemp -d)
+trap 'kill $(jobs -p) 2>/dev/null; rm -rf "$work"' EXIT
+fail() { echo "FAIL: $*"; exit 1; }
+poll() {
+  local seconds=$1 command=$2 i
+  for i in $(seq $((seconds * 10))); do
+    eval "$command" && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
+Xvfb -displayfd 3 -screen 0 1280x1024x24 3>"$work/display" 2>/dev/null &
+poll 10 '[ -s "$work/display" ]' || fail "Xvfb did not start (is it installed?)"
+export DISPLAY=":$(cat "$work/display")"
+poll 10 'xdotool getdisplaygeometry >/dev/null 2>&1' || fail "the display $DISPLAY does not answer"
+export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/out.raw"
+
+# The smallest world, with a tune of square waves at a quarter of full
+# scale and an effect at a half: the effect's samples are the only ones
+# above a quarter.
+game="$work/game"
+mkdir "$game"
+cp "$(dirname "$0")"/../shell/world/* "$game/"
+cp "$game_data/FONT.BIN" "$game/"
+printf 'rate 44100\ntempo 60\nvoice v square 25 0 0 100 0\nnotes v c5:1\n' >"$work/tune.txt"
+printf 'rate 44100\ntempo 60\nvoice v square 50 0 0 100 0\nnotes v a4:1/2\n' >"$work/beep.txt"
+"$synth" "$work/tune.txt" "$game/TUNE.WAV" || fail "synth could not render the tune"
+"$synth" "$work/beep.txt" "$game/BEEP.WAV" || fail "synth could not render the effect"
+cat >"$game/MAP1.DEF" <<'MAP'
+#map
+    Width 20
+    Height 13
+    Music "TUNE.WAV"
+    #on_enter
+        _expr played = PlaySound("BEEP.WAV")
+    #end
+#end
+MAP
+
+# Starts the engine in the game and waits for its window.
+start() {
+  (cd "$game" && exec "$engine") 2>"$work/stderr" &
+  pid=$!
+  poll 10 'window=$(xdotool search --name "^game\$" 2>/dev/null | head -1); [ -n "$window" ]' ||
+    fail "no window appeared: $(cat "$work/stderr")"
+  xdotool windowfocus --sync "$window"
+}
+# Ends it with a held Escape; its status must be 0.
+stop() {
+  xdotool keydown Escape
+  poll 10 '! kill -0 "$pid" 2>/dev/null' || fail "Escape did not end the engine"
+  xdotool keyup Escape
+  wait "$pid" || fail "the engine ended with status $?: $(cat "$work/stderr")"
+}
+
+start
+# M is looked at between frames: each press is held a moment.
+press_m() { xdotool keydown m; sleep 0.2; xdotool keyup m; }
+sleep 1.5
+press_m
+sleep 1.5
+press_m
+sleep 1
+stop
+[ -s "$work/out.raw" ] || fail "the disk audio driver wrote nothing: $(cat "$work/stderr")"
+
+# Each frame's louder channel, then: the loudest frame, the longest run of
+# silent frames after the first sound, and whether sound came after it.
+od -An -v -t d2 -w4 "$work/out.raw" | awk '
+  { v = ($1 < 0 ? -$1 : $1); w = ($2 < 0 ? -$2 : $2); if (w > v) v = w
+    if (v > loudest) loudest = v
+    if (v == 0) { if (heard) run++ } else { if (run > longest) longest = run; run = 0; heard = 1; after = (longest > 0) } }
+  END { print loudest, longest, after }' >"$work/figures"
+read -r loudest longest after <"$work/figures"
+[ "$loudest" -gt 12000 ] || fail "the effect was not heard: the loudest sample is $loudest"
+[ "$longest" -ge 44100 ] || fail "M did not silence the sound for a second: the longest silence is $longest frames"
+[ "$after" -eq 1 ] || fail "the second M did not bring the sound back"
+
+# A driver that is not there: silence, one line, and a game that goes on.
+SDL_AUDIODRIVER=none-such start
+sleep 1
+press_m
+stop
+[ "$(grep -c . "$work/stderr")" -eq 1 ] && grep -q "^no sound device (.*): the game plays silently$" "$work/stderr" ||
+  fail "without a device the engine said: $(cat "$work/stderr")"
+echo "ok: loudest sample $loudest, silence of $longest frames after M"
