@@ -231,6 +231,7 @@ void ApplyScript(const SaveData& data) {
 
 void ApplyGame(Game& game, const SaveData& data) {
   game.TickPhase = data.tickPhase;
+  if (game.Sound.Muted() != data.muted) game.Sound.ToggleMute();
   CameraX = data.cameraX;
   CameraY = data.cameraY;
   game.PutAt.reset();
@@ -307,6 +308,7 @@ SaveData GatherSave(Game& game) {
     save.maps.push_back(GatherMap(entry.name, *entry.map));
   }
   save.tickPhase = game.TickPhase;
+  save.muted = game.Sound.Muted();
   save.cameraX = CameraX;
   save.cameraY = CameraY;
   if (game.PutAt) save.putAt = SavedOf(game.PutAt->x, game.PutAt->y, game.PutAt->layer);

@@ -8,6 +8,7 @@
 //       PutAt X Y LAYER | PutAt -
 //       Move TEXT X Y LAYER | Move -
 //       LastResult VALUE
+//       Muted 0|1                     may be left out: 0
 //   #end
 //   #variables
 //       Var TEXT VALUE                one per variable, in creation order
@@ -108,6 +109,7 @@ void WriteGame(Writer& w, const SaveData& save) {
   w.Line(1, "Move",
          save.move ? EncodeSaveText(save.move->file) + " " + EncodePlace(save.move->place) : "-");
   w.Line(1, "LastResult", EncodeValue(save.lastResult));
+  w.Line(1, "Muted", save.muted ? "1" : "0");
   w.Line(0, kEnd);
   w.Line(0, "#variables");
   for (const SavedVariable& v : save.variables)
@@ -349,6 +351,8 @@ void ReadGame(Reader& r, SaveData& save) {
   else if (move.tokens.size() != 1 || move.tokens[0] != "-")
     r.Fail("\"Move\" takes a map, a place or -");
   save.lastResult = r.Value(r.Expect("LastResult", 1).tokens[0]);
+  // Saves made before sound existed have no such line.
+  if (r.PeekKey() == "Muted") save.muted = r.Int(r.Expect("Muted", 1).tokens[0], 0, 1) == 1;
   r.Expect(kEnd, 0);
 }
 

@@ -81,6 +81,7 @@ struct SaveData {
   std::optional<SavedPlace> putAt;  // where the player was put, until it moves off
   std::optional<SavedMove> move;    // made as soon as the save is loaded
   ScriptValue lastResult;
+  bool muted = false;                    // all sound silenced (the M key)
   std::vector<SavedVariable> variables;  // in creation order
   std::vector<SavedMap> maps;            // in the order of first entry
 };

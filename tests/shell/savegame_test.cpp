@@ -167,6 +167,16 @@ TEST_F(SaveGameTest, ASaveCopiedToAnotherCopyOfTheGameLoadsThere) {
   EXPECT_EQ(state, saved);
 }
 
+// M's silence is part of the game that is saved.
+TEST_F(SaveGameTest, TheSoundIsMutedOrHeardAsItWasSaved) {
+  game_->Sound.ToggleMute();
+  ASSERT_TRUE(SaveToSlot(*game_, 0));
+  Start();
+  EXPECT_FALSE(game_->Sound.Muted());
+  ASSERT_TRUE(LoadFromSlot(*game_, 0));
+  EXPECT_TRUE(game_->Sound.Muted());
+}
+
 TEST_F(SaveGameTest, AMoveAskedForIsMadeWhenTheSaveIsLoaded) {
   Eval("GoToMap(\"MAP2.DEF\", 80, 96, 0)");
   ASSERT_TRUE(SaveToSlot(*game_, 0));

@@ -25,6 +25,7 @@ SaveData Sample() {
   SaveData save;
   save.current = "MAP2.DEF";
   save.tickPhase = 65535;
+  save.muted = true;
   save.cameraX = -151;
   save.cameraY = 2147483647;
   save.putAt = SavedPlace{32, -16, 1};
@@ -78,6 +79,7 @@ TEST(SaveFile, EveryKindOfStateReadsBackExactly) {
   const SaveData& back = *read.data;
   EXPECT_EQ(back.current, save.current);
   EXPECT_EQ(back.tickPhase, save.tickPhase);
+  EXPECT_TRUE(back.muted);
   EXPECT_EQ(back.cameraX, save.cameraX);
   EXPECT_EQ(back.cameraY, save.cameraY);
   ASSERT_TRUE(back.putAt && back.move);
@@ -160,6 +162,8 @@ TEST(SaveFile, DamagedFilesAreRefusedWithTheirReason) {
       {"same map twice", Changed("#map \"MAP2.DEF\"", "#map \"MAP1.DEF\""), "The save is damaged.",
        "twice"},
       {"no end of line", WriteSaveText(Sample()) + "#map", "The save is damaged.", "no end"},
+      {"muted neither 0 nor 1", Changed("Muted 1", "Muted 2"), "The save is damaged.",
+       "out of range"},
   };
   for (const Damage& c : cases) {
     SaveReadResult read = ReadSaveText(c.text);
@@ -168,6 +172,14 @@ TEST(SaveFile, DamagedFilesAreRefusedWithTheirReason) {
     EXPECT_NE(read.fault.reason.find(c.reason), std::string::npos)
         << c.name << ": " << read.fault.reason;
   }
+}
+
+// A save without the "Muted" line, as written before there was sound, is
+// read as one with the sound on.
+TEST(SaveFile, ASaveWithoutTheMutedLineHasTheSoundOn) {
+  SaveReadResult read = ReadSaveText(Changed("    Muted 1\n", ""));
+  ASSERT_TRUE(read.data) << read.fault.reason;
+  EXPECT_FALSE(read.data->muted);
 }
 
 TEST(SaveFile, AFileCutAtAnyLineIsRefused) {
