@@ -19,11 +19,18 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kSave = 3500;                // virtual ms of F5 and F9
-constexpr int kMessageEnd = kSave + 2100;  // the message window has gone
-constexpr int kEnd = 8000;
+// When the runs save or load (A, virtual ms of F5 and F9) and end (B), and
+// the moments between at which their frames are compared.
+struct Span {
+  int save;
+  int end;
+  int MessageEnd() const { return save + 2100; }  // the message window has gone
+  std::vector<int> Moments() const {
+    return {save + 100, save + 400, save + 1000, MessageEnd(), save + 3000, end};
+  }
+};
+constexpr Span kShort{3500, 8000};
 constexpr int kMessageTop = 150;  // the message window lies below
-const int kMoments[] = {kSave + 100, kSave + 400, kSave + 1000, kMessageEnd, kSave + 3000, kEnd};
 
 int Run(const std::string& args) {
   std::string command = "'" BUILD_ROOT "/tools/engine-replay' " + args + " 2>>replay.err";
@@ -36,9 +43,9 @@ std::string ReadFile(const std::string& name) {
 }
 
 // Plays the keys with a snapshot at every moment, named PREFIX-MS.png.
-void Play(const std::string& keys, const std::string& prefix) {
-  std::string args = "--keys " + keys + " --until " + std::to_string(kEnd);
-  for (int ms : kMoments)
+void Play(const std::string& keys, const std::string& prefix, const Span& span = kShort) {
+  std::string args = "--keys " + keys + " --until " + std::to_string(span.end);
+  for (int ms : span.Moments())
     args += " --snap " + std::to_string(ms) + "=" + prefix + "-" + std::to_string(ms) + ".png";
   ASSERT_EQ(Run(args), 0) << ReadFile("replay.err");
 }
@@ -51,9 +58,10 @@ std::vector<std::uint8_t> Rows(const std::string& file, int bottom) {
 
 // Compares the saving and the loading run at every moment; the message
 // window's rows only once it has gone.
-void ExpectSameFrames(const std::string& saved, const std::string& loaded) {
-  for (int ms : kMoments) {
-    int rows = ms < kMessageEnd ? kMessageTop : 200;
+void ExpectSameFrames(const std::string& saved, const std::string& loaded,
+                      const Span& span = kShort) {
+  for (int ms : span.Moments()) {
+    int rows = ms < span.MessageEnd() ? kMessageTop : 200;
     std::string suffix = "-" + std::to_string(ms) + ".png";
     EXPECT_EQ(Rows(saved + suffix, rows), Rows(loaded + suffix, rows)) << "at " << ms << " ms";
   }
@@ -89,8 +97,8 @@ TEST_F(ReplaySave, LoadingAtAPlaysOnToBExactlyAsSavingDid) {
   ExpectSameFrames("saved", "loaded");
   // Without the load the same walk shows another world: the test can fail.
   Play("walk.keys", "plain");
-  EXPECT_NE(Rows("plain-" + std::to_string(kEnd) + ".png", 200),
-            Rows("saved-" + std::to_string(kEnd) + ".png", 200));
+  EXPECT_NE(Rows("plain-" + std::to_string(kShort.end) + ".png", 200),
+            Rows("saved-" + std::to_string(kShort.end) + ".png", 200));
   EXPECT_EQ(ReadFile("replay.err"), "");
 }
 
@@ -100,7 +108,7 @@ TEST_F(ReplaySave, DamagedOrMissingSavesAreRefusedAndTheGameGoesOn) {
   EXPECT_EQ(ReadFile("replay.err"), "engine-replay: SAVE0.SAV: no such file\n");
   std::ofstream("SAVE0.SAV", std::ios::binary) << "EngineSave 1\n#game\n";
   Play("load.keys", "cut");
-  for (int ms : {kMessageEnd, kEnd}) {
+  for (int ms : {kShort.MessageEnd(), kShort.end}) {
     std::string suffix = "-" + std::to_string(ms) + ".png";
     EXPECT_EQ(Rows("plain" + suffix, 200), Rows("none" + suffix, 200)) << ms;
     EXPECT_EQ(Rows("plain" + suffix, 200), Rows("cut" + suffix, 200)) << ms;
@@ -131,11 +139,29 @@ TEST_F(ReplayBundledSave, LoadingAtAPlaysOnToBExactlyAsSavingDid) {
   ExpectSameFrames("saved", "loaded");
   Play("brook-plain.keys", "plain");
   // Saving changes nothing but the message window, which shows.
-  std::string first = "-" + std::to_string(kMoments[0]) + ".png";
+  std::string first = "-" + std::to_string(kShort.Moments()[0]) + ".png";
   EXPECT_EQ(Rows("saved" + first, kMessageTop), Rows("plain" + first, kMessageTop));
   EXPECT_NE(Rows("saved" + first, 200), Rows("plain" + first, 200));
-  std::string last = "-" + std::to_string(kEnd) + ".png";
+  std::string last = "-" + std::to_string(kShort.end) + ".png";
   EXPECT_EQ(Rows("saved" + last, 200), Rows("plain" + last, 200));
+  EXPECT_EQ(ReadFile("replay.err"), "");
+}
+
+// At the end of the quest: the cellar entered and left, the square's
+// lanterns lit by SetCell, Nell and Rosa moved; saved there and loaded into
+// a game that has seen none of it, then a walk to the right.
+TEST_F(ReplayBundledSave, AfterTheQuestAChangedMapLoadsAndPlaysOnExactly) {
+  constexpr Span kAfterQuest{200000, 204500};
+  const std::string walk = "200300 down 77\n201300 up 77\n201500 down 72\n202000 up 72\n";
+  std::ofstream("quest-play.keys")
+      << ReadFile(TEST_FIXTURES "/../game/quest.keys") << "200000 down 63\n200100 up 63\n"
+      << walk;
+  std::ofstream("quest-load.keys") << "200000 down 67\n200100 up 67\n" << walk;
+  Play("quest-play.keys", "saved", kAfterQuest);
+  EXPECT_NE(ReadFile("SAVE0.SAV").find("#cells"), std::string::npos) << "no map's cells changed";
+  EXPECT_NE(ReadFile("SAVE0.SAV").find("CELLAR.DEF"), std::string::npos);
+  Play("quest-load.keys", "loaded", kAfterQuest);
+  ExpectSameFrames("saved", "loaded", kAfterQuest);
   EXPECT_EQ(ReadFile("replay.err"), "");
 }
 
