@@ -73,7 +73,11 @@ class StatementCache {
     std::uint32_t entry = kFree;
     std::uint32_t tag = 0;
   };
-  static std::uint32_t TagOf(std::size_t hash) { return static_cast<std::uint32_t>(hash >> 32); }
+  // The hash's upper half where a size_t has one (none in WebAssembly's
+  // 32 bits, where the full hash is compared alone).
+  static std::uint32_t TagOf(std::size_t hash) {
+    return static_cast<std::uint32_t>(static_cast<std::uint64_t>(hash) >> 32);
+  }
 
   std::vector<Slot> slots_;           // open addressing over entries_; kFree where unused
   std::vector<std::size_t> offered_;  // hashes offered to Admit, one per slot
