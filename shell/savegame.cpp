@@ -28,7 +28,6 @@ constexpr const char* kNoSave = "No saved game.";
 constexpr const char* kNotSaved = "The game could not be saved.";
 constexpr const char* kOtherMaps = "The save is for other maps.";
 constexpr const char* kUnreadable = "The save cannot be read.";
-constexpr std::string_view kNames[] = {"SaveGame", "LoadGame", "SaveExists"};
 
 // Reports a refusal or failure: the note on screen, the whole reason on
 // standard error.
@@ -286,8 +285,8 @@ void SaveExistsOf(Game&, ScriptValue& result, ScriptArgs args) {
   result = MakeNumber(slot && FileExists(SlotFileName(*slot)) ? 1 : 0);
 }
 
-using SaveRoutine = void (*)(Game& game, ScriptValue& result, ScriptArgs args);
-constexpr SaveRoutine kRoutines[] = {SaveGameOf, LoadGameOf, SaveExistsOf};
+constexpr GameFunction kFunctions[] = {
+    {"SaveGame", SaveGameOf}, {"LoadGame", LoadGameOf}, {"SaveExists", SaveExistsOf}};
 
 // True on the frame where the key goes down.
 bool Pressed(std::uint8_t key, bool& held) {
@@ -362,15 +361,4 @@ void CheckSaveKeys(Game& game) {
   if (Pressed(kKeyF9, game.LoadKeyHeld) && LoadFromSlot(game, 0)) ShowMessage(game, kLoaded);
 }
 
-SaveFunctions::SaveFunctions(Game& game) {
-  for (std::size_t i = 0; i < std::size(kNames); ++i) {
-    SaveRoutine routine = kRoutines[i];
-    GlobalScriptEngine().SetHostFunction(
-        kNames[i],
-        [&game, routine](ScriptValue& result, ScriptArgs args) { routine(game, result, args); });
-  }
-}
-
-SaveFunctions::~SaveFunctions() {
-  for (std::string_view name : kNames) GlobalScriptEngine().SetHostFunction(name, nullptr);
-}
+SaveFunctions::SaveFunctions(Game& game) : GameFunctions(game, kFunctions) {}

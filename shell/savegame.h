@@ -9,6 +9,7 @@
 
 #include <string>
 
+#include "shell/game_functions.h"
 #include "world/savefile.h"
 
 struct Game;
@@ -44,10 +45,7 @@ void CheckSaveKeys(Game& game);
 
 // Installs SaveGame, LoadGame and SaveExists on the program's script
 // engine, acting on the game, for as long as the object lives.
-class SaveFunctions {
+class SaveFunctions : public GameFunctions {
  public:
   explicit SaveFunctions(Game& game);
-  ~SaveFunctions();
-  SaveFunctions(const SaveFunctions&) = delete;
-  SaveFunctions& operator=(const SaveFunctions&) = delete;
 };
