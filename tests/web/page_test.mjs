@@ -104,8 +104,16 @@ describe('the bundled game', () => {
     assert.ok(box.w >= box.cssW && box.h >= box.cssH, 'the frame is enlarged past the picture, then filtered down');
     assert.ok(Math.abs(box.cssW / box.cssH - 4 / 3) < 0.01, `the picture is ${box.cssW}x${box.cssH}`);
     assert.ok(Math.abs(box.left - box.right) <= 1 && Math.abs(box.top - box.bottom) <= 1, 'centred');
+    // The change is announced at a rendering step, which headless Chromium
+    // may hold back for seconds after fullscreenElement is set: wait for the
+    // event itself (the page's own listener, added first, has run by then).
+    await page.evaluate(() => {
+      window.fullscreenChanged = new Promise((resolve) =>
+        document.addEventListener('fullscreenchange', resolve, { once: true }));
+    });
     await page.click('#fullscreen');
-    await page.waitForFunction(() => document.fullscreenElement?.id === 'stage');
+    await page.evaluate(() => window.fullscreenChanged);
+    assert.equal(await page.evaluate(() => document.fullscreenElement?.id), 'stage');
     const full = await page.evaluate(() => Module.canvas.getBoundingClientRect().height);
     assert.equal(full, 700, 'the picture fills the screen\'s height in full screen');
     await page.context().close();
