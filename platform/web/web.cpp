@@ -25,6 +25,10 @@ constexpr double kMsPerSecond = 1000;
 constexpr double kRefreshMs = kMsPerSecond / kRefreshRate;
 constexpr unsigned kPumpPauseMs = 1;
 constexpr int kReleaseBit = 0x10000;
+// How often work that runs without waiting (a game's own endless loop)
+// gives the browser its turn, so that the page goes on answering: its
+// buttons, a reload, closing the tab.
+constexpr double kYieldMs = 100;
 
 struct Display {
   bool open = false;
@@ -45,6 +49,7 @@ struct Ticks {
 Display display;
 Ticks ticks;
 KeyByteHandler keyHandler = nullptr;
+double lastYield = 0;  // when PollQuit last gave the browser its turn
 
 // Calls the tick handler once for every period of the browser's clock
 // that has passed since the last call.
@@ -150,7 +155,15 @@ void PumpEvents() {
 }
 
 // The page has no close request of its own: closing it ends everything.
-void PollQuit() { ThrowIfStopSignalled(); }
+// Key events stay queued for the next pump, so a long computation sees no
+// key earlier than before.
+void PollQuit() {
+  ThrowIfStopSignalled();
+  double now = emscripten_get_now();
+  if (now - lastYield < kYieldMs) return;
+  lastYield = now;
+  emscripten_sleep(0);
+}
 
 void StartTicks(unsigned rate, TickHandler handler) {
   ticks = Ticks{handler, rate, emscripten_get_now(), 0};

@@ -27,14 +27,15 @@ const kKeyNames = { 72: 'ArrowUp', 80: 'ArrowDown', 75: 'ArrowLeft', 77: 'ArrowR
 const kKeyCodes = Object.fromEntries(Object.entries(kKeyNames).map(([code, name]) => [name, code]));
 const kHildeSpeaks = 24250;  // quest.keys: Ctrl let go in front of Hilde
 
-// A site for a copy of the bundled game with a MAP1.DEF the engine refuses.
-function brokenSite(work) {
-  const game = join(work, 'broken');
+// A site for a copy of the bundled game with a MAP1.DEF of its own.
+function siteWithMap(work, name, map) {
+  const game = join(work, name);
   cpSync(GAME_DATA, game, { recursive: true });
-  writeFileSync(join(game, 'MAP1.DEF'), '#map\n    Layers 9\n#end\n');
-  execFileSync('bash', [join(root, 'platform/web/make_site'), WEB_BUILD, game, join(work, 'site'), 'Broken'],
+  writeFileSync(join(game, 'MAP1.DEF'), map);
+  const site = join(work, `${name}-site`);
+  execFileSync('bash', [join(root, 'platform/web/make_site'), WEB_BUILD, game, site, name],
                { stdio: ['ignore', 'ignore', 'inherit'] });
-  return join(work, 'site');
+  return site;
 }
 
 let work, server, browser;
@@ -42,7 +43,11 @@ const requested = [];
 
 before(async () => {
   work = mkdtempSync(join(tmpdir(), 'web-test-'));
-  server = await serve({ '/brookfield/': join(WEB_BUILD, 'site'), '/broken/': brokenSite(work) });
+  server = await serve({
+    '/brookfield/': join(WEB_BUILD, 'site'),
+    '/broken/': siteWithMap(work, 'Broken', '#map\n    Layers 9\n#end\n'),
+    '/looping/': siteWithMap(work, 'Looping', '#map\n    Width 20\n    Height 13\n    #while 1\n    #endwhile\n#end\n'),
+  });
   browser = await launch();
 });
 
@@ -228,6 +233,25 @@ describe('a game folder with a broken MAP1.DEF', () => {
     assert.match(await page.textContent('#ended-error'),
                  /cannot load MAP1\.DEF: it has 9 layers, at most 4 are allowed/);
     await page.context().close();
+  });
+});
+
+describe('a game folder whose MAP1.DEF loops for ever', () => {
+  test('leaves the page answering while the loop runs', async () => {
+    const context = await newContext();
+    const page = await context.newPage();
+    await page.goto(server.base + '/looping/');
+    await page.waitForTimeout(1500);
+    const answer = (ms) => Promise.race([
+      page.evaluate(() => ({ running: window.Module?.calledRun === true,
+                             ended: !document.getElementById('ended').hidden })),
+      new Promise((resolve) => setTimeout(() => resolve('no answer'), ms)),
+    ]);
+    for (let i = 0; i < 3; ++i) {
+      assert.deepEqual(await answer(2000), { running: true, ended: false });
+      await page.waitForTimeout(300);
+    }
+    await context.close();
   });
 });
 
