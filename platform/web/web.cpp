@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/gamefiles.h"
 #include "platform/keys/set1.h"
 #include "platform/platform.h"
 #include "platform/session/session.h"
@@ -79,10 +80,10 @@ void Pump() {
 // word per pixel.
 void DrawShown() {
   std::array<std::uint32_t, 256> colours;
-  auto eight = [](std::uint8_t v) { return static_cast<std::uint32_t>((v << 2) | (v >> 4)); };
   for (int i = 0; i < 256; ++i) {
     const std::uint8_t* c = &display.palette[i * 3];
-    colours[i] = eight(c[0] & 63) | eight(c[1] & 63) << 8 | eight(c[2] & 63) << 16 | 0xFF000000u;
+    colours[i] = EightBitColour(c[0]) | EightBitColour(c[1]) << 8 |
+                 std::uint32_t{EightBitColour(c[2])} << 16 | 0xFF000000u;
   }
   for (int i = 0; i < kFrameBytes; ++i) display.rgba[i] = colours[display.shown[i]];
   web_draw_frame(display.rgba.data());

@@ -30,12 +30,13 @@ export function span(from, to, step) {
   return times;
 }
 
-// In the page: compares the frame on the page (Module.frameCanvas) with
-// `reference` (a PNG) at every pixel that stays the same over all of
-// `moving` (PNGs of a stretch of the same game). Returns the counts of
-// pixels compared, left out, and differing.
-export async function compareFrame(page, reference, moving) {
-  return page.evaluate(async ({ reference, moving }) => {
+// In the page: compares the frame on the page (Module.frameCanvas), or the
+// picture `shown` (a PNG) when given, with `reference` (a PNG) at every
+// pixel that stays the same over all of `moving` (PNGs of a stretch of the
+// same game). Returns the counts of pixels compared, left out, and
+// differing. PNGs are given as base64 text.
+export async function compareFrame(page, reference, moving, shown = null) {
+  return page.evaluate(async ({ reference, moving, shownPng }) => {
     const pixels = async (base64) => {
       const bytes = Uint8Array.from(atob(base64), (c) => c.charCodeAt(0));
       const bitmap = await createImageBitmap(new Blob([bytes], { type: 'image/png' }));
@@ -44,8 +45,8 @@ export async function compareFrame(page, reference, moving) {
       context.drawImage(bitmap, 0, 0);
       return new Uint32Array(context.getImageData(0, 0, 320, 200).data.buffer);
     };
-    const shown = new Uint32Array(Module.frameCanvas.getContext('2d')
-      .getImageData(0, 0, 320, 200).data.buffer);
+    const shown = shownPng ? await pixels(shownPng) : new Uint32Array(Module.frameCanvas
+      .getContext('2d').getImageData(0, 0, 320, 200).data.buffer);
     const expected = await pixels(reference);
     const still = new Uint8Array(320 * 200).fill(1);
     let first = null;
@@ -61,5 +62,5 @@ export async function compareFrame(page, reference, moving) {
       if (shown[i] !== expected[i]) ++differing;
     }
     return { compared, leftOut: still.length - compared, differing };
-  }, { reference, moving });
+  }, { reference, moving, shownPng: shown });
 }

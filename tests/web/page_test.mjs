@@ -205,6 +205,26 @@ describe('the bundled game', () => {
     await page.context().close();
   });
 
+  test('F12 hands the player the frame shown as SHOT0001.PNG, and the next as SHOT0002.PNG', async () => {
+    const page = await open('/brookfield/');
+    await page.waitForTimeout(1500);
+    const shots = [];
+    for (let i = 0; i < 2; ++i) {
+      const download = page.waitForEvent('download');
+      await hold(page, 'F12', 50);
+      const file = await download;
+      shots.push({ name: file.suggestedFilename(), png: readFileSync(await file.path()) });
+    }
+    assert.deepEqual(shots.map((shot) => shot.name), ['SHOT0001.PNG', 'SHOT0002.PNG']);
+    const png = shots[0].png;
+    assert.equal(png.subarray(1, 4).toString(), 'PNG');
+    assert.deepEqual([png.readUInt32BE(16), png.readUInt32BE(20)], [320, 200]);
+    assertSameMap(await compareFrame(page, still[0], still, png.toString('base64')), 'the screenshot');
+    assert.deepEqual(await page.evaluate(() => FS.readdir('/game').filter((n) => n.startsWith('SHOT'))),
+                     ['SHOT0001.PNG', 'SHOT0002.PNG']);
+    await page.context().close();
+  });
+
   test('the game keys are kept from the browser, and Escape ends the game with a screen that says so', async () => {
     const page = await open('/brookfield/');
     // A listener after the page's own sees whether the browser may still act.
