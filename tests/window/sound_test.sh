@@ -11,20 +11,7 @@ synth=$2
 game_data=$3
 work=$(mktemp -d)
 trap 'kill $(jobs -p) 2>/dev/null; rm -rf "$work"' EXIT
-fail() { echo "FAIL: $*"; exit 1; }
-poll() {
-  local seconds=$1 command=$2 i
-  for i in $(seq $((seconds * 10))); do
-    eval "$command" && return 0
-    sleep 0.1
-  done
-  return 1
-}
-
-Xvfb -displayfd 3 -screen 0 1280x1024x24 3>"$work/display" 2>/dev/null &
-poll 10 '[ -s "$work/display" ]' || fail "Xvfb did not start (is it installed?)"
-export DISPLAY=":$(cat "$work/display")"
-poll 10 'xdotool getdisplaygeometry >/dev/null 2>&1' || fail "the display $DISPLAY does not answer"
+. "$(dirname "$0")/xvfb.sh"
 export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/out.raw"
 
 # The smallest world, with a tune of square waves at a quarter of full

@@ -19,23 +19,8 @@ work=$(mktemp -d)
 # The server and any engine still running end with the test.
 trap 'kill $(jobs -p) 2>/dev/null; rm -rf "$work"' EXIT
 
-Xvfb -displayfd 3 -screen 0 1280x1024x24 3>"$work/display" 2>/dev/null &
-fail() { echo "FAIL: $*"; exit 1; }
-# Polls the command (a string to eval) every 0.1 s until it succeeds; false
-# after the given number of seconds.
-poll() {
-  local seconds=$1 command=$2 i
-  for i in $(seq $((seconds * 10))); do
-    eval "$command" && return 0
-    sleep 0.1
-  done
-  return 1
-}
-poll 10 '[ -s "$work/display" ]' || fail "Xvfb did not start (is it installed?)"
-export DISPLAY=":$(cat "$work/display")"
+. "$(dirname "$0")/xvfb.sh"
 export SDL_AUDIODRIVER=dummy
-# The server has written its number; wait until it answers too.
-poll 10 'xdotool getdisplaygeometry >/dev/null 2>&1' || fail "the display $DISPLAY does not answer"
 
 # The small world of the shell tests, with the bundled game's font and skin
 # so that a conversation shows on screen.
