@@ -7,29 +7,20 @@
 #include "input/keyboard.h"
 #include "shell/engine.h"
 #include "shell/player.h"
-#include "tests/world/world_fixture.h"
+#include "tests/shell/player_fixture.h"
 #include "world/cells.h"
 
 namespace {
 
-class PlayerTest : public WorldFolder {
+class PlayerTest : public PlayerWorldFolder {
  protected:
-  void SetUp() override {
-    WorldFolder::SetUp();
-    KeyState.fill(0);
-    CameraX = CameraY = 0;
-    RegisterController(PlayerControl, "Player");
-  }
+  void SetUp() override { PlayerWorldFolder::SetUp(); }
   // An empty map of the given size with one player at (x, y).
   Actor& LoadPlayerMap(int width, int height, std::int32_t x, std::int32_t y, int layers = 1) {
     LoadWorld("#map\n  Width " + std::to_string(width) + "\n  Height " + std::to_string(height) +
               "\n  Layers " + std::to_string(layers) + "\n  #actor\n    Class Player\n    X " +
               std::to_string(x) + "\n    Y " + std::to_string(y) + "\n  #end\n#end\n");
     return map_.Actors.Members.front();
-  }
-  static void Hold(std::initializer_list<ScanCode> keys) {
-    KeyState.fill(0);
-    for (ScanCode key : keys) KeyState[key] = 1;
   }
   void Steps(int n) {
     for (int i = 0; i < n; ++i) WorldStep(map_);

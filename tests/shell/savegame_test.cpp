@@ -23,7 +23,7 @@
 #include "shell/savegame.h"
 #include "shell/travel.h"
 #include "shell/world_functions.h"
-#include "tests/world/world_fixture.h"
+#include "tests/shell/player_fixture.h"
 #include "world/cells.h"
 
 namespace {
@@ -41,14 +41,11 @@ constexpr const char* kSecondMap =
     "  _expr loads2 = loads2 + 1\n"
     "  #actor\n    Class Player\n  #end\n#end\n";
 
-class SaveGameTest : public WorldFolder {
+class SaveGameTest : public PlayerWorldFolder {
  protected:
   void SetUp() override {
-    WorldFolder::SetUp();
+    PlayerWorldFolder::SetUp();
     ResetScriptEngine();
-    KeyState.fill(0);
-    CameraX = CameraY = 0;
-    RegisterController(PlayerControl, "Player");
     WriteSheet("TILES1.PCX");
     WriteSheet("TILES2.PCX", 50);
     WriteText("MAP1.DEF", kFirstMap);
@@ -57,7 +54,7 @@ class SaveGameTest : public WorldFolder {
   }
   void TearDown() override {
     EndGame();
-    WorldFolder::TearDown();
+    PlayerWorldFolder::TearDown();
   }
   void EndGame() {
     functions_.reset();

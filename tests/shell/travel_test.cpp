@@ -17,7 +17,7 @@
 #include "shell/player.h"
 #include "shell/travel.h"
 #include "shell/world_functions.h"
-#include "tests/world/world_fixture.h"
+#include "tests/shell/player_fixture.h"
 #include "world/cells.h"
 
 namespace {
@@ -44,14 +44,11 @@ constexpr const char* kSecondMap =
     "  #exit\n    X 320\n    Y 240\n    Map \"MAP1.DEF\"\n    ToX 48\n    ToY 48\n  #end\n"
     "  #on_enter\n    _expr entered2 = entered2 + 1\n    _expr where = MapFile\n  #end\n#end\n";
 
-class Travel : public WorldFolder {
+class Travel : public PlayerWorldFolder {
  protected:
   void SetUp() override {
-    WorldFolder::SetUp();
+    PlayerWorldFolder::SetUp();
     ResetScriptEngine();
-    KeyState.fill(0);
-    CameraX = CameraY = 0;
-    RegisterController(PlayerControl, "Player");
     WriteSheet("TILES1.PCX");
     // The second tile set: one colour in all 256 palette entries.
     std::vector<std::uint8_t> pixels(16 * 16, 1);
@@ -65,7 +62,7 @@ class Travel : public WorldFolder {
   void TearDown() override {
     functions_.reset();
     game_.reset();
-    WorldFolder::TearDown();
+    PlayerWorldFolder::TearDown();
   }
   // A new game on the first map with the player at (x, y).
   void Start(int x = 32, int y = 48, const std::string& first = "") {
@@ -81,10 +78,6 @@ class Travel : public WorldFolder {
       WorldStep(game_->Maps.Current());
       EndWorldStep(*game_);
     }
-  }
-  static void Hold(std::initializer_list<ScanCode> keys) {
-    KeyState.fill(0);
-    for (ScanCode key : keys) KeyState[key] = 1;
   }
   static std::string Eval(const std::string& statement) {
     return EvaluateText(Str255(statement)).str();
