@@ -135,24 +135,20 @@ class RunReader {
   throw FatalError("cannot read " + std::string(name) + ": " + why);
 }
 
-// Decodes the rows of the picture, each line into one buffer of which the
-// row keeps the first width bytes. The picture's memory is filled row by
-// row as it grows, so it is written once, not zeroed first. A line shorter
-// than the width (a header that contradicts itself) leaves the rest of the
-// row colour 0.
-std::vector<std::uint8_t> DecodeRows(const PcxHeader& header, RunReader& reader,
-                                     std::string_view name) {
+// Decodes the rows of the picture. A line as long as a row is decoded
+// straight into it; other lines go through a buffer, of which the row keeps
+// the first width bytes. A line shorter than the width (a header that
+// contradicts itself) leaves the rest of the row colour 0.
+void DecodeRows(Image& image, const PcxHeader& header, RunReader& reader, std::string_view name) {
   std::size_t length = std::size_t{header.NPlanes} * header.BytesPerLine;
-  std::size_t width = header.width(), kept = std::min(width, length);
-  std::vector<std::uint8_t> line(length), pixels;
-  pixels.reserve(width * header.height());
-  for (std::size_t y = 0; y < header.height(); ++y) {
-    if (!reader.FillLine(line.data(), length))
-      Refuse(name, "the picture data end before the last row");
-    pixels.insert(pixels.end(), line.begin(), line.begin() + kept);
-    pixels.resize(pixels.size() + width - kept);
+  std::size_t width = image.width;
+  std::vector<std::uint8_t> line(length == width ? 0 : length);
+  for (std::size_t y = 0; y < image.height; ++y) {
+    std::uint8_t* row = image.pixels() + y * width;
+    std::uint8_t* into = length == width ? row : line.data();
+    if (!reader.FillLine(into, length)) Refuse(name, "the picture data end before the last row");
+    if (into != row) std::copy_n(line.data(), std::min(width, length), row);
   }
-  return pixels;
 }
 
 // The picture of a file whose header has been read, with `size` bytes of
@@ -166,9 +162,10 @@ std::unique_ptr<Image> DecodePicture(const PcxHeader& header, std::uint64_t size
                      std::to_string(header.width()) + "x" + std::to_string(header.height()) +
                      " pixels");
   }
-  // No rows to read, no data to run out of.
-  if (pixels == 0) return Image::Allocate(header.width(), header.height());
-  return std::make_unique<Image>(header.width(), header.height(), DecodeRows(header, reader, name));
+  auto picture = Image::Allocate(header.width(), header.height());
+  if (picture->size() == 0) return picture;  // no rows to read, no data to run out of
+  DecodeRows(*picture, header, reader, name);
+  return picture;
 }
 
 // DecodePicture, memory that cannot be had reported as out of memory.

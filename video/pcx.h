@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <memory>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 // The facts of the PCX format that the decoder and the writer share.
@@ -31,9 +30,6 @@ class Image {
   // callers that know what the picture is for turn that into an
   // out-of-memory report.
   static std::unique_ptr<Image> Allocate(std::uint16_t width, std::uint16_t height);
-  // A picture of the given size holding `pixels`, which are w * h.
-  Image(std::uint16_t w, std::uint16_t h, std::vector<std::uint8_t> pixels)
-      : width(w), height(h), pixels_(std::move(pixels)) {}
   // The first pixel of the picture; rows follow each other without gaps.
   std::uint8_t* pixels() { return pixels_.data(); }
   const std::uint8_t* pixels() const { return pixels_.data(); }
