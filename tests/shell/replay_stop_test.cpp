@@ -126,9 +126,11 @@ TEST_F(ReplayStop, ASessionStoppedInALoopPlaysBackToItsEnd) {
     Write("keys.txt", loop.keys);
     pid_t pid = Start({"--keys", "keys.txt", "--record", "s.session", "--hash"});
     ASSERT_GT(pid, 0);
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    // Time enough to be inside the loop on a busy machine; how soon the
+    // signal ends it is the test above.
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
     kill(pid, SIGTERM);
-    ASSERT_EQ(WaitForExit(pid, std::chrono::seconds(1)), 0);
+    ASSERT_EQ(WaitForExit(pid, std::chrono::seconds(5)), 0);
     std::string hash = Read("out.txt");
     EXPECT_NE(Read("s.session").find("\nQ "), std::string::npos) << Read("s.session");
     pid = Start({"--play", "s.session", "--hash"});
