@@ -36,13 +36,25 @@ TEST(TalkPlay, TheEndOfInputEndsTheConversation) {
   EXPECT_EQ(run.output, kGuardMenu);
 }
 
-// Runs talkplay on a fixture for at most 10 s and 4096 bytes of output, its
-// standard input fed by a shell pipe ("printf 1 |") or a redirection
-// ("</dev/null"); "status N" follows what it wrote.
+// Runs talkplay on a fixture for at most 10 s and 4096 bytes of output,
+// its standard input a redirection ("</dev/null") or, when `feed` is a
+// command, a pipe holding all that the command wrote, closed by its writer
+// before talkplay starts (a pipe whose writer is still at work may give
+// more later, which talkplay rightly waits for); "status N" follows what
+// it wrote.
 CommandRun BoundedTalkPlay(const std::string& file, const std::string& feed,
                            const std::string& redirect) {
-  return RunCommand("(" + feed + " timeout 10 '" BUILD_ROOT "/tools/talkplay' '" TEST_FIXTURES "/" +
-                    file + "' " + redirect + "; echo \"status $?\") 2>&1 | head -c 4096");
+  std::string input = redirect;
+  std::string prepare, cleanup;
+  if (!feed.empty()) {
+    prepare = "d=$(mktemp -d) && mkfifo \"$d/p\" && { (" + feed +
+              ") >\"$d/p\" & exec 3<\"$d/p\"; wait; } && ";
+    input = "<&3";
+    cleanup = "; rm -r \"$d\"";
+  }
+  return RunCommand("(" + prepare +
+                    "timeout 10 '" BUILD_ROOT "/tools/talkplay' '" TEST_FIXTURES "/" + file + "' " +
+                    input + "; echo \"status $?\"" + cleanup + ") 2>&1 | head -c 4096");
 }
 
 // Conversations that would go on for ever, or further than the keys reach,
@@ -56,9 +68,9 @@ TEST(TalkPlay, AtTheEndOfInputTheConversationGoesToNoFurtherNode) {
   } cases[] = {
       {"again.tlk", "", "</dev/null", "again\n"},
       {"again.tlk", "", "<&-", "again\n"},  // no standard input at all
-      {"again.tlk", "printf '' |", "", "again\n"},
+      {"again.tlk", "printf ''", "", "again\n"},
       {"silent.tlk", "", "</dev/null", ""},
-      {"roadblock.tlk", "printf 1 |", "",
+      {"roadblock.tlk", "printf 1", "",
        "Greetings, traveller.\nThe road north is closed.\n1.Why\n2.Thanks\nWolves. \n"},
       // A file is never waited for: the key after "Why" is read to see
       // that the input goes on, and then still chooses.
@@ -67,7 +79,7 @@ TEST(TalkPlay, AtTheEndOfInputTheConversationGoesToNoFurtherNode) {
        "Greetings, traveller.\nThe road north is closed.\n1.Why\n2.Thanks\n"},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.file) + ": " + c.feed + c.redirect);
+    SCOPED_TRACE(std::string(c.file) + ": " + c.feed + " " + c.redirect);
     CommandRun run = BoundedTalkPlay(c.file, c.feed, c.redirect);
     EXPECT_EQ(run.output, c.output + "status 0\n");
   }
