@@ -45,6 +45,9 @@ void WaitRefresh();
 void Present(const std::uint8_t frame[kFrameBytes]);
 // Copies the 256 colours last set (6-bit values), as the display shows them.
 void GetPalette(std::uint8_t rgb[kPaletteBytes]);
+// Copies the frame last presented, as the display shows it (black before
+// the first).
+void GetFrame(std::uint8_t frame[kFrameBytes]);
 // Names the game: the window's title, and the game of a recorded session.
 void SetTitle(std::string_view title);
 

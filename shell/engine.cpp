@@ -43,6 +43,20 @@ namespace {
 constexpr std::uint16_t kTickRate = 1000 / kMsPerTick;  // timer ticks per second
 constexpr int kTicksPerWorldStep = 4;                   // 25 world steps per second
 
+// The window presentation, F12 writing the frame shown at once while a
+// conversation's window is up.
+bool ShowTextTakingShots(const TextList& lines) {
+  ScreenshotsAtOnce shots;
+  return ShowTextInWindow(lines);
+}
+
+std::uint8_t ChooseTakingShots(const TextList& items) {
+  ScreenshotsAtOnce shots;
+  return ChooseInWindow(items);
+}
+
+constexpr Presentation kEnginePresentation{ShowTextTakingShots, ChooseTakingShots};
+
 // Space runs the global conversation; the loop then waits for Space to be
 // let go and drops the ticks counted meanwhile, so that the world does not
 // jump ahead by the conversation's length.
@@ -145,7 +159,7 @@ void StartUp(MachineState& machine, Game& game) {
   WatchScreenshotKey();
   machine.keyboard = true;
   Loading(kFirstMapFile, [&game] { LoadWorld(game); });
-  TalkPresentation = kWindowPresentation;
+  TalkPresentation = kEnginePresentation;
   Loading(kSpaceTalkFile, [&game] { LoadTalkFile(game.TalkTree, kSpaceTalkFile); });
   PlaceMessageWindow(game.MessageWindow);
   CameraX = 0;
@@ -190,6 +204,7 @@ void FrameLoop(Game& game, const TickActions& actions) {
   while (!KeyState[kKeyEscape]) {
     ProcessTicks(game, platform::TakeTicks(TickCount), actions);
     if (actions.afterTicks) actions.afterTicks();
+    if (std::string note = TakeScreenshotNote(); !note.empty()) ShowMessage(game, note);
     ClearBuffer(ScreenBuffer);
     DrawMap(CameraX, CameraY, game.Maps.Current());
     DrawMessage(game);

@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <utility>
 #include <vector>
 
 #include "common/fatal.h"
@@ -15,21 +16,42 @@ namespace {
 constexpr int kLastNumber = 9999;
 
 bool pressed = false;  // a press not yet taken by the frame loop
+bool atOnce = false;   // presses are taken as they come (ScreenshotsAtOnce)
+std::string note;      // the note of the last picture taken so, not yet taken
+
+Frame ShownFrame() {
+  Frame frame;
+  platform::GetFrame(frame.data());
+  return frame;
+}
 
 // A press is the key's make code while the key is up; the repeats of a
 // held key are make codes too.
 void WatchedKeyboardHandler(std::uint8_t byte) {
   bool wasHeld = KeyState[kKeyScreenshot] != 0;
   KeyboardHandler(byte);
-  if (!wasHeld && KeyState[kKeyScreenshot]) pressed = true;
+  if (wasHeld || !KeyState[kKeyScreenshot]) return;
+  if (atOnce) {
+    note = SaveScreenshot(ShownFrame());
+  } else {
+    pressed = true;
+  }
 }
 
 }  // namespace
 
 void WatchScreenshotKey() {
   pressed = false;
+  atOnce = false;
+  note.clear();
   platform::SetKeyHandler(WatchedKeyboardHandler);
 }
+
+ScreenshotsAtOnce::ScreenshotsAtOnce() : outer_(atOnce) { atOnce = true; }
+
+ScreenshotsAtOnce::~ScreenshotsAtOnce() { atOnce = outer_; }
+
+std::string TakeScreenshotNote() { return std::exchange(note, {}); }
 
 bool TakeScreenshotPress() {
   bool was = pressed;

@@ -1,7 +1,9 @@
 // Screenshots on F12: the key's press is caught in the keyboard's byte
 // stream, so a tap between two frames counts, and the frame loop then
 // writes the frame on screen as SHOT0001.PNG, SHOT0002.PNG... in the game's
-// folder. Replays see the same bytes and write the same pictures.
+// folder; inside a conversation, whose windows the frame loop does not
+// draw, the frame the display shows is written at once. Replays see the
+// same bytes and write the same pictures.
 #pragma once
 
 #include <cstdint>
@@ -18,6 +20,21 @@ void WatchScreenshotKey();
 // True once for each press of the screenshot key since the last call; a
 // held key's repeats are no new presses.
 bool TakeScreenshotPress();
+// While one lives, each press writes the frame the display shows at once
+// (platform::GetFrame), keeping its note for TakeScreenshotNote, instead of
+// waiting for the frame loop. The conversations' presentation holds one.
+class ScreenshotsAtOnce {
+ public:
+  ScreenshotsAtOnce();
+  ~ScreenshotsAtOnce();
+  ScreenshotsAtOnce(const ScreenshotsAtOnce&) = delete;
+  ScreenshotsAtOnce& operator=(const ScreenshotsAtOnce&) = delete;
+
+ private:
+  bool outer_;  // whether presses were taken at once before
+};
+// The note of the last picture taken at once, once; empty when none.
+std::string TakeScreenshotNote();
 // The first name of SHOT0001.PNG to SHOT9999.PNG that no file in the
 // current folder has; empty when all are taken.
 std::string NextScreenshotName();

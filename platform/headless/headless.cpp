@@ -185,6 +185,10 @@ void GetPalette(std::uint8_t rgb[kPaletteBytes]) {
   std::copy_n(state.screen.palette.begin(), kPaletteBytes, rgb);
 }
 
+void GetFrame(std::uint8_t frame[kFrameBytes]) {
+  std::copy_n(state.screen.pixels.begin(), kFrameBytes, frame);
+}
+
 void SetTitle(std::string_view title) {
   state.title = title;
   session::NameGame(title);

@@ -337,6 +337,10 @@ void GetPalette(std::uint8_t rgb[kPaletteBytes]) {
   std::copy_n(display.palette.begin(), kPaletteBytes, rgb);
 }
 
+void GetFrame(std::uint8_t frame[kFrameBytes]) {
+  std::copy_n(display.shown.begin(), kFrameBytes, frame);
+}
+
 void SetTitle(std::string_view title) {
   session::NameGame(title);
   if (display.window) SDL_SetWindowTitle(display.window, std::string(title).c_str());

@@ -120,6 +120,10 @@ void GetPalette(std::uint8_t rgb[kPaletteBytes]) {
   std::copy_n(display.palette.begin(), kPaletteBytes, rgb);
 }
 
+void GetFrame(std::uint8_t frame[kFrameBytes]) {
+  std::copy_n(display.shown.begin(), kFrameBytes, frame);
+}
+
 // The page's title names the game, as the window's does.
 void SetTitle(std::string_view title) {
   session::NameGame(title);

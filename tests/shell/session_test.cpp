@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "tests/run_command.h"
 #include "tests/temp_folder.h"
@@ -158,6 +159,41 @@ TEST_F(Session, F12WritesTheFrameShownAndLeavesTheWorldAsItWas) {
   const std::size_t windowRow = 176 * 320;
   EXPECT_FALSE(std::equal(shown.pixels.begin() + windowRow, shown.pixels.begin() + windowRow + 320,
                           after.pixels.begin() + windowRow));
+}
+
+// Inside a conversation F12 writes the frame shown, its window included, at
+// once: on the page of text and in the menu after it; the note of the last
+// comes when the conversation has ended, and the world is as without F12.
+TEST_F(Session, F12InAConversationWritesTheWindowShown) {
+  const std::string talk =
+      "600 down 57\n700 up 57\n2500 down 28\n2550 up 28\n3000 down 80\n3050 up 80\n"
+      "3200 down 80\n3250 up 80\n3400 down 80\n3450 up 80\n3800 down 28\n3850 up 28\n";
+  Write("talk.keys", talk);
+  Write("shots.keys", talk + "1500 down 88\n1500 up 88\n3600 down 88\n3600 up 88\n");
+  const std::string snaps =
+      " --until 6000 --snap 1505=page.png --snap 3605=menu.png --snap 4000=end.png";
+  CommandRun without = Replay("--keys talk.keys" + snaps + " --hash");
+  ASSERT_EQ(without.status, 0) << without.output;
+  fs::rename(game_ / "end.png", game_ / "plain_end.png");
+  CommandRun with = Replay("--keys shots.keys" + snaps + " --hash");
+  ASSERT_EQ(with.status, 0) << with.output;
+  EXPECT_EQ(with.output, without.output);
+  const std::pair<const char*, const char*> shots[] = {{"SHOT0001.PNG", "page.png"},
+                                                       {"SHOT0002.PNG", "menu.png"}};
+  for (const auto& [shot, shown] : shots) {
+    ASSERT_TRUE(Exists(shot)) << shot;
+    EXPECT_EQ(ReadPng((game_ / shot).string()).pixels, ReadPng((game_ / shown).string()).pixels)
+        << shot;
+  }
+  EXPECT_NE(ReadPng((game_ / "SHOT0001.PNG").string()).pixels,
+            ReadPng((game_ / "SHOT0002.PNG").string()).pixels);
+  EXPECT_FALSE(Exists("SHOT0003.PNG"));
+  // The note covers the message window's place once the conversation ends.
+  PngPicture end = ReadPng((game_ / "end.png").string());
+  PngPicture plain = ReadPng((game_ / "plain_end.png").string());
+  const std::size_t windowRow = 176 * 320;
+  EXPECT_FALSE(std::equal(end.pixels.begin() + windowRow, end.pixels.begin() + windowRow + 320,
+                          plain.pixels.begin() + windowRow));
 }
 
 // Holding F12 repeats its make code: one picture per press. The names go
