@@ -7,6 +7,8 @@
 // dependent operations that those take.
 #include "script/digits.h"
 
+#include "script/extended.h"
+
 #include <bit>
 #include <cstdint>
 
@@ -17,21 +19,13 @@ constexpr int kFractionBits = 63;
 constexpr Fixed kFractionMask = (Fixed{1} << kFractionBits) - 1;
 constexpr int kSignificandBits = 64;
 
-constexpr int kExponentBias = 16383;
-constexpr std::uint16_t kExponentMask = 0x7FFF;
-
 // d (0 or in [1, 16)) in units of 2^-63: its significand shifted by its
 // power of two.
 Fixed ToFixed(Real d) {
   if (d == ToReal(0)) return 0;
   Extended bits = RealBits(d);
-  return Fixed{bits.significand} << ((bits.signAndExponent & kExponentMask) - kExponentBias);
-}
-
-int BitLength(Fixed x) {
-  auto high = static_cast<std::uint64_t>(x >> 64);
-  if (high != 0) return 128 - std::countl_zero(high);
-  return 64 - std::countl_zero(static_cast<std::uint64_t>(x));
+  return Fixed{bits.significand} << ((bits.signAndExponent & kExtendedExponentMask) -
+                                     kExtendedBias);
 }
 
 // x rounded to 64 significant bits, halves to even, as the extended type

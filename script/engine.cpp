@@ -16,11 +16,10 @@ ScriptEngine::ScriptEngine(std::size_t cachedStatements)
   RegisterBuiltins(*this);
 }
 
-// A statement that ends before its text is used up (an empty statement
-// followed by a newline and more text) leaves the rest unread; it is
-// dropped so that the next statement starts on an empty scanner. What
-// reaches a cache has been scanned whole: a token that stops the scanner
-// ends the program (or, in tests, throws out of the scan) before.
+// The statement's tokens are scanned to the end of its text, which leaves
+// the scanner empty. What reaches a cache has been scanned whole: a token
+// that stops the scanner ends the program (or, in tests, throws out of the
+// scan) before.
 ProgramView ScriptEngine::ProgramOf(const Str255& text) {
   std::size_t hash = StatementCache::HashOf(text.view());
   ProgramView program;
@@ -32,7 +31,6 @@ ProgramView ScriptEngine::ProgramOf(const Str255& text) {
     scanner_.Reset();
     throw;
   }
-  scanner_.Reset();
   statement_.Fill(ShapeOf(tokens_), tokens_);
   if (!texts_.Admit(hash)) return statement_.View();
   return texts_.Add(text.view(), hash, statement_.View());
@@ -74,13 +72,6 @@ ScriptRoutine ScriptEngine::FindFunction(std::string_view name) const {
     if (f.name == name) return f.routine;
   }
   return nullptr;
-}
-
-void ScriptEngine::CallFunction(std::string_view name, ScriptValue& result, ScriptValue& firstArg,
-                                ScriptValue& secondArg, ScriptValue& thirdArg,
-                                std::int16_t argCount) {
-  ScriptRoutine routine = FindFunction(name);
-  if (routine != nullptr) routine(result, firstArg, secondArg, thirdArg, argCount);
 }
 
 const ScriptEngine::Host* ScriptEngine::FindHost(std::string_view name) const {

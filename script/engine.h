@@ -48,10 +48,6 @@ class ScriptEngine {
 
   // Appends a function (name cut to 64 bytes) to the function table.
   void RegisterFunction(std::string_view name, ScriptRoutine routine);
-  // Runs the first function named exactly name; without one nothing runs
-  // and result stays as it was.
-  void CallFunction(std::string_view name, ScriptValue& result, ScriptValue& firstArg,
-                    ScriptValue& secondArg, ScriptValue& thirdArg, std::int16_t argCount);
   // The routine of the first function named exactly name, or null.
   ScriptRoutine FindFunction(std::string_view name) const;
   // Installs a host function under the name (cut to 64 bytes), replacing

@@ -16,8 +16,8 @@ namespace {
 using U128 = unsigned __int128;
 using S128 = __int128;
 
-constexpr int kBias = 16383;
-constexpr int kMaxBiased = 0x7FFF;
+constexpr int kBias = kExtendedBias;
+constexpr int kMaxBiased = kExtendedExponentMask;
 constexpr int kLeastExponent = 1 - kBias;  // of the smallest normal number
 constexpr std::uint16_t kSignBit = 0x8000;
 constexpr std::uint64_t kIntegerBit = std::uint64_t{1} << 63;
@@ -66,12 +66,6 @@ Extended PassNaN(Extended a, Extended b, const Unpacked& ua, const Unpacked& ub)
   if (aQuiet != bQuiet) return aQuiet ? a : b;
   if (a.significand != b.significand) return Quiet(a.significand > b.significand ? a : b);
   return Quiet((a.signAndExponent & kSignBit) == 0 ? a : b);
-}
-
-int BitLength(U128 x) {
-  auto high = static_cast<std::uint64_t>(x >> 64);
-  if (high != 0) return 128 - std::countl_zero(high);
-  return 64 - std::countl_zero(static_cast<std::uint64_t>(x));
 }
 
 // m / 2^cut rounded to a whole number, halves to even (cut at least 1).
@@ -342,4 +336,10 @@ bool operator<(Extended a, Extended b) {
   Unpacked ua = Unpack(a), ub = Unpack(b);
   if (ua.kind == Kind::kNaN || ub.kind == Kind::kNaN) return false;
   return OrderKey(a) < OrderKey(b);
+}
+
+int BitLength(unsigned __int128 x) {
+  auto high = static_cast<std::uint64_t>(x >> 64);
+  if (high != 0) return 128 - std::countl_zero(high);
+  return 64 - std::countl_zero(static_cast<std::uint64_t>(x));
 }

@@ -14,6 +14,14 @@ struct Extended {
   std::uint16_t signAndExponent = 0;
 };
 
+// The exponent field of the layout: its bias, and the mask that takes it
+// from signAndExponent.
+constexpr int kExtendedBias = 16383;
+constexpr std::uint16_t kExtendedExponentMask = 0x7FFF;
+
+// The number of bits of x up to its highest set one; 0 for 0.
+int BitLength(unsigned __int128 x);
+
 // x exactly (a signalling NaN becomes quiet, as loading it does).
 Extended ExtendedFromDouble(double x);
 // n exactly.
