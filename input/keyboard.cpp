@@ -20,3 +20,10 @@ void RemoveKeyboard() { platform::SetKeyHandler(nullptr); }
 void WaitUntilReleased(std::uint8_t key) {
   while (KeyState[key]) platform::PumpEvents();
 }
+
+bool Pressed(std::uint8_t key, bool& held) {
+  bool down = KeyState[key] != 0;
+  bool pressed = down && !held;
+  held = down;
+  return pressed;
+}

@@ -14,8 +14,9 @@ enum ScanCode : std::uint8_t {
   kKeyCtrl = 29,
   kKeyM = 0x32,  // mutes and unmutes all sound
   kKeySpace = 57,
-  kKeyF5 = 0x3F,  // saves the game
-  kKeyF9 = 0x43,  // loads it
+  kKeyF5 = 0x3F,   // saves the game
+  kKeyF9 = 0x43,   // loads it
+  kKeyF12 = 0x58,  // writes a screenshot
   kKeyUp = 72,
   kKeyLeft = 75,
   kKeyRight = 77,
@@ -41,3 +42,6 @@ void RemoveKeyboard();
 // Waits, pumping the platform's events, until the key is not held. A
 // request to quit while waiting unwinds from the pump as everywhere.
 void WaitUntilReleased(std::uint8_t key);
+// True when the key is held now but was not at the last call with this
+// flag (a frame loop's check for a press); the flag keeps whether it is.
+bool Pressed(std::uint8_t key, bool& held);

@@ -83,9 +83,7 @@ void LoadWorld(Game& game) {
   RegisterController(PlayerControl, "Player");
   TileMap& map = game.Maps.Enter(kFirstMapFile);
   platform::SetTitle(GameTitle(map));
-  Palette palette{};
-  LoadPalette(palette, map.TileSetFileName.view());
-  SetPalette(palette);
+  SetTileSetPalette(map);
   ArriveAtStart(game, Str255(kFirstMapFile));
 }
 

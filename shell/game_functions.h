@@ -4,6 +4,8 @@
 // such tables.
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <span>
 #include <string_view>
 
@@ -16,6 +18,13 @@ struct GameFunction {
   std::string_view name;
   void (*routine)(Game& game, ScriptValue& result, ScriptArgs args);
 };
+
+// The arguments the game's functions take: a whole number in the 32-bit
+// range (none for a text or a fraction), one from low to high, a text
+// (null for a number).
+std::optional<std::int32_t> WholeArg(const ScriptValue* arg);
+std::optional<std::int32_t> RangeArg(const ScriptValue* arg, std::int32_t low, std::int32_t high);
+const ScriptText* TextArg(const ScriptValue* arg);
 
 class GameFunctions {
  public:

@@ -233,8 +233,7 @@ void ApplyGame(Game& game, const SaveData& data) {
   if (game.Sound.Muted() != data.muted) game.Sound.ToggleMute();
   CameraX = data.cameraX;
   CameraY = data.cameraY;
-  game.PutAt.reset();
-  if (data.putAt) game.PutAt = PlayerPlace{data.putAt->x, data.putAt->y, data.putAt->layer};
+  game.PutAt = data.putAt;
   game.AskedMove.reset();
   if (data.move)
     game.AskedMove = MapMove{Str255(data.move->file), data.move->place.x, data.move->place.y,
@@ -261,11 +260,7 @@ void Apply(Game& game, StagedLoad& staged) {
 
 // A whole number 0 to 9; none otherwise.
 std::optional<int> SlotArg(const ScriptArgs& args) {
-  if (args.size() != 1 || args[0]->kind != kNumberValue) return std::nullopt;
-  for (int slot = 0; slot < kSaveSlots; ++slot) {
-    if (args[0]->number == slot) return slot;
-  }
-  return std::nullopt;
+  return args.size() == 1 ? RangeArg(args[0], 0, kSaveSlots - 1) : std::nullopt;
 }
 
 void SaveGameOf(Game& game, ScriptValue& result, ScriptArgs args) {
@@ -288,14 +283,6 @@ void SaveExistsOf(Game&, ScriptValue& result, ScriptArgs args) {
 constexpr GameFunction kFunctions[] = {
     {"SaveGame", SaveGameOf}, {"LoadGame", LoadGameOf}, {"SaveExists", SaveExistsOf}};
 
-// True on the frame where the key goes down.
-bool Pressed(std::uint8_t key, bool& held) {
-  bool down = KeyState[key] != 0;
-  bool pressed = down && !held;
-  held = down;
-  return pressed;
-}
-
 }  // namespace
 
 std::string SlotFileName(int slot) { return "SAVE" + std::to_string(slot) + ".SAV"; }
@@ -310,7 +297,7 @@ SaveData GatherSave(Game& game) {
   save.muted = game.Sound.Muted();
   save.cameraX = CameraX;
   save.cameraY = CameraY;
-  if (game.PutAt) save.putAt = SavedOf(game.PutAt->x, game.PutAt->y, game.PutAt->layer);
+  save.putAt = game.PutAt;
   if (game.AskedMove) {
     const MapMove& move = *game.AskedMove;
     save.move = SavedMove{move.file.str(), SavedOf(move.x, move.y, move.layer)};

@@ -28,9 +28,9 @@ Frame ShownFrame() {
 // A press is the key's make code while the key is up; the repeats of a
 // held key are make codes too.
 void WatchedKeyboardHandler(std::uint8_t byte) {
-  bool wasHeld = KeyState[kKeyScreenshot] != 0;
+  bool wasHeld = KeyState[kKeyF12] != 0;
   KeyboardHandler(byte);
-  if (wasHeld || !KeyState[kKeyScreenshot]) return;
+  if (wasHeld || !KeyState[kKeyF12]) return;
   if (atOnce) {
     note = SaveScreenshot(ShownFrame());
   } else {

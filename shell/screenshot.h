@@ -11,8 +11,6 @@
 
 #include "video/screen.h"
 
-constexpr std::uint8_t kKeyScreenshot = 0x58;  // F12
-
 // Feeds the keyboard's bytes to KeyboardHandler through a watch for the
 // screenshot key, with no press pending. Start-up calls it after
 // InstallKeyboard.

@@ -15,10 +15,7 @@ constexpr std::string_view kSoundOn = "Sound on.";
 void SetResult(ScriptValue& result, bool done) { result = MakeNumber(done ? 1 : 0); }
 
 // The one text argument of PlaySound and PlayMusic; none otherwise.
-const ScriptText* FileArg(ScriptArgs args) {
-  if (args.size() != 1 || args[0]->kind != kTextValue) return nullptr;
-  return &args[0]->text;
-}
+const ScriptText* FileArg(ScriptArgs args) { return args.size() == 1 ? TextArg(args[0]) : nullptr; }
 
 // PlaySound(file): 1 when the effect plays.
 void PlaySoundOf(Game& game, ScriptValue& result, ScriptArgs args) {
@@ -47,10 +44,8 @@ constexpr GameFunction kFunctions[] = {
 SoundFunctions::SoundFunctions(Game& game) : GameFunctions(game, kFunctions) {}
 
 void CheckMuteKey(Game& game) {
-  bool held = KeyState[kKeyM] != 0;
-  if (held && !game.MuteKeyHeld) {
+  if (Pressed(kKeyM, game.MuteKeyHeld)) {
     game.Sound.ToggleMute();
     ShowMessage(game, game.Sound.Muted() ? kSoundOff : kSoundOn);
   }
-  game.MuteKeyHeld = held;
 }

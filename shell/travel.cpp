@@ -20,12 +20,6 @@ constexpr const char* kPlayerClass = "Player";
 
 PlayerPlace PlaceOf(const Actor& actor) { return {actor.X, actor.Y, actor.Layer}; }
 
-void SetTileSetPalette(const TileMap& map) {
-  Palette palette{};
-  LoadPalette(palette, map.TileSetFileName.view());
-  SetPalette(palette);
-}
-
 // What every arrival ends with: the map's tune (the one playing goes on
 // when it is the same file), the map named in MapFile, then its own block,
 // with the map current and the player in place.
@@ -42,6 +36,12 @@ void MakeMove(Game& game) {
 }
 
 }  // namespace
+
+void SetTileSetPalette(const TileMap& map) {
+  Palette palette{};
+  LoadPalette(palette, map.TileSetFileName.view());
+  SetPalette(palette);
+}
 
 void PlayMapMusic(Game& game, const TileMap& map) {
   if (!map.Music.empty()) game.Sound.PlayMusic(map.Music.str());

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "common/shortstring.h"
+#include "world/savefile.h"
 
 struct Actor;
 struct Game;
@@ -21,13 +22,8 @@ struct MapMove {
   std::uint8_t layer = 0;
 };
 
-// A place of the player's actor on its map.
-struct PlayerPlace {
-  std::int32_t x = 0;
-  std::int32_t y = 0;
-  std::uint8_t layer = 0;
-  bool operator==(const PlayerPlace&) const = default;
-};
+// A place of the player's actor on its map, as a save keeps it.
+using PlayerPlace = SavedPlace;
 
 // The start-up's arrival on the first map, once it is loaded: its tune
 // starts, MapFile names it, its player (when it has one) counts as put
@@ -54,6 +50,9 @@ void MakeAskedMove(Game& game);
 // Notes that the actor was put at its place, when it is the player of the
 // current map, so that an exit there waits.
 void NotePut(Game& game, const Actor& actor);
+
+// Sets the display's palette from the map's tile set picture.
+void SetTileSetPalette(const TileMap& map);
 
 // Starts the map's tune when it names one; a tune of the same file that
 // plays already goes on. Every arrival and a loaded game call it.

@@ -16,24 +16,6 @@
 
 namespace {
 
-// A whole number in the 32-bit range; none for a text or a fraction.
-std::optional<std::int32_t> WholeArg(const ScriptValue* arg) {
-  if (arg->kind != kNumberValue || std::trunc(arg->number) != arg->number) return std::nullopt;
-  if (arg->number < INT32_MIN || arg->number > INT32_MAX) return std::nullopt;
-  return static_cast<std::int32_t>(arg->number);
-}
-
-// A whole number from low to high; none otherwise.
-std::optional<std::int32_t> RangeArg(const ScriptValue* arg, std::int32_t low, std::int32_t high) {
-  std::optional<std::int32_t> n = WholeArg(arg);
-  if (n && (*n < low || *n > high)) return std::nullopt;
-  return n;
-}
-
-const ScriptText* TextArg(const ScriptValue* arg) {
-  return arg->kind == kTextValue ? &arg->text : nullptr;
-}
-
 void SetResult(ScriptValue& result, std::int32_t value) { result = MakeNumber(value); }
 
 TileMap* CurrentMap(Game& game) { return game.Maps.HasCurrent() ? &game.Maps.Current() : nullptr; }

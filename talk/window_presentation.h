@@ -5,7 +5,6 @@
 #include <cstdint>
 
 #include "deffile/textlist.h"
-#include "talk/conversation.h"
 
 // Shows the lines page by page at the bottom of the screen; Enter or Ctrl
 // turns a page. Always true: it returns only once the player has read them.
@@ -13,6 +12,3 @@ bool ShowTextInWindow(const TextList& lines);
 // Offers the items in a menu above the bottom right corner; Up and Down move
 // the cursor, Enter or Ctrl chooses. Returns the chosen item's number from 1.
 std::uint8_t ChooseInWindow(const TextList& items);
-// The window presentation as a pair, the engine's. Needs the screen and the
-// font.
-inline constexpr Presentation kWindowPresentation{ShowTextInWindow, ChooseInWindow};

@@ -115,8 +115,8 @@ MenuWindow::MenuWindow(std::int32_t x, std::int32_t y, std::int32_t w, std::int3
   this->w = w;
   this->h = h;
   textX = kTextCell;  // the first cell column holds the cursor
+  itemCount = static_cast<std::uint16_t>(items.size());
   for (const Str255& item : items) {
-    itemCount = static_cast<std::uint16_t>(itemCount + 1);
     std::int32_t length = std::min<std::int32_t>(item.size(), kMaxMenuLabel);
     std::int32_t wanted = kTextCell * length + 2 * kTextCell;
     if (autosize && wanted > this->w) this->w = wanted;

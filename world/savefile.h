@@ -28,6 +28,7 @@ struct SavedPlace {
   std::int32_t x = 0;
   std::int32_t y = 0;
   std::uint8_t layer = 0;
+  bool operator==(const SavedPlace&) const = default;
 };
 
 // The state of one actor that the game changes as it plays.
