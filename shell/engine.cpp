@@ -44,7 +44,7 @@ constexpr std::uint16_t kTickRate = 1000 / kMsPerTick;  // timer ticks per secon
 constexpr int kTicksPerWorldStep = 4;                   // 25 world steps per second
 
 // The window presentation, F12 writing the frame shown at once while a
-// conversation's window is up.
+// conversation's window is up, and a request to quit noticed on every jump.
 bool ShowTextTakingShots(const TextList& lines) {
   ScreenshotsAtOnce shots;
   return ShowTextInWindow(lines);
@@ -55,7 +55,8 @@ std::uint8_t ChooseTakingShots(const TextList& items) {
   return ChooseInWindow(items);
 }
 
-constexpr Presentation kEnginePresentation{ShowTextTakingShots, ChooseTakingShots};
+constexpr Presentation kEnginePresentation{ShowTextTakingShots, ChooseTakingShots,
+                                           platform::PollQuit};
 
 // Space runs the global conversation; the loop then waits for Space to be
 // let go and drops the ticks counted meanwhile, so that the world does not
@@ -126,11 +127,11 @@ void Loading(const char* file, Load load) {
 }
 
 // SIGINT, SIGTERM and the window's close end the program in order also
-// while a file's own loop runs in a walk or a conversation.
+// while a file's own loop runs in a walk (in a conversation's jumps, the
+// engine's presentation polls).
 void StayStoppable() {
   platform::CatchStopSignals();
   GlobalDefWalk().SetPoll(platform::PollQuit);
-  SetTalkPoll(platform::PollQuit);
 }
 
 void InitModules() {

@@ -10,8 +10,6 @@
 
 namespace {
 
-WalkPoll talkPoll = nullptr;
-
 constexpr std::uint8_t kConsoleTextColour = 1;    // blue
 constexpr std::uint8_t kConsoleNumberColour = 4;  // red
 constexpr std::uint8_t kConsoleLabelColour = 2;   // green
@@ -51,7 +49,7 @@ Conversation::Conversation(DefTree& tree, const Presentation& presentation)
 void Conversation::Run() {
   RunNode("main");
   while (step_ != EndConversation) {
-    if (talkPoll) talkPoll();
+    if (presentation_.poll) presentation_.poll();
     // The target is copied: the run that follows sets it anew.
     Str255 target = target_;
     if (step_ == CallNode) {
@@ -131,8 +129,6 @@ void Conversation::FollowMenuItem(const DefLine& item) {
 void RunConversation(DefTree& tree, const Presentation& presentation) {
   Conversation(tree, presentation).Run();
 }
-
-void SetTalkPoll(WalkPoll poll) { talkPoll = poll; }
 
 bool ShowTextOnConsole(const TextList& lines) {
   platform::ConsoleSetColour(kConsoleTextColour);

@@ -27,6 +27,11 @@ struct Presentation {
   bool (*showText)(const TextList& lines);
   // Offers the labels; returns the number of the chosen one from 1, 0 for none.
   std::uint8_t (*chooseMenu)(const TextList& items);
+  // Called on every jump the runner follows (none: nothing is called), so
+  // that a program can notice a request to stop while nodes jump to each
+  // other without waiting for a key. It may throw, which ends the
+  // conversation.
+  WalkPoll poll = nullptr;
 };
 
 // One conversation over a loaded talk tree: the step and target that lead
@@ -67,11 +72,6 @@ class Conversation {
 // Runs a whole conversation over a loaded talk tree, from the node "main",
 // through the presentation. Blocks until it ends.
 void RunConversation(DefTree& tree, const Presentation& presentation);
-// The runner calls the hook on every jump it follows (nullptr, the default,
-// calls nothing), so that a program can notice a request to stop while nodes
-// jump to each other without waiting for a key. The hook may throw, which
-// ends the conversation.
-void SetTalkPoll(WalkPoll poll);
 
 // The console presentation: text in blue, menus as numbered lines, chosen
 // by a digit key. Returns false when the console's input has ended.

@@ -1,4 +1,4 @@
-// The runner's poll hook: called on every jump, so that nodes jumping to
+// The presentation's poll: called on every jump, so that nodes jumping to
 // each other without a key to wait for can still be stopped.
 #include <gtest/gtest.h>
 
@@ -28,9 +28,7 @@ TEST(TalkPoll, AThrowingHookEndsNodesThatJumpToEachOther) {
   RegisterTalkKeywords(kinds);
   DefTree tree;
   LoadDefText(tree, kinds, "#node main\ncallnode other\n#end\n#node other\ncallnode main\n#end\n");
-  SetTalkPoll(StopAtLimit);
-  EXPECT_THROW(RunConversation(tree, {CountShown, ChooseOnConsole}), Stop);
-  SetTalkPoll(nullptr);
+  EXPECT_THROW(RunConversation(tree, {CountShown, ChooseOnConsole, StopAtLimit}), Stop);
   EXPECT_EQ(polls, kStopAt);
   EXPECT_EQ(shown, kStopAt);  // "main", then one node after each poll but the last
 }
