@@ -53,10 +53,8 @@ std::uint64_t ReadLe64(std::span<const std::uint8_t> bytes, std::size_t at) {
 // The page at the start of the bytes; none when it is not all there, is
 // not a page, or fails its CRC.
 std::optional<OggPage> ReadPage(std::span<const std::uint8_t> bytes) {
-  if (bytes.size() < kPageHeader || bytes[0] != 'O' || bytes[1] != 'g' || bytes[2] != 'g' ||
-      bytes[3] != 'S' || bytes[4] != 0) {
+  if (bytes.size() < kPageHeader || !StartsWith(bytes, kOggMagic) || bytes[4] != 0)
     return std::nullopt;
-  }
   std::size_t segments = bytes[26];
   if (bytes.size() < kPageHeader + segments) return std::nullopt;
   std::size_t bodySize = 0;
@@ -69,12 +67,7 @@ std::optional<OggPage> ReadPage(std::span<const std::uint8_t> bytes) {
 }
 
 bool VorbisPacket(std::span<const std::uint8_t> body, std::uint8_t type) {
-  static constexpr char kVorbis[] = "vorbis";
-  if (body.size() < 7 || body[0] != type) return false;
-  for (int i = 0; i < 6; ++i) {
-    if (body[1 + i] != static_cast<std::uint8_t>(kVorbis[i])) return false;
-  }
-  return true;
+  return body.size() >= 7 && body[0] == type && StartsWith(body.subspan(1), "vorbis");
 }
 
 // The identification header: version 0, channels, sample rate, the two

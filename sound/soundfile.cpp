@@ -15,14 +15,6 @@ constexpr ReadLimit kSoundFileLimit{64u << 20, "a sound file"};
 // that their length in milliseconds is a number without overflow.
 constexpr std::uint64_t kMostFrames = std::uint64_t{1} << 40;
 
-bool StartsWith(std::span<const std::uint8_t> bytes, std::string_view magic) {
-  if (bytes.size() < magic.size()) return false;
-  for (std::size_t i = 0; i < magic.size(); ++i) {
-    if (bytes[i] != static_cast<std::uint8_t>(magic[i])) return false;
-  }
-  return true;
-}
-
 }  // namespace
 
 std::uint32_t ReadLe32(std::span<const std::uint8_t> bytes, std::size_t at) {
@@ -32,6 +24,14 @@ std::uint32_t ReadLe32(std::span<const std::uint8_t> bytes, std::size_t at) {
 
 std::uint16_t ReadLe16(std::span<const std::uint8_t> bytes, std::size_t at) {
   return static_cast<std::uint16_t>(bytes[at] | bytes[at + 1] << 8);
+}
+
+bool StartsWith(std::span<const std::uint8_t> bytes, std::string_view magic) {
+  if (bytes.size() < magic.size()) return false;
+  for (std::size_t i = 0; i < magic.size(); ++i) {
+    if (bytes[i] != static_cast<std::uint8_t>(magic[i])) return false;
+  }
+  return true;
 }
 
 SoundCheck PlayableFor(std::uint64_t frames, std::uint32_t rate) {
@@ -50,8 +50,8 @@ SoundCheck Unplayable(std::string fault) {
 }
 
 SoundCheck CheckSoundBytes(std::span<const std::uint8_t> bytes) {
-  if (StartsWith(bytes, "RIFF")) return CheckWavBytes(bytes);
-  if (StartsWith(bytes, "OggS")) return CheckOggBytes(bytes);
+  if (StartsWith(bytes, kWavMagic)) return CheckWavBytes(bytes);
+  if (StartsWith(bytes, kOggMagic)) return CheckOggBytes(bytes);
   return Unplayable("is neither a WAV nor an Ogg Vorbis file");
 }
 

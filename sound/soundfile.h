@@ -7,7 +7,12 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
+
+// The first four bytes of each format's files.
+inline constexpr std::string_view kWavMagic = "RIFF";
+inline constexpr std::string_view kOggMagic = "OggS";
 
 // What a check found: playable with a length, or the fault that stops it.
 struct SoundCheck {
@@ -42,3 +47,5 @@ SoundCheck Unplayable(std::string fault);
 // Little-endian fields of a file's bytes; the caller has checked the room.
 std::uint32_t ReadLe32(std::span<const std::uint8_t> bytes, std::size_t at);
 std::uint16_t ReadLe16(std::span<const std::uint8_t> bytes, std::size_t at);
+// Whether the bytes begin with the magic's letters; false when too short.
+bool StartsWith(std::span<const std::uint8_t> bytes, std::string_view magic);

@@ -3,6 +3,7 @@
 // playable file has a "fmt " chunk of PCM (8, 16, 24 or 32 bits) or float
 // (32 or 64 bits) samples and after it a "data" chunk that is all there.
 #include <optional>
+#include <string_view>
 
 #include "sound/soundfile.h"
 
@@ -22,13 +23,6 @@ struct WavFormat {
   std::uint32_t rate = 0;
   std::uint16_t blockAlign = 0;
 };
-
-bool FourCc(std::span<const std::uint8_t> bytes, std::size_t at, const char* id) {
-  for (int i = 0; i < 4; ++i) {
-    if (bytes[at + i] != static_cast<std::uint8_t>(id[i])) return false;
-  }
-  return true;
-}
 
 bool SampleBitsFit(std::uint16_t tag, std::uint16_t bits) {
   if (tag == kPcm) return bits == 8 || bits == 16 || bits == 24 || bits == 32;
@@ -53,8 +47,8 @@ void PutLe(std::vector<std::uint8_t>& out, std::uint32_t value, int bytes) {
   for (int i = 0; i < bytes; ++i) out.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
 }
 
-void PutId(std::vector<std::uint8_t>& out, const char* id) {
-  for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::uint8_t>(id[i]));
+void PutId(std::vector<std::uint8_t>& out, std::string_view id) {
+  for (char letter : id) out.push_back(static_cast<std::uint8_t>(letter));
 }
 
 }  // namespace
@@ -64,7 +58,7 @@ std::vector<std::uint8_t> EncodeWav(std::span<const std::int16_t> samples, std::
   constexpr std::uint16_t kBits = 16;
   auto dataBytes = static_cast<std::uint32_t>(samples.size() * 2);
   std::vector<std::uint8_t> out;
-  PutId(out, "RIFF");
+  PutId(out, kWavMagic);
   PutLe(out, 4 + kChunkHeader + kFmtBytes + kChunkHeader + dataBytes, 4);
   PutId(out, "WAVE");
   PutId(out, "fmt ");
@@ -82,7 +76,7 @@ std::vector<std::uint8_t> EncodeWav(std::span<const std::int16_t> samples, std::
 }
 
 SoundCheck CheckWavBytes(std::span<const std::uint8_t> bytes) {
-  if (bytes.size() < kRiffHeader || !FourCc(bytes, 8, "WAVE"))
+  if (bytes.size() < kRiffHeader || !StartsWith(bytes.subspan(8), "WAVE"))
     return Unplayable("is not a WAVE file");
   std::optional<WavFormat> format;
   std::size_t at = kRiffHeader;
@@ -90,13 +84,13 @@ SoundCheck CheckWavBytes(std::span<const std::uint8_t> bytes) {
     std::uint64_t size = ReadLe32(bytes, at + 4);
     std::size_t body = at + kChunkHeader;
     bool whole = size <= bytes.size() - body;
-    if (FourCc(bytes, at, "data")) {
+    if (StartsWith(bytes.subspan(at), "data")) {
       if (!format) return Unplayable("has its samples before their format");
       if (!whole) return Unplayable("is cut short in its samples");
       return PlayableFor(size / format->blockAlign, format->rate);
     }
     if (!whole) break;
-    if (FourCc(bytes, at, "fmt ")) {
+    if (StartsWith(bytes.subspan(at), "fmt ")) {
       format = ReadFormat(bytes.subspan(body, size));
       if (!format) return Unplayable("has a sample format that cannot be played");
     }

@@ -30,9 +30,6 @@ constexpr ToolUsage kUsage{
     "(default 3) with the squares the engine cuts it into and their tile\n"
     "numbers.\n"};
 
-// A palette is read from the end of a PCX file: far above the largest
-// picture grid can enlarge, run-length encoded.
-constexpr ReadLimit kPaletteFileLimit{std::size_t{1} << 30, "a PCX picture"};
 constexpr int kOpaqueAlpha = 128;  // alpha from which a PNG pixel counts as drawn
 constexpr int kDefaultScale = 3;
 constexpr int kMaxScale = 16;

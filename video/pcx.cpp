@@ -263,11 +263,7 @@ void DisposeImage(std::unique_ptr<Image>& image) { image.reset(); }
 
 void LoadPalette(Palette& palette, std::string_view name) {
   std::string file(name);
-  File f = OpenForReading(file);
-  std::uint64_t size = FileSize(f.get(), file);
-  if (size < kPaletteBytes) Refuse(file, "too short for a palette");
-  if (std::fseek(f.get(), -kPaletteBytes, SEEK_END) != 0) ThrowIoError("seek in", file, errno);
-  ReadExactly(f.get(), palette.data(), palette.size(), file);
-  if (std::fclose(f.release()) != 0) ThrowIoError("close", file, errno);
-  for (std::uint8_t& v : palette) v = SixBitColour(v);
+  std::vector<std::uint8_t> end = ReadFileEnd(file, kPaletteBytes, kPaletteFileLimit);
+  if (end.size() < kPaletteBytes) Refuse(file, "too short for a palette");
+  std::transform(end.begin(), end.end(), palette.begin(), SixBitColour);
 }

@@ -9,12 +9,19 @@
 #include <string_view>
 #include <vector>
 
+#include "common/fileio.h"
+
 // The facts of the PCX format that the decoder and the writer share.
 constexpr int kPaletteBytes = 768;                // 256 colours of red, green, blue
 constexpr std::size_t kPcxHeaderBytes = 128;      // fixed header at the start of a file
 constexpr std::uint8_t kPcxPaletteMarker = 0x0C;  // the byte before a file's 768-byte palette
 constexpr std::uint8_t kPcxRunFlag = 0xC0;        // a data byte with both top bits set starts a run
 constexpr std::uint8_t kPcxMaxRun = 0x3F;         // its low six bits: the run's length, at most 63
+
+// A palette is read from the end of a PCX file; a file that is no regular
+// file is read as it goes up to this much, far above the largest picture a
+// grid can enlarge, run-length encoded.
+constexpr ReadLimit kPaletteFileLimit{std::size_t{1} << 30, "a PCX picture"};
 
 // A picture: width * height palette indices row after row, pixel (x, y) at
 // index y * width + x. Colour 0 is transparent when drawn. Pictures are

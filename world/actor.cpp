@@ -28,8 +28,6 @@ std::vector<ControllerEntry>& Registry() {
   return registry;
 }
 
-std::uint8_t Low8(std::int32_t value) { return static_cast<std::uint8_t>(value & 0xFF); }
-
 // The first sprite slot of each facing: down, up, left, right.
 std::uint8_t FacingFrameBase(std::uint8_t facing) {
   switch (facing) {

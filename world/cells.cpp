@@ -109,10 +109,6 @@ bool CanOpenAsText(const std::string& name) {
   return !std::filesystem::is_directory(name, ignored);
 }
 
-bool InsideMap(const TileMap& map, std::uint16_t x, std::uint16_t y, std::uint16_t l) {
-  return x < map.Width && y < map.Height && l < map.Layers;
-}
-
 }  // namespace
 
 void ReadCellFile(TileMap& map) {
@@ -151,11 +147,11 @@ bool HoldsCell(const TileMap& map, std::int32_t x, std::int32_t y, std::int32_t 
 }
 
 std::uint8_t GetCell(const TileMap& map, std::uint16_t x, std::uint16_t y, std::uint16_t l) {
-  return InsideMap(map, x, y, l) ? map.Cells[CellIndex(map, x, y, l)] : 0;
+  return HoldsCell(map, x, y, l) ? map.Cells[CellIndex(map, x, y, l)] : 0;
 }
 
 void SetCell(TileMap& map, std::uint16_t x, std::uint16_t y, std::uint16_t l, std::uint8_t value) {
-  if (!InsideMap(map, x, y, l)) return;
+  if (!HoldsCell(map, x, y, l)) return;
   map.Cells[CellIndex(map, x, y, l)] = value;
   map.CellsChanged = true;
 }

@@ -3,11 +3,10 @@
 
 #include "deffile/defquery.h"
 #include "deffile/texthelp.h"
+#include "world/pixel.h"
 #include "world/tilemap.h"
 
 namespace {
-
-std::uint8_t Low8(std::int32_t value) { return static_cast<std::uint8_t>(value & 0xFF); }
 
 MapExit ReadExit(DefLine* block, const TileMap& map) {
   MapExit exit;

@@ -4,18 +4,15 @@
 #include "deffile/defline.h"
 #include "deffile/defquery.h"
 #include "deffile/texthelp.h"
+#include "world/pixel.h"
 
 namespace {
 
 constexpr std::uint16_t kDefaultSide = 32;  // cells across and down without a setting
 
-std::uint16_t Low16(std::int32_t value) {
-  return static_cast<std::uint16_t>(static_cast<std::uint32_t>(value) & 0xFFFF);
-}
-
 // Width or Height: 0, no number or no line give the default.
 std::uint16_t ReadSide(DefLine* block, std::string_view key) {
-  std::uint16_t side = Low16(StrToInt(GetValue(block, key)));
+  std::uint16_t side = CellArg(StrToInt(GetValue(block, key)));
   return side == 0 ? kDefaultSide : side;
 }
 
@@ -23,7 +20,7 @@ std::uint16_t ReadSide(DefLine* block, std::string_view key) {
 
 MapGridSize ReadGridSettings(DefLine* block) {
   MapGridSize size{ReadSide(block, "Width"), ReadSide(block, "Height"),
-                   Low16(StrToInt(GetValue(block, "Layers")))};
+                   CellArg(StrToInt(GetValue(block, "Layers")))};
   if (size.layers == 0) size.layers = 1;
   return size;
 }

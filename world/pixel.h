@@ -1,6 +1,7 @@
 // Arithmetic on map pixel positions: signed 32-bit values that wrap like the
 // engine's fixed-width types instead of overflowing, their cells of 16
-// pixels, and the conversions to cell and screen coordinates.
+// pixels, the conversions to cell and screen coordinates, and the low bits
+// that the map's 16- and 8-bit fields keep of a setting.
 #pragma once
 
 #include <cstdint>
@@ -16,11 +17,15 @@ constexpr std::int32_t AddWrap(std::int32_t a, std::int32_t b) {
 // pixels -15..15 all lie in cell 0.
 constexpr std::int32_t CellOf(std::int32_t pixel) { return pixel / kTileSize; }
 
-// A cell number as GetCell takes it: its low 16 bits, so that a negative
-// cell becomes a large one, outside the map.
+// A cell number (or a count of cells or layers) as the map takes it: its
+// low 16 bits, so that a negative cell becomes a large one, outside the map.
 constexpr std::uint16_t CellArg(std::int32_t cell) {
   return static_cast<std::uint16_t>(static_cast<std::uint32_t>(cell) & 0xFFFF);
 }
+
+// A setting as an 8-bit field (a layer, a sprite, a frame) takes it: its
+// low 8 bits.
+constexpr std::uint8_t Low8(std::int32_t value) { return static_cast<std::uint8_t>(value & 0xFF); }
 
 // The nearest multiple of 16, a half going up: the low 4 bits of pixel + 8
 // cleared.

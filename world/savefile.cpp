@@ -182,7 +182,6 @@ void WriteMap(Writer& w, const SavedMap& map) {
 
 // One line of the file: its key and the tokens of its value.
 struct Line {
-  std::size_t number = 0;
   std::string_view key;
   std::vector<std::string_view> tokens;
 };
@@ -213,7 +212,6 @@ class Reader {
     return rest.substr(0, rest.find_first_of(" \n"));
   }
   bool AtEnd() const { return pos_ >= text_.size(); }
-  std::size_t Number() const { return number_; }
 
   // A whole number from low to high, refused (not wrapped) outside it.
   std::int64_t Int(std::string_view token, std::int64_t low, std::int64_t high) const {
@@ -268,7 +266,7 @@ std::string_view Reader::NextRaw() {
 
 Line Reader::Next() {
   std::string_view raw = NextRaw();
-  Line line{number_, {}, {}};
+  Line line;
   std::size_t blank = raw.find(' ');
   line.key = raw.substr(0, blank);
   while (blank != std::string_view::npos) {

@@ -101,7 +101,7 @@ std::vector<std::uint8_t> GamepadKeys::Removed(SDL_JoystickID id) {
   std::vector<std::uint8_t> bytes;
   Pad& pad = PadOf(id);
   for (int i = 0; i < kInputs; ++i) Set(pad, static_cast<Input>(i), false, bytes);
-  pads_.erase(std::find_if(pads_.begin(), pads_.end(), [id](const Pad& p) { return p.id == id; }));
+  pads_.erase(pads_.begin() + (&pad - pads_.data()));
   return bytes;
 }
 
