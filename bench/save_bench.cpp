@@ -4,7 +4,6 @@
 // and on loading the map read again before the runs go back on it). Each
 // game plays in a folder of its own; saves go to slot 0 there.
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <array>
 #include <cstdlib>
@@ -18,6 +17,7 @@
 #include "shell/player.h"
 #include "shell/savegame.h"
 #include "shell/travel.h"
+#include "tests/temp_folder.h"
 #include "tools/pcxwrite.h"
 #include "video/screen.h"
 #include "world/cells.h"
@@ -29,26 +29,6 @@ namespace fs = std::filesystem;
 
 constexpr int kSide = 256;
 constexpr int kLayers = 4;
-
-// A folder of its own, current while it lives, removed when it goes.
-class GameFolder {
- public:
-  explicit GameFolder(const std::string& kind)
-      : path_(fs::temp_directory_path() / ("save_bench." + kind + "." + std::to_string(getpid()))),
-        old_(fs::current_path()) {
-    fs::create_directories(path_);
-    fs::current_path(path_);
-  }
-  ~GameFolder() {
-    fs::current_path(old_);
-    fs::remove_all(path_);
-  }
-  GameFolder(const GameFolder&) = delete;
-  GameFolder& operator=(const GameFolder&) = delete;
-
- private:
-  fs::path path_, old_;
-};
 
 // A game started on the folder's MAP1.DEF, as the engine starts it.
 std::unique_ptr<Game> StartGame() {
@@ -79,8 +59,7 @@ void ChangeEveryCell(TileMap& map) {
 // The game to measure: the bundled one or the big map.
 std::unique_ptr<Game> MakeGame(bool big) {
   if (!big) {
-    for (const auto& file : fs::directory_iterator(BENCH_GAME_DATA))
-      fs::copy_file(file.path(), file.path().filename());
+    CopyFixtures(BENCH_GAME_DATA);
     return StartGame();
   }
   WriteBigMap();
@@ -91,7 +70,8 @@ std::unique_ptr<Game> MakeGame(bool big) {
 
 void BM_Save(benchmark::State& state) {
   bool big = state.range(0) != 0;
-  GameFolder folder(big ? "big" : "bundled");
+  TempFolder folder(big ? "save_bench.big" : "save_bench.bundled");
+  InFolder in(folder.path());
   std::unique_ptr<Game> game = MakeGame(big);
   for (auto _ : state) {
     if (!SaveToSlot(*game, 0)) state.SkipWithError("the save failed");
@@ -102,7 +82,8 @@ BENCHMARK(BM_Save)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_Load(benchmark::State& state) {
   bool big = state.range(0) != 0;
-  GameFolder folder(big ? "big" : "bundled");
+  TempFolder folder(big ? "save_bench.big" : "save_bench.bundled");
+  InFolder in(folder.path());
   std::unique_ptr<Game> game = MakeGame(big);
   if (!SaveToSlot(*game, 0)) state.SkipWithError("the save failed");
   for (auto _ : state) {

@@ -6,7 +6,6 @@
 // view, the operator new calls made while drawing and while stepping, a
 // map's first load, and the player's going between two maps already loaded.
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <array>
 #include <chrono>
@@ -23,6 +22,7 @@
 #include "shell/engine.h"
 #include "shell/player.h"
 #include "shell/travel.h"
+#include "tests/temp_folder.h"
 #include "tools/pcxwrite.h"
 #include "video/blit.h"
 #include "video/screen.h"
@@ -58,28 +58,6 @@ constexpr std::int32_t kPlayerTurnRight = 400;
 // Closed routes: each comes back to where it started, so that the actors
 // stay spread over the map however long the benchmark runs.
 constexpr std::array<const char*, 4> kRoutes = {"E3;S2;W3;N2", "n1;e1;s1;w1", "W2;E2", "S4;N4"};
-
-// A folder of its own for the generated files, removed when it goes; the
-// current directory is there while it lives, as the map names its files
-// relative to the definition.
-class TempFolder {
- public:
-  TempFolder()
-      : path_(std::filesystem::temp_directory_path() / ("world_bench." + std::to_string(getpid()))),
-        old_(std::filesystem::current_path()) {
-    std::filesystem::create_directories(path_);
-    std::filesystem::current_path(path_);
-  }
-  ~TempFolder() {
-    std::filesystem::current_path(old_);
-    std::filesystem::remove_all(path_);
-  }
-  TempFolder(const TempFolder&) = delete;
-  TempFolder& operator=(const TempFolder&) = delete;
-
- private:
-  std::filesystem::path path_, old_;
-};
 
 void WriteText(const std::string& name, const std::string& text) {
   std::ofstream(name, std::ios::binary) << text;
@@ -182,7 +160,8 @@ void WriteWorld(int side, int walkers) {
 
 // The generated map, loaded.
 std::unique_ptr<TileMap> LoadWorld(int side, int walkers) {
-  TempFolder folder;
+  TempFolder folder("world_bench");
+  InFolder in(folder.path());
   WriteWorld(side, walkers);
   auto map = std::make_unique<TileMap>();
   LoadMap(*map, "MAP1.DEF");
@@ -258,7 +237,8 @@ constexpr int kVisitWalkers = 100;  // the walkers of each map a game goes to
 // The first visit of a map: LoadMap of the 128 x 128 map of 4 layers with
 // its walkers, its cells and its pictures, into a fresh record.
 void BM_FirstVisit(benchmark::State& state) {
-  TempFolder folder;
+  TempFolder folder("world_bench");
+  InFolder in(folder.path());
   WriteWorld(kWorldSide, kVisitWalkers);
   for (auto _ : state) {
     auto map = std::make_unique<TileMap>();
@@ -272,7 +252,8 @@ BENCHMARK(BM_FirstVisit)->Unit(benchmark::kMillisecond);
 // GoToMap does: the player put, the camera, the palette read from the tile
 // set and set, MapFile. The maps take turns.
 void BM_TravelBetweenLoadedMaps(benchmark::State& state) {
-  TempFolder folder;
+  TempFolder folder("world_bench");
+  InFolder in(folder.path());
   WriteWorld(kWorldSide, kVisitWalkers);
   WriteCells(kWorldSide, "MAP2.MAP");
   WriteDefinition(kWorldSide, kVisitWalkers, "MAP2.DEF");

@@ -13,6 +13,26 @@
 #include <string>
 #include <string_view>
 
+// The file's whole contents; empty when it cannot be read.
+inline std::string FileText(const std::filesystem::path& file) {
+  std::ostringstream text;
+  text << std::ifstream(file, std::ios::binary).rdbuf();
+  return text.str();
+}
+
+// Writes the bytes as the file's whole contents.
+inline void WriteFile(const std::filesystem::path& file, std::string_view bytes) {
+  std::ofstream(file, std::ios::binary) << bytes;
+}
+
+// Copies every file of the folder into another, the current one by default.
+inline void CopyFixtures(const std::filesystem::path& folder,
+                         const std::filesystem::path& into = ".") {
+  for (const auto& file : std::filesystem::directory_iterator(folder)) {
+    std::filesystem::copy_file(file.path(), into / file.path().filename());
+  }
+}
+
 class TempFolder {
  public:
   // The folder's name starts with the prefix; the rest makes it unique.
@@ -35,14 +55,10 @@ class TempFolder {
 
   // Writes the bytes as the file's whole contents.
   void Write(const std::string& name, std::string_view bytes) const {
-    std::ofstream(path_ / name, std::ios::binary) << bytes;
+    WriteFile(path_ / name, bytes);
   }
   // The file's whole contents; empty when it cannot be read.
-  std::string Read(const std::string& name) const {
-    std::ostringstream text;
-    text << std::ifstream(path_ / name, std::ios::binary).rdbuf();
-    return text.str();
-  }
+  std::string Read(const std::string& name) const { return FileText(path_ / name); }
 
  private:
   std::filesystem::path path_;

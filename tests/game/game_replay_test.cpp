@@ -8,8 +8,6 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <ostream>
 #include <string>
 #include <utility>
@@ -28,11 +26,7 @@ constexpr int kTourEnd = 119000;   // after the last key of tour.keys
 
 class GameReplay : public testing::Test {
  protected:
-  void SetUp() override {
-    for (const auto& file : fs::directory_iterator(BUILD_ROOT "/game/data")) {
-      fs::copy_file(file.path(), dir_.path() / file.path().filename());
-    }
-  }
+  void SetUp() override { CopyFixtures(BUILD_ROOT "/game/data", dir_.path()); }
 
   // Plays a keys file of this folder until the virtual time, writing the
   // frames shown at the given times into the named PNG files, and the
@@ -44,13 +38,10 @@ class GameReplay : public testing::Test {
                           keys + "' --until " + std::to_string(until) + " --sound-log SOUND.LOG";
     for (const auto& [time, name] : snaps)
       command += " --snap " + std::to_string(time) + "=" + name;
-    ASSERT_EQ(WEXITSTATUS(std::system(command.c_str())), 0) << command;
+    ASSERT_EQ(RunCommand(command).status, 0) << command;
   }
 
-  std::string Text(const char* name) const {
-    std::ifstream file(dir_ / name, std::ios::binary);
-    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-  }
+  std::string Text(const char* name) const { return dir_.Read(name); }
   std::string DebugLog() const { return Text("DEBUG.INF"); }
 
   // Compares a snapshot with the reviewed picture of the same name.

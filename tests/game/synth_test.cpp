@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "common/fatal.h"
+#include "tests/fault_of.h"
 #include "game/synth/render.h"
 #include "game/synth/score.h"
 
@@ -74,12 +74,7 @@ TEST(Synth, ALineThatDoesNotReadIsReportedWithItsNumber) {
       {"# a comment\n\nloop 2", "s.txt:3: expected rate, tempo, voice or notes"},
   };
   for (const auto& [text, report] : cases) {
-    try {
-      ReadScore(text, "s.txt");
-      ADD_FAILURE() << text << ": read without a report";
-    } catch (const FatalError& error) {
-      EXPECT_EQ(std::string(error.what()), report) << text;
-    }
+    EXPECT_EQ(FaultOf([score = text] { ReadScore(score, "s.txt"); }), report) << text;
   }
 }
 

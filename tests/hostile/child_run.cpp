@@ -6,9 +6,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <fstream>
-#include <sstream>
-
 namespace {
 
 // Opens the file as the descriptor `fd` of the child; false on failure.
@@ -37,17 +34,6 @@ bool Redirect(int fd, const std::string& name, int flags) {
 }
 
 }  // namespace
-
-void WriteFile(const std::string& name, const std::string& contents) {
-  std::ofstream(name, std::ios::binary) << contents;
-}
-
-std::string FileText(const std::string& name) {
-  std::ifstream in(name, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 ChildRun RunChild(const std::vector<std::string>& argv, const ChildSetup& setup) {
   ChildRun run;

@@ -41,9 +41,3 @@ struct ChildRun {
 
 // Runs the program (argv[0], a path) with the arguments and waits for it.
 ChildRun RunChild(const std::vector<std::string>& argv, const ChildSetup& setup);
-
-// The whole of a file as text; empty when it cannot be read.
-std::string FileText(const std::string& name);
-
-// Makes the file with the contents.
-void WriteFile(const std::string& name, const std::string& contents);

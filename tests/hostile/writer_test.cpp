@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "common/fatal.h"
 #include "common/fileio.h"
+#include "tests/fault_of.h"
 #include "tests/hostile/child_run.h"
 #include "tools/pngio.h"
 
@@ -19,17 +19,6 @@ namespace {
 namespace fs = std::filesystem;
 
 const std::vector<std::uint8_t> kBytes = {'n', 'e', 'w'};
-
-// The report of the FatalError the call throws; empty when it throws none.
-template <typename Call>
-std::string ReportOf(Call call) {
-  try {
-    call();
-  } catch (const FatalError& e) {
-    return e.what();
-  }
-  return "";
-}
 
 TEST(WriteFileSafely, ALinkIsKeptAndTheFileItPointsAtReplaced) {
   TempFolder folder("links");
@@ -51,7 +40,7 @@ TEST(WriteFileSafely, ADeviceIsWrittenStraightIntoAndStaysADevice) {
   TempFolder folder("device");
   fs::create_symlink("/dev/full", folder / "full");
   for (const std::string& name : {std::string("/dev/full"), folder / "full"}) {
-    EXPECT_EQ(ReportOf([&] { WriteFileSafely(name, kBytes); }),
+    EXPECT_EQ(FaultOf([&] { WriteFileSafely(name, kBytes); }),
               "cannot write " + name + ": No space left on device");
   }
   EXPECT_TRUE(fs::is_character_file("/dev/full"));
@@ -97,10 +86,10 @@ TEST(PngWriter, AnEmptyPictureIsRefusedBeforeWriting) {
   std::vector<std::uint8_t> palette(768, 0);
   std::string name = folder / "z.png";
   EXPECT_EQ(
-      ReportOf([&] { WriteIndexedPng8(name, 0, 4, {}, palette.data()); }),
+      FaultOf([&] { WriteIndexedPng8(name, 0, 4, {}, palette.data()); }),
       "cannot write " + name + ": a picture of 0x4 pixels is empty, and a PNG holds at least one");
   EXPECT_EQ(
-      ReportOf([&] { WriteRgbPng(name, 3, 0, {}); }),
+      FaultOf([&] { WriteRgbPng(name, 3, 0, {}); }),
       "cannot write " + name + ": a picture of 3x0 pixels is empty, and a PNG holds at least one");
   EXPECT_FALSE(fs::exists(name));
   EXPECT_TRUE(fs::is_empty(folder.str()));

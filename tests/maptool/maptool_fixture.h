@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "common/fatal.h"
 #include "common/fileio.h"
+#include "tests/fault_of.h"
 
 inline std::string FixturePath(const std::string& name) {
   return std::string(TEST_FIXTURES) + "/" + name;
@@ -13,15 +13,4 @@ inline std::string FixturePath(const std::string& name) {
 inline std::string FixtureText(const std::string& name) {
   std::vector<std::uint8_t> bytes = ReadFileBytes(FixturePath(name), {64u << 20, "a test fixture"});
   return std::string(bytes.begin(), bytes.end());
-}
-
-// The FatalError report of a call, or "" when it throws none.
-template <typename Call>
-std::string FaultOf(Call call) {
-  try {
-    call();
-  } catch (const FatalError& e) {
-    return e.what();
-  }
-  return "";
 }

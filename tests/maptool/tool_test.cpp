@@ -4,7 +4,6 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <nlohmann/json.hpp>
 
@@ -29,15 +28,6 @@ struct ToolRun {
 class MapTool : public testing::Test {
  protected:
   std::string Path(const std::string& name) const { return dir_ / name; }
-
-  static std::string FileText(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  }
-
-  static void WriteText(const std::string& path, const std::string& text) {
-    std::ofstream(path, std::ios::binary) << text;
-  }
 
   ToolRun Run(const std::string& arguments) const {
     std::string command =
@@ -74,7 +64,7 @@ TEST_F(MapTool, BuildAndTextGiveTheSourceBackByteForByte) {
   // And the cells through the csv text and back.
   ToolRun csv = Run("text " + Path("MAP1.MAP") + " 6 4 3");
   EXPECT_EQ(csv.status, 0) << csv.errors;
-  WriteText(Path("csv.txt"), csv.output);
+  WriteFile(Path("csv.txt"), csv.output);
   EXPECT_EQ(Run("build " + Path("csv.txt") + " " + Path("again.MAP")).status, 0);
   EXPECT_EQ(FileText(Path("again.MAP")), cells);
 }
@@ -99,8 +89,8 @@ TEST_F(MapTool, TheEngineReadsEveryCellWhereTheSourceHasIt) {
 }
 
 TEST_F(MapTool, AFaultIsReportedAndNothingIsWritten) {
-  WriteText(Path("bad.txt"), "map 3 2 1\nkey . 0\nlayer 0\n...\n.x.\n");
-  WriteText(Path("OLD.MAP"), "old cells");
+  WriteFile(Path("bad.txt"), "map 3 2 1\nkey . 0\nlayer 0\n...\n.x.\n");
+  WriteFile(Path("OLD.MAP"), "old cells");
   ToolRun build = Run("build " + Path("bad.txt") + " " + Path("OLD.MAP"));
   EXPECT_EQ(build.status, 1);
   EXPECT_EQ(build.errors, "maptool: " + Path("bad.txt") +
@@ -131,7 +121,7 @@ TEST_F(MapTool, ImportsATiledMapAsTextOrAsCells) {
 
   std::string flipped = FixtureText("village.json");
   flipped.replace(flipped.find("198]"), 3, "2147483649");
-  WriteText(Path("flipped.json"), flipped);
+  WriteFile(Path("flipped.json"), flipped);
   ToolRun refused = Run("import-tiled " + Path("flipped.json") + " --map " + Path("f.MAP"));
   EXPECT_EQ(refused.status, 1);
   EXPECT_NE(refused.errors.find("layer \"Ground\", cell x 3, y 2: the tile is flipped"),

@@ -15,6 +15,7 @@
 #include "script/program.h"
 #include "script/script.h"
 #include "script/statementcache.h"
+#include "tests/script/probe.h"
 
 namespace {
 
@@ -121,12 +122,6 @@ TEST(KeptStatements, StatementsOfOneShapeKeepTheirOwnValues) {
 void Bump(ScriptValue& result, ScriptValue& a, ScriptValue&, ScriptValue&, std::int16_t) {
   a = MakeNumber(ToNumber(a) + 1);
   result = a;
-}
-
-void Probe(ScriptValue& result, ScriptValue& a, ScriptValue& b, ScriptValue& c, std::int16_t n) {
-  result = MakeText(
-      (ToText(a) + "|" + ToText(b).view() + "|" + ToText(c).view() + "|" + std::to_string(n))
-          .view());
 }
 
 void SetThree(ScriptValue& result, ScriptValue& a, ScriptValue& b, ScriptValue& c, std::int16_t) {

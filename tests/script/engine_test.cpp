@@ -12,6 +12,7 @@
 #include "script/parser.h"
 #include "script/script.h"
 #include "script/variables.h"
+#include "tests/script/probe.h"
 
 namespace {
 
@@ -313,13 +314,6 @@ TEST(ScriptEngine, CallsOfUnknownFunctionsGiveTheEmptyText) {
   EXPECT_FALSE(engine.HasVariable("a"));
   EXPECT_EQ(engine.EvaluateText("Nothing(a, 1)").str(), "");
   EXPECT_TRUE(engine.HasVariable("a")) << "a reference argument is found or created";
-}
-
-// A routine that shows what reached its places.
-void Probe(ScriptValue& result, ScriptValue& a, ScriptValue& b, ScriptValue& c, std::int16_t n) {
-  result = MakeText(
-      (ToText(a) + "|" + ToText(b).view() + "|" + ToText(c).view() + "|" + std::to_string(n))
-          .view());
 }
 
 TEST(ScriptEngine, UnfilledArgumentPlacesReferToLastResult) {

@@ -68,11 +68,7 @@ class EngineRun : public testing::Test {
   void SetUp() override { platform::headless::Reset(); }
   static void WriteFont() { std::ofstream(kFontFile, std::ios::binary) << std::string(2052, '\0'); }
   // The smallest world: MAP1.DEF and its tile set.
-  static void WriteWorld() {
-    for (const auto& file : std::filesystem::directory_iterator(TEST_FIXTURES "/world")) {
-      std::filesystem::copy_file(file.path(), file.path().filename());
-    }
-  }
+  static void WriteWorld() { CopyFixtures(TEST_FIXTURES "/world"); }
   static constexpr const char* kFontFile = "FONT.BIN";
   TempFolder dir_{"engine_run"};
   InFolder in_{dir_.path()};

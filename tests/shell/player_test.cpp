@@ -14,7 +14,6 @@ namespace {
 
 class PlayerTest : public PlayerWorldFolder {
  protected:
-  void SetUp() override { PlayerWorldFolder::SetUp(); }
   // An empty map of the given size with one player at (x, y).
   Actor& LoadPlayerMap(int width, int height, std::int32_t x, std::int32_t y, int layers = 1) {
     LoadWorld("#map\n  Width " + std::to_string(width) + "\n  Height " + std::to_string(height) +

@@ -4,47 +4,21 @@
 // a map that is not there ends the run with the report.
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <filesystem>
 #include <algorithm>
-#include <fstream>
-#include <iterator>
 #include <string>
-#include <vector>
 
-#include "tests/world/world_fixture.h"
+#include "tests/shell/two_map_game.h"
 #include "tools/pngio.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-
-constexpr int kSpriteColours = 100;  // sprite slot i is filled with colour 101 + i
-constexpr int kSecondTiles = 50;     // the second map's tile slot i: colour 51 + i
-constexpr int kWidth = 20, kHeight = 13;
-
-class ReplayMaps : public WorldFolder {
+class ReplayMaps : public TwoMapGame {
  protected:
   void SetUp() override {
-    WorldFolder::SetUp();
-    for (const auto& file : fs::directory_iterator(TEST_FIXTURES "/mapsgame")) {
-      fs::copy_file(file.path(), file.path().filename());
-    }
-    WriteSheet("TILES1.PCX");
-    WriteSheet("TILES2.PCX", kSecondTiles);
-    WriteSheet("SPRITES.PCX", kSpriteColours);
-    WriteBytes("MAP1.MAP", std::vector<std::uint8_t>(kWidth * kHeight, 1));
-    WriteBytes("MAP2.MAP", std::vector<std::uint8_t>(kWidth * kHeight, 2));
-    std::ofstream("FONT.BIN", std::ios::binary) << std::string(4 + 256 * 8, '\0');
+    TwoMapGame::SetUp();
+    WriteGame(TEST_FIXTURES "/mapsgame");
   }
-  static int Run(const std::string& args) {
-    std::string command = "'" BUILD_ROOT "/tools/engine-replay' " + args + " 2>replay.err";
-    return WEXITSTATUS(std::system(command.c_str()));
-  }
-  static std::string ReadFile(const std::string& name) {
-    std::ifstream in(name, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  }
+  static int Run(const std::string& args) { return RunReplay(args, "replay.err"); }
   static std::uint8_t At(const PngPicture& shot, int x, int y) {
     return shot.pixels[std::size_t(y) * shot.width + x];
   }
@@ -66,7 +40,7 @@ TEST_F(ReplayMaps, ADoorShowsTheOtherMapAndTheWayBackTheFirstAsItWasLeft) {
   ASSERT_EQ(Run("--keys doors.keys --until 3400 --snap 250=before.png --snap 900=lit.png "
                 "--snap 2000=second.png --snap 3300=back.png"),
             0)
-      << ReadFile("replay.err");
+      << FileText("replay.err");
   PngPicture before = ReadPng("before.png"), lit = ReadPng("lit.png");
   PngPicture second = ReadPng("second.png"), back = ReadPng("back.png");
 
@@ -94,7 +68,7 @@ TEST_F(ReplayMaps, ADoorShowsTheOtherMapAndTheWayBackTheFirstAsItWasLeft) {
 
 TEST_F(ReplayMaps, ADoorToAMapThatCannotBeLoadedEndsTheRunWithTheReport) {
   EXPECT_EQ(Run("--keys missing.keys --until 2000"), 1);
-  EXPECT_EQ(ReadFile("replay.err"),
+  EXPECT_EQ(FileText("replay.err"),
             "engine-replay: cannot open MISSING.DEF: No such file or directory\n");
 }
 

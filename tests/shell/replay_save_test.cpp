@@ -5,14 +5,12 @@
 // of two maps of this folder and on the bundled game.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
-#include "tests/world/world_fixture.h"
+#include "tests/shell/two_map_game.h"
 #include "tools/pngio.h"
 
 namespace {
@@ -32,22 +30,12 @@ struct Span {
 constexpr Span kShort{3500, 8000};
 constexpr int kMessageTop = 150;  // the message window lies below
 
-int Run(const std::string& args) {
-  std::string command = "'" BUILD_ROOT "/tools/engine-replay' " + args + " 2>>replay.err";
-  return WEXITSTATUS(std::system(command.c_str()));
-}
-
-std::string ReadFile(const std::string& name) {
-  std::ifstream in(name, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 // Plays the keys with a snapshot at every moment, named PREFIX-MS.png.
 void Play(const std::string& keys, const std::string& prefix, const Span& span = kShort) {
   std::string args = "--keys " + keys + " --until " + std::to_string(span.end);
   for (int ms : span.Moments())
     args += " --snap " + std::to_string(ms) + "=" + prefix + "-" + std::to_string(ms) + ".png";
-  ASSERT_EQ(Run(args), 0) << ReadFile("replay.err");
+  ASSERT_EQ(RunReplay(args, "replay.err", true), 0) << FileText("replay.err");
 }
 
 // The rows of the picture above `bottom`.
@@ -67,25 +55,17 @@ void ExpectSameFrames(const std::string& saved, const std::string& loaded,
   }
 }
 
-class ReplaySave : public WorldFolder {
+class ReplaySave : public TwoMapGame {
  protected:
   void SetUp() override {
-    WorldFolder::SetUp();
-    for (const auto& file : fs::directory_iterator(TEST_FIXTURES "/savegame")) {
-      fs::copy_file(file.path(), file.path().filename());
-    }
-    WriteSheet("TILES1.PCX");
-    WriteSheet("TILES2.PCX", 50);
-    WriteSheet("SPRITES.PCX", 100);
-    WriteBytes("MAP1.MAP", std::vector<std::uint8_t>(20 * 13, 1));
-    WriteBytes("MAP2.MAP", std::vector<std::uint8_t>(20 * 13, 2));
-    std::ofstream("FONT.BIN", std::ios::binary) << std::string(4 + 256 * 8, '\0');
+    TwoMapGame::SetUp();
+    WriteGame(TEST_FIXTURES "/savegame");
   }
 };
 
 TEST_F(ReplaySave, LoadingAtAPlaysOnToBExactlyAsSavingDid) {
   Play("play.keys", "saved");
-  std::string save = ReadFile("SAVE0.SAV");
+  std::string save = FileText("SAVE0.SAV");
   // Both maps, the first with its changed cells, and the text as it was.
   EXPECT_NE(save.find("#map \"MAP1.DEF\""), std::string::npos);
   EXPECT_NE(save.find("#map \"MAP2.DEF\""), std::string::npos);
@@ -99,21 +79,21 @@ TEST_F(ReplaySave, LoadingAtAPlaysOnToBExactlyAsSavingDid) {
   Play("walk.keys", "plain");
   EXPECT_NE(Rows("plain-" + std::to_string(kShort.end) + ".png", 200),
             Rows("saved-" + std::to_string(kShort.end) + ".png", 200));
-  EXPECT_EQ(ReadFile("replay.err"), "");
+  EXPECT_EQ(FileText("replay.err"), "");
 }
 
 TEST_F(ReplaySave, DamagedOrMissingSavesAreRefusedAndTheGameGoesOn) {
   Play("walk.keys", "plain");
   Play("load.keys", "none");  // no save yet
-  EXPECT_EQ(ReadFile("replay.err"), "engine-replay: SAVE0.SAV: no such file\n");
-  std::ofstream("SAVE0.SAV", std::ios::binary) << "EngineSave 1\n#game\n";
+  EXPECT_EQ(FileText("replay.err"), "engine-replay: SAVE0.SAV: no such file\n");
+  WriteFile("SAVE0.SAV", "EngineSave 1\n#game\n");
   Play("load.keys", "cut");
   for (int ms : {kShort.MessageEnd(), kShort.end}) {
     std::string suffix = "-" + std::to_string(ms) + ".png";
     EXPECT_EQ(Rows("plain" + suffix, 200), Rows("none" + suffix, 200)) << ms;
     EXPECT_EQ(Rows("plain" + suffix, 200), Rows("cut" + suffix, 200)) << ms;
   }
-  EXPECT_EQ(ReadFile("replay.err"),
+  EXPECT_EQ(FileText("replay.err"),
             "engine-replay: SAVE0.SAV: no such file\nengine-replay: SAVE0.SAV: line 3: the file "
             "ends early\n");
 }
@@ -122,9 +102,7 @@ TEST_F(ReplaySave, DamagedOrMissingSavesAreRefusedAndTheGameGoesOn) {
 class ReplayBundledSave : public testing::Test {
  protected:
   void SetUp() override {
-    for (const auto& file : fs::directory_iterator(BUILD_ROOT "/game/data")) {
-      fs::copy_file(file.path(), dir_.path() / file.path().filename());
-    }
+    CopyFixtures(BUILD_ROOT "/game/data", dir_.path());
     for (const char* keys : {"brook-play.keys", "brook-load.keys", "brook-plain.keys"}) {
       fs::copy_file(fs::path(TEST_FIXTURES "/savegame") / keys, dir_.path() / keys);
     }
@@ -144,7 +122,7 @@ TEST_F(ReplayBundledSave, LoadingAtAPlaysOnToBExactlyAsSavingDid) {
   EXPECT_NE(Rows("saved" + first, 200), Rows("plain" + first, 200));
   std::string last = "-" + std::to_string(kShort.end) + ".png";
   EXPECT_EQ(Rows("saved" + last, 200), Rows("plain" + last, 200));
-  EXPECT_EQ(ReadFile("replay.err"), "");
+  EXPECT_EQ(FileText("replay.err"), "");
 }
 
 // At the end of the quest: the cellar entered and left, the square's
@@ -154,15 +132,15 @@ TEST_F(ReplayBundledSave, AfterTheQuestAChangedMapLoadsAndPlaysOnExactly) {
   constexpr Span kAfterQuest{200000, 204500};
   const std::string walk = "200300 down 77\n201300 up 77\n201500 down 72\n202000 up 72\n";
   std::ofstream("quest-play.keys")
-      << ReadFile(TEST_FIXTURES "/../game/quest.keys") << "200000 down 63\n200100 up 63\n"
+      << FileText(TEST_FIXTURES "/../game/quest.keys") << "200000 down 63\n200100 up 63\n"
       << walk;
   std::ofstream("quest-load.keys") << "200000 down 67\n200100 up 67\n" << walk;
   Play("quest-play.keys", "saved", kAfterQuest);
-  EXPECT_NE(ReadFile("SAVE0.SAV").find("#cells"), std::string::npos) << "no map's cells changed";
-  EXPECT_NE(ReadFile("SAVE0.SAV").find("CELLAR.DEF"), std::string::npos);
+  EXPECT_NE(FileText("SAVE0.SAV").find("#cells"), std::string::npos) << "no map's cells changed";
+  EXPECT_NE(FileText("SAVE0.SAV").find("CELLAR.DEF"), std::string::npos);
   Play("quest-load.keys", "loaded", kAfterQuest);
   ExpectSameFrames("saved", "loaded", kAfterQuest);
-  EXPECT_EQ(ReadFile("replay.err"), "");
+  EXPECT_EQ(FileText("replay.err"), "");
 }
 
 }  // namespace

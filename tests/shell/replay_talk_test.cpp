@@ -5,10 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -30,7 +27,7 @@ constexpr int kWalkerFirst = 117, kWalkerLast = 124;  // the walker's eight pict
 void WriteBlockFont() {
   std::string font(4 + 256 * 8, char(0xFF));
   std::fill_n(font.begin() + 4 + ' ' * 8, 8, '\0');
-  std::ofstream("FONT.BIN", std::ios::binary) << font;
+  WriteFile("FONT.BIN", font);
 }
 
 int Letters(const std::string& text) {
@@ -41,17 +38,12 @@ class ReplayTalk : public WorldFolder {
  protected:
   void SetUp() override {
     WorldFolder::SetUp();
-    for (const auto& file : fs::directory_iterator(TEST_FIXTURES "/talkgame")) {
-      fs::copy_file(file.path(), file.path().filename());
-    }
+    CopyFixtures(TEST_FIXTURES "/talkgame");
     WriteSheet("TILES1.PCX");
     WriteSheet("SPRITES.PCX", kSpriteColours);
     WriteBlockFont();
   }
-  static int Run(const std::string& args) {
-    std::string command = "'" BUILD_ROOT "/tools/engine-replay' " + args + " 2>replay.err";
-    return WEXITSTATUS(std::system(command.c_str()));
-  }
+  static int Run(const std::string& args) { return RunReplay(args, "replay.err"); }
   static PngPicture Shot(const std::string& name) { return ReadPng(name); }
 
   // Pixels of the colour in one pixel row of a snapshot.
@@ -83,10 +75,6 @@ class ReplayTalk : public WorldFolder {
     return std::equal(a.pixels.begin(), a.pixels.begin() + std::ptrdiff_t(rows) * a.width,
                       b.pixels.begin());
   }
-  static std::string ReadFile(const std::string& name) {
-    std::ifstream in(name, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  }
 };
 
 TEST_F(ReplayTalk, SpaceRunsTheConversationOverTheFrozenSceneAndTheWorldGoesOnWhereItWas) {
@@ -94,7 +82,7 @@ TEST_F(ReplayTalk, SpaceRunsTheConversationOverTheFrozenSceneAndTheWorldGoesOnWh
                 "--snap 1300=page2.png --snap 1800=menu.png --snap 2300=down.png "
                 "--snap 2800=go.png --snap 3600=after.png"),
             0)
-      << ReadFile("replay.err");
+      << FileText("replay.err");
   PngPicture scene = Shot("scene.png"), page1 = Shot("page1.png"), page2 = Shot("page2.png");
   PngPicture menu = Shot("menu.png"), down = Shot("down.png"), go = Shot("go.png");
   PngPicture after = Shot("after.png");
@@ -137,8 +125,8 @@ TEST_F(ReplayTalk, CtrlInFrontOfTheGuardLogsItAndTalksOnceCtrlIsLetGo) {
   ASSERT_EQ(Run("--keys ctrl.keys --until 1500 --snap 650=held.png --snap 900=talk.png "
                 "--snap 1400=done.png"),
             0)
-      << ReadFile("replay.err");
-  EXPECT_EQ(ReadFile("DEBUG.INF"), "Talk Target: Guard; 8; GUARD.TLK; 2\r\n");
+      << FileText("replay.err");
+  EXPECT_EQ(FileText("DEBUG.INF"), "Talk Target: Guard; 8; GUARD.TLK; 2\r\n");
   EXPECT_EQ(PagerLetters(Shot("held.png")), (std::vector<int>{0, 0, 0, 0}))
       << "the conversation waits for Ctrl to be let go";
   EXPECT_EQ(PagerLetters(Shot("talk.png")), (std::vector<int>{Letters("Halt!"), 0, 0, 0}));
@@ -149,7 +137,7 @@ TEST_F(ReplayTalk, AMissingFileOfTheGameEndsTheRunWithTheReport) {
   for (const char* file : {"WHAT.TLK", "MAP1.DEF"}) {
     fs::remove(file);
     EXPECT_EQ(Run("--until 500"), 1) << file;
-    EXPECT_EQ(ReadFile("replay.err"),
+    EXPECT_EQ(FileText("replay.err"),
               std::string("engine-replay: cannot open ") + file + ": No such file or directory\n");
   }
 }

@@ -10,8 +10,6 @@
 
 namespace {
 
-namespace fs = std::filesystem;
-
 class Replay : public testing::Test {
  protected:
   CommandRun RunReplay(const std::string& args) {
@@ -20,11 +18,7 @@ class Replay : public testing::Test {
   }
   void Write(const std::string& name, const std::string& bytes) { dir_.Write(name, bytes); }
   // The smallest world: MAP1.DEF and its tile set.
-  void WriteWorld() {
-    for (const auto& file : fs::directory_iterator(TEST_FIXTURES "/world")) {
-      fs::copy_file(file.path(), dir_.path() / file.path().filename());
-    }
-  }
+  void WriteWorld() { CopyFixtures(TEST_FIXTURES "/world", dir_.path()); }
   TempFolder dir_{"replay"};
 };
 

@@ -10,8 +10,6 @@
 
 #include <csignal>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
 
@@ -81,10 +79,7 @@ class SaveGameTest : public PlayerWorldFolder {
     return EvaluateText(Str255(statement)).str();
   }
   std::string State() { return WriteSaveText(GatherSave(*game_)); }
-  static std::string SaveFile() {
-    std::ifstream in("SAVE0.SAV", std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  }
+  static std::string SaveFile() { return FileText("SAVE0.SAV"); }
   Actor& Named(const char* name) { return *ActorNamed(game_->Maps.Current().Actors, name); }
   // Plays a while on both maps: changed cells, a hidden ghost, a walker
   // mid-route, texts and numbers; the second map entered and left.
@@ -203,11 +198,10 @@ TEST_F(SaveGameTest, ScriptsSaveAndAskAtOnceAndLoadWhenTheConversationEnds) {
 
 // The saved file with one change.
 void ChangeSave(const std::string& from, const std::string& to) {
-  std::ifstream in("SAVE0.SAV", std::ios::binary);
-  std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  std::string text = FileText("SAVE0.SAV");
   std::size_t at = text.find(from);
   ASSERT_NE(at, std::string::npos) << from;
-  std::ofstream("SAVE0.SAV", std::ios::binary) << text.replace(at, from.size(), to);
+  WriteFile("SAVE0.SAV", text.replace(at, from.size(), to));
 }
 
 TEST_F(SaveGameTest, ASaveForOtherMapsIsRefusedAndTheGameGoesOnUnchanged) {

@@ -25,9 +25,7 @@ class Session : public testing::Test {
  protected:
   void SetUp() override {
     fs::create_directory(game_);
-    for (const auto& file : fs::directory_iterator(BUILD_ROOT "/game/data")) {
-      fs::copy_file(file.path(), game_ / file.path().filename());
-    }
+    CopyFixtures(BUILD_ROOT "/game/data", game_);
   }
   // engine-replay in the game's folder; the output holds standard error too.
   CommandRun Replay(const std::string& args) {

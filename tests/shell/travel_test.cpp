@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "common/fatal.h"
+#include "tests/fault_of.h"
 #include "input/keyboard.h"
 #include "platform/headless/headless.h"
 #include "script/engine.h"
@@ -245,12 +245,7 @@ TEST_F(Travel, AMapThatCannotBeEnteredIsFatalNamingTheFile) {
   for (const auto& [file, report] : cases) {
     Start();
     Eval(std::string("GoToMap(\"") + file + "\", 0, 0, 0)");
-    try {
-      Step(1);
-      ADD_FAILURE() << file;
-    } catch (const FatalError& e) {
-      EXPECT_EQ(std::string(e.what()), report);
-    }
+    EXPECT_EQ(FaultOf([&] { Step(1); }), report) << file;
   }
 }
 

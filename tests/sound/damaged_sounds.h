@@ -7,12 +7,12 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include "sound/soundfile.h"
+#include "tests/temp_folder.h"
 
 // How a case's file is made.
 enum class Made { kFile, kFolder, kNothing };
@@ -33,8 +33,8 @@ inline std::vector<std::uint8_t> TenthWav() {
 }
 
 inline std::vector<std::uint8_t> VillageTune() {
-  std::ifstream in(BUILD_ROOT "/game/data/VILLAGE.OGG", std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  std::string tune = FileText(BUILD_ROOT "/game/data/VILLAGE.OGG");
+  return {tune.begin(), tune.end()};
 }
 
 // The bytes with the one at `at` changed. The cases are made when the

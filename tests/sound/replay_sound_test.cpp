@@ -4,10 +4,6 @@
 // game that goes on, with deflint's finding for it.
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -17,34 +13,23 @@
 
 namespace {
 
-namespace fs = std::filesystem;
-
 constexpr int kWidth = 20, kHeight = 13;
 
 class SoundGame : public WorldFolder {
  protected:
   void SetUp() override {
     WorldFolder::SetUp();
-    for (const auto& file : fs::directory_iterator(TEST_FIXTURES "/soundgame")) {
-      fs::copy_file(file.path(), file.path().filename());
-    }
+    CopyFixtures(TEST_FIXTURES "/soundgame");
     WriteSheet("TILES1.PCX");
     for (const char* map : {"MAP1.MAP", "MAP2.MAP", "MAP3.MAP"}) {
       WriteBytes(map, std::vector<std::uint8_t>(kWidth * kHeight, 1));
     }
     for (const char* sound : {"TUNE.WAV", "OTHER.WAV", "DOOR.WAV", "GOOD.WAV"})
       WriteBytes(sound, TenthWav());
-    std::ofstream("FONT.BIN", std::ios::binary) << std::string(4 + 256 * 8, '\0');
-  }
-  static int Run(const std::string& command) {
-    return WEXITSTATUS(std::system((command + " >run.out 2>run.err").c_str()));
+    WriteBlankFont();
   }
   static int Replay(const std::string& args) {
-    return Run("'" BUILD_ROOT "/tools/engine-replay' --sound-log sound.log " + args);
-  }
-  static std::string ReadFile(const std::string& name) {
-    std::ifstream in(name, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    return RunReplay("--sound-log sound.log " + args, "run.err");
   }
 };
 
@@ -66,9 +51,9 @@ std::vector<LogLine> ReadLog(const std::string& text) {
 }
 
 TEST_F(SoundGame, TheTuneGoesOnWhereAMapSharesItAndMKeysMuteAndUnmute) {
-  ASSERT_EQ(Replay("--keys doors.keys --until 5000"), 0) << ReadFile("run.err");
-  std::vector<LogLine> log = ReadLog(ReadFile("sound.log"));
-  ASSERT_EQ(log.size(), 5u) << ReadFile("sound.log");
+  ASSERT_EQ(Replay("--keys doors.keys --until 5000"), 0) << FileText("run.err");
+  std::vector<LogLine> log = ReadLog(FileText("sound.log"));
+  ASSERT_EQ(log.size(), 5u) << FileText("sound.log");
   EXPECT_EQ(log[0].ms, 0);
   EXPECT_EQ(log[0].event, "music TUNE.WAV");
   // MAP2.DEF names the same tune: no line. MAP3.DEF's own tune starts as
@@ -85,14 +70,14 @@ TEST_F(SoundGame, TheTuneGoesOnWhereAMapSharesItAndMKeysMuteAndUnmute) {
   EXPECT_EQ(log[4].event, "unmute");
   EXPECT_GE(log[4].ms, 4500);
   EXPECT_LE(log[4].ms, 4515);
-  EXPECT_EQ(ReadFile("run.err"), "");
+  EXPECT_EQ(FileText("run.err"), "");
 }
 
 TEST_F(SoundGame, TheSameKeysGiveTheSameLog) {
   ASSERT_EQ(Replay("--keys doors.keys --until 5000"), 0);
-  std::string first = ReadFile("sound.log");
+  std::string first = FileText("sound.log");
   ASSERT_EQ(Replay("--keys doors.keys --until 5000"), 0);
-  EXPECT_EQ(ReadFile("sound.log"), first);
+  EXPECT_EQ(FileText("sound.log"), first);
 }
 
 class DamagedInAGame : public SoundGame, public testing::WithParamInterface<DamagedSound> {};
@@ -118,15 +103,15 @@ TEST_P(DamagedInAGame, GivesZeroTheGameGoesOnAndDeflintReportsIt) {
                             "            _expr good = PlayMusic(\"GOOD.WAV\")\n"
                             "        #endif\n"
                             "    #end\n#end\n");
-  ASSERT_EQ(Replay("--until 1000 --hash"), 0) << ReadFile("run.err");
-  EXPECT_EQ(ReadFile("sound.log"), "0 effect GOOD.WAV\n0 music GOOD.WAV\n");
-  EXPECT_EQ(ReadFile("run.err"), "");
-  EXPECT_EQ(Run("'" BUILD_ROOT "/tools/deflint' MAP1.DEF"), 1);
+  ASSERT_EQ(Replay("--until 1000 --hash"), 0) << FileText("run.err");
+  EXPECT_EQ(FileText("sound.log"), "0 effect GOOD.WAV\n0 music GOOD.WAV\n");
+  EXPECT_EQ(FileText("run.err"), "");
+  CommandRun lint = RunCommand("'" BUILD_ROOT "/tools/deflint' MAP1.DEF 2>run.err");
+  EXPECT_EQ(lint.status, 1);
   std::string finding = "the sound file " + file + " " + sound.fault;
-  std::string lint = ReadFile("run.out");
   for (int line : {4, 9, 12}) {
     std::string at = "MAP1.DEF:" + std::to_string(line) + ": " + finding;
-    EXPECT_NE(lint.find(at), std::string::npos) << at << " not in\n" << lint;
+    EXPECT_NE(lint.output.find(at), std::string::npos) << at << " not in\n" << lint.output;
   }
 }
 

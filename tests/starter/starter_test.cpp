@@ -7,10 +7,9 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 
+#include "tests/run_command.h"
 #include "tests/temp_folder.h"
 #include "tools/pngio.h"
 
@@ -23,11 +22,6 @@ class StarterGame : public testing::Test {
   void SetUp() override {
     fs::create_directories(root_ / "run");
     fs::copy(BUILD_ROOT "/game/starter", root_ / "game");
-  }
-
-  std::string Read(const fs::path& file) const {
-    std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
   }
 
   // Compares a snapshot of the run folder with the reviewed picture.
@@ -54,8 +48,8 @@ TEST_F(StarterGame, WalkingUpToTheFriendAndTalking) {
                         "' && '" BUILD_ROOT "/tools/engine-replay' --keys '" TEST_FIXTURES
                         "/talk.keys' --until 7500 --snap 3500=talk.png --snap 5000=menu.png "
                         "--snap 7000=answer.png ../game";
-  ASSERT_EQ(WEXITSTATUS(std::system(command.c_str())), 0) << command;
-  EXPECT_EQ(Read(root_ / "game" / "DEBUG.INF"), "Talk Target: Friend; 8; FRIEND.TLK; 6\r\n");
+  ASSERT_EQ(RunCommand(command).status, 0) << command;
+  EXPECT_EQ(FileText(root_ / "game" / "DEBUG.INF"), "Talk Target: Friend; 8; FRIEND.TLK; 6\r\n");
   EXPECT_FALSE(fs::exists(root_ / "run" / "DEBUG.INF"));
   for (const char* shot : {"talk.png", "menu.png", "answer.png"}) ExpectShotMatches(shot);
 }

@@ -1,8 +1,6 @@
 // pcxtool end to end: PNG to PCX and back, colour mapping, and the grid.
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -11,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/hostile/child_run.h"
 #include "tests/temp_folder.h"
 #include "tools/pcxwrite.h"
 #include "tools/pngio.h"
@@ -22,20 +21,18 @@ using Bytes = std::vector<std::uint8_t>;
 
 class PcxTool : public testing::Test {
  protected:
-  static std::string Path(const std::string& name) {
+  static const TempFolder& Folder() {
     static const TempFolder folder("pcxtool_test");
-    return folder / name;
+    return folder;
   }
+  static std::string Path(const std::string& name) { return Folder() / name; }
 
   // Runs pcxtool with the arguments; returns its exit status, keeps stderr.
   int Run(const std::string& arguments) {
     std::string command =
         std::string(BUILD_ROOT) + "/tools/pcxtool " + arguments + " 2>" + Path("stderr.txt");
     int status = std::system(command.c_str());
-    std::ifstream err(Path("stderr.txt"));
-    std::stringstream text;
-    text << err.rdbuf();
-    errors = text.str();
+    errors = FileText(Path("stderr.txt"));
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
   std::string errors;
@@ -126,36 +123,6 @@ TEST_F(PcxTool, ErrorsAndUsage) {
   EXPECT_NE(errors.find("usage:"), std::string::npos);
 }
 
-// The peak memory of a child process, and how it ended.
-struct ChildRun {
-  bool exited = false;  // ended by exit, not by a signal
-  int status = -1;      // its exit status
-  long peakKib = 0;     // its largest resident set, in KiB
-};
-
-// Runs pcxtool with the arguments, standard error to `errors`.
-ChildRun RunMeasured(const std::vector<std::string>& arguments, const std::string& errors) {
-  std::string program = std::string(BUILD_ROOT) + "/tools/pcxtool";
-  std::vector<char*> argv{program.data()};
-  std::vector<std::string> copies = arguments;
-  for (std::string& a : copies) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  pid_t pid = fork();
-  if (pid == 0) {
-    if (!std::freopen(errors.c_str(), "w", stderr)) std::_Exit(126);
-    execv(program.c_str(), argv.data());
-    std::_Exit(127);
-  }
-  ChildRun run;
-  int status = 0;
-  rusage usage{};
-  if (pid < 0 || wait4(pid, &status, 0, &usage) != pid) return run;
-  run.exited = WIFEXITED(status);
-  run.status = run.exited ? WEXITSTATUS(status) : -1;
-  run.peakKib = usage.ru_maxrss;
-  return run;
-}
-
 // A header claiming 65535 x 65535 pixels, no bytes a line, and then only
 // the palette: 897 bytes. Refused at once, in far less memory than the
 // 4 GiB the picture would take.
@@ -170,11 +137,13 @@ TEST_F(PcxTool, HugeHeaderIsRefusedWithinAMemoryBound) {
   ASSERT_EQ(file.size(), 897u);
   std::string name = Path("hostile.pcx");
   std::ofstream(name, std::ios::binary).write(reinterpret_cast<const char*>(file.data()), 897);
-  ChildRun run = RunMeasured({"topng", name, Path("hostile.png")}, Path("stderr.txt"));
-  ASSERT_TRUE(run.exited) << "pcxtool ended by a signal";
+  ChildSetup setup;
+  setup.folder = Folder().str();
+  ChildRun run = RunChild({BUILD_ROOT "/tools/pcxtool", "topng", name, Path("hostile.png")}, setup);
+  ASSERT_EQ(run.signal, 0) << "pcxtool ended by a signal";
   EXPECT_EQ(run.status, 1);
-  EXPECT_LT(run.peakKib, 100 * 1024);
-  std::ifstream err(Path("stderr.txt"));
+  EXPECT_LT(run.peakMemoryMb, 100);
+  std::istringstream err(run.errors);
   std::string line;
   std::getline(err, line);
   EXPECT_EQ(line, "pcxtool: cannot read " + name +

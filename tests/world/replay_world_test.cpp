@@ -97,9 +97,7 @@ std::vector<Painter> ActorPictures(std::uint8_t body, std::uint8_t eye) {
 }
 
 void WriteGame(const fs::path& dir) {
-  for (const auto& file : fs::directory_iterator(TEST_FIXTURES "/game")) {
-    fs::copy_file(file.path(), dir / file.path().filename());
-  }
+  CopyFixtures(TEST_FIXTURES "/game", dir);
   WriteSheet((dir / "TILES1.PCX").string(),
              {
                  [](int x, int y) -> std::uint8_t {

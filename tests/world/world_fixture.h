@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/run_command.h"
 #include "tests/temp_folder.h"
 #include "tools/pcxwrite.h"
 #include "video/blit.h"
@@ -22,6 +23,15 @@
 // with the given first colour: never 0, so every cut picture is visible.
 inline std::uint8_t SlotColour(int first, int slot) {
   return static_cast<std::uint8_t>((first + slot) % 255 + 1);
+}
+
+// Runs engine-replay with the arguments in the current folder, its standard
+// error into the file (added at its end when `append`); the exit status, or
+// -1 when it did not exit.
+inline int RunReplay(const std::string& args, const std::string& errFile, bool append = false) {
+  return RunCommand("'" BUILD_ROOT "/tools/engine-replay' " + args + (append ? " 2>>" : " 2>") +
+                    errFile)
+      .status;
 }
 
 class WorldFolder : public testing::Test {
@@ -40,6 +50,8 @@ class WorldFolder : public testing::Test {
         .write(reinterpret_cast<const char*>(bytes.data()),
                static_cast<std::streamsize>(bytes.size()));
   }
+  // A font whose every glyph is blank, for games that show text.
+  static void WriteBlankFont() { WriteText("FONT.BIN", std::string(4 + 256 * 8, '\0')); }
   // A 320x200 tile sheet: the 198 16x16 pictures on the sheet's grid,
   // picture i filled with SlotColour(first, i); colour 0 between them.
   static void WriteSheet(const std::string& name, int first = 0) {
