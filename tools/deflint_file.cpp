@@ -9,6 +9,7 @@
 #include "deffile/texthelp.h"
 #include "script/scanner.h"
 #include "script/script.h"
+#include "tools/deflint_lines.h"
 #include "tools/deflint_maps.h"
 #include "tools/deflint_sounds.h"
 
@@ -123,13 +124,11 @@ class Linter {
   // Checks every line of the tree; the faults in line order.
   std::vector<LintFault> Check(const DefTree& tree) {
     open_.assign(1, Body());
-    VisitDefLines(tree, [this](const DefLine& line, std::size_t depth) {
+    VisitFileLines(tree, [this](const DefLine& line, std::size_t number, std::size_t depth) {
       open_.resize(depth + 1);
-      ++number_;
+      number_ = number;
       CheckLine(line, open_[depth]);
-      if (line.lineClass == BuildLine) return false;  // its slot is not a line of the file
       if (TakesBody(line, open_[depth])) OpenBody(line, open_[depth]);
-      return true;
     });
     CheckSilentLoops(tree);
     if (format_ == FindFormat("map")) {

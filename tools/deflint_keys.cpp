@@ -70,9 +70,7 @@ std::string_view NearestKey(std::string_view word, std::span<const std::string_v
 
 std::vector<LintFault> CheckKeys(const DefTree& tree, const DefFormat& format) {
   std::vector<LintFault> faults;
-  std::size_t number = 0;
-  VisitDefLines(tree, [&](const DefLine& line, std::size_t) {
-    ++number;
+  VisitFileLines(tree, [&](const DefLine& line, std::size_t number, std::size_t) {
     if (IsKeyLine(line)) {
       std::string_view opener = OpenerOf(line);
       const DefBlockKeys* block = FindBlockKeys(format, opener);
@@ -81,7 +79,6 @@ std::vector<LintFault> CheckKeys(const DefTree& tree, const DefFormat& format) {
         faults.push_back({number, KeyFault(line, opener, block->keys)});
       }
     }
-    return line.lineClass != BuildLine;
   });
   return faults;
 }

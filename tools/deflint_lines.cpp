@@ -16,10 +16,8 @@ void PrintFaults(const std::string& file, const std::vector<LintFault>& faults) 
 }
 
 LineNumbers::LineNumbers(const DefTree& tree) {
-  std::size_t number = 0;
-  VisitDefLines(tree, [&](const DefLine& line, std::size_t) {
-    numbers_[&line] = ++number;
-    return line.lineClass != BuildLine;
+  VisitFileLines(tree, [this](const DefLine& line, std::size_t number, std::size_t) {
+    numbers_[&line] = number;
   });
 }
 

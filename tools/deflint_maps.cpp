@@ -28,11 +28,8 @@ struct Block {
 // counted as deflint counts lines (a build slot is no line of the file).
 std::vector<Block> BlocksOf(const DefTree& tree, std::string_view key) {
   std::vector<Block> blocks;
-  std::size_t number = 0;
-  VisitDefLines(tree, [&](const DefLine& line, std::size_t) {
-    ++number;
+  VisitFileLines(tree, [&](const DefLine& line, std::size_t number, std::size_t) {
     if (line.lineClass == BlockOpen && line.key == key) blocks.push_back({&line, number});
-    return line.lineClass != BuildLine;
   });
   return blocks;
 }

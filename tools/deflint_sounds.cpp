@@ -51,14 +51,11 @@ std::vector<std::string> NamedFiles(const DefLine& line) {
 std::vector<LintFault> CheckSoundFiles(const DefTree& tree, const std::string& file) {
   std::vector<LintFault> faults;
   std::filesystem::path folder = std::filesystem::path(file).parent_path();
-  std::size_t number = 0;
-  VisitDefLines(tree, [&](const DefLine& line, std::size_t) {
-    ++number;
+  VisitFileLines(tree, [&](const DefLine& line, std::size_t number, std::size_t) {
     for (const std::string& name : NamedFiles(line)) {
       SoundCheck check = CheckSoundFile((folder / name).string());
       if (!check.playable) faults.push_back({number, "the sound file " + name + " " + check.fault});
     }
-    return line.lineClass != BuildLine;
   });
   return faults;
 }
