@@ -18,6 +18,7 @@
 #include "deffile/defquery.h"
 #include "deffile/formats.h"
 #include "deffile/texthelp.h"
+#include "tools/defargs.h"
 #include "tools/deflint_file.h"
 #include "tools/deflint_keys.h"
 #include "tools/deflint_pictures.h"
@@ -25,7 +26,6 @@
 #include "tools/deflint_skin.h"
 #include "tools/deflint_talk.h"
 #include "tools/fonttool_font.h"
-#include "tools/toolmain.h"
 #include "ui/skin.h"
 #include "video/font.h"
 #include "world/actor.h"
@@ -161,9 +161,7 @@ class GameLint {
   // checks, the check of its keys and a look at the maps its scripts go to.
   void LoadChecked(DefTree& tree, const std::string& name, const DefFormat& format) {
     TextList kinds;
-    RegisterBlockKinds(kinds, format.kinds);
-    LoadDefFile(tree, kinds, PathOf(name));
-    ExpectTextFile(PathOf(name), "a definition file");
+    LoadToolDefFile(tree, kinds, {PathOf(name), &format, true});
     findings_.AddAll(name, LintDefFile(tree, kinds, &format, PathOf(name)));
     findings_.AddAll(name, CheckKeys(tree, format));
     for (const MapCall& call : FindMapCalls(tree)) {
