@@ -32,8 +32,7 @@ std::size_t EditDistance(std::string_view a, std::string_view b) {
 
 // The block whose body holds the line: its opener's key, "" at the top level.
 std::string_view OpenerOf(const DefLine& line) {
-  const DefLine* owner = line.parent;
-  while (owner && owner->lineClass != BlockOpen) owner = owner->parent;
+  const DefLine* owner = BlockOf(line);
   return owner ? owner->key.view() : std::string_view();
 }
 

@@ -1,5 +1,5 @@
 // deflint's findings: a fault at a line of a file, their order and how
-// they are printed, and the line numbers of a loaded tree.
+// they are printed, and the line numbers and blocks of a loaded tree.
 #pragma once
 
 #include <cstddef>
@@ -33,6 +33,10 @@ void VisitFileLines(const DefTree& tree, Visit visit) {
     return line.lineClass != BuildLine;
   });
 }
+
+// The block whose body holds the line, through any "#if" or "#while"
+// around it; none at the top level.
+const DefLine* BlockOf(const DefLine& line);
 
 // The line number of each line of a loaded tree, as VisitFileLines counts
 // them; what a walk builds in a build slot has the number of its "_build"

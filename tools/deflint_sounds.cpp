@@ -30,13 +30,6 @@ std::vector<std::string> CalledFiles(std::string_view text) {
   return files;
 }
 
-// The block the line is in, through any "#if" or "#while" around it.
-const DefLine* BlockOf(const DefLine& line) {
-  const DefLine* up = line.parent;
-  while (up && up->lineClass != BlockOpen) up = up->parent;
-  return up;
-}
-
 // The files the line names: its "Music" in a "#map" block, its calls.
 std::vector<std::string> NamedFiles(const DefLine& line) {
   const DefLine* block = line.key == "Music" ? BlockOf(line) : nullptr;
