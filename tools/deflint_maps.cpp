@@ -9,14 +9,13 @@
 #include <optional>
 
 #include "common/fatal.h"
+#include "common/gamefiles.h"
 #include "deffile/defquery.h"
 #include "deffile/formats.h"
 #include "deffile/texthelp.h"
 #include "world/mapsettings.h"
 
 namespace {
-
-constexpr std::int32_t kCellPixels = 16;
 
 // A block of the file and the line number of its opener.
 struct Block {
@@ -71,8 +70,8 @@ TargetMap ReadTarget(const std::filesystem::path& path) {
 }
 
 bool OnCell(const MapGridSize& size, std::int32_t x, std::int32_t y, std::int32_t layer) {
-  return x >= 0 && y >= 0 && x < std::int64_t{size.width} * kCellPixels &&
-         y < std::int64_t{size.height} * kCellPixels && (layer & 0xFF) < size.layers;
+  return x >= 0 && y >= 0 && x < std::int64_t{size.width} * kTileSize &&
+         y < std::int64_t{size.height} * kTileSize && (layer & 0xFF) < size.layers;
 }
 
 void CheckExit(const Block& exit, const std::string& file, std::vector<LintFault>& faults) {
