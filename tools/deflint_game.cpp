@@ -141,7 +141,7 @@ class GameLint {
   // The words of the attribute file that mean nothing; the file may be missing.
   void CheckAttributes(const std::string& file) {
     if (!checked_.insert(file).second || !Exists(file)) return;
-    std::vector<std::uint8_t> bytes = ReadFileBytes(PathOf(file), kDefFileLimit);
+    std::vector<std::uint8_t> bytes = ReadFileBytes(PathOf(file), kAttrFileLimit);
     std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
     std::size_t number = 0;
     for (std::string_view line : SplitLines(text)) {
