@@ -23,6 +23,9 @@ class FatalError : public std::runtime_error {
 
 // The most of an offending value from a file that a report quotes.
 constexpr std::size_t kExcerptBytes = 40;
+// The most of a library's report (an exception's text that is not ours)
+// that a tool's report quotes.
+constexpr std::size_t kLibraryReportBytes = 160;
 
 // A value as a report quotes it: whole when short, else its first `bytes`
 // bytes and "...", so that a huge value does not fill the report.

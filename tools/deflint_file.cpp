@@ -9,6 +9,7 @@
 #include "deffile/texthelp.h"
 #include "script/scanner.h"
 #include "script/script.h"
+#include "tools/deflint_lines.h"
 #include "tools/deflint_maps.h"
 #include "tools/deflint_sounds.h"
 
@@ -123,13 +124,11 @@ class Linter {
   // Checks every line of the tree; the faults in line order.
   std::vector<LintFault> Check(const DefTree& tree) {
     open_.assign(1, Body());
-    VisitDefLines(tree, [this](const DefLine& line, std::size_t depth) {
+    VisitFileLines(tree, [this](const DefLine& line, std::size_t number, std::size_t depth) {
       open_.resize(depth + 1);
-      ++number_;
+      number_ = number;
       CheckLine(line, open_[depth]);
-      if (line.lineClass == BuildLine) return false;  // its slot is not a line of the file
       if (TakesBody(line, open_[depth])) OpenBody(line, open_[depth]);
-      return true;
     });
     CheckSilentLoops(tree);
     if (format_ == FindFormat("map")) {
@@ -170,7 +169,6 @@ class Linter {
   void CheckLine(const DefLine& line, const Body& body) {
     CheckStray(line, body);
     if (line.lineClass == WhileLine && body.spec) CheckEndlessWhile(line);
-    if (line.key == "callnode") numbers_[&line] = number_;
     if (line.lineClass != KeywordLine && line.lineClass != PlainLine) return;
     if (!IsWordKey(line)) return;
     CheckNumber(line);
@@ -220,6 +218,7 @@ class Linter {
   // reported once, at the jump that comes first in the file.
   void CheckSilentLoops(const DefTree& tree) {
     auto [nodes, jumpOf] = CollectNodeJumps(tree);
+    LineNumbers numbers(tree);
     // Each silent node leads to one other: follow the chains once, and a
     // chain that meets itself has closed a circle.
     std::unordered_map<const DefLine*, int> state;  // 1 on the chain now followed, 2 done
@@ -233,7 +232,7 @@ class Linter {
       if (!chain.empty()) {
         const DefLine* last = JumpTarget(tree, *jumpOf.at(chain.back()));
         auto circle = std::find(chain.begin(), chain.end(), last);
-        if (circle != chain.end()) ReportSilentLoop({circle, chain.end()}, jumpOf);
+        if (circle != chain.end()) ReportSilentLoop({circle, chain.end()}, jumpOf, numbers);
       }
       for (const DefLine* node : chain) state[node] = 2;
     }
@@ -242,16 +241,17 @@ class Linter {
   // Reports the circle at its first jump in the file, naming the nodes from
   // there round to the same node again.
   void ReportSilentLoop(std::vector<const DefLine*> circle,
-                        const std::unordered_map<const DefLine*, const DefLine*>& jumpOf) {
+                        const std::unordered_map<const DefLine*, const DefLine*>& jumpOf,
+                        const LineNumbers& numbers) {
     auto first =
         std::min_element(circle.begin(), circle.end(), [&](const DefLine* a, const DefLine* b) {
-          return numbers_.at(jumpOf.at(a)) < numbers_.at(jumpOf.at(b));
+          return numbers.Of(jumpOf.at(a)) < numbers.Of(jumpOf.at(b));
         });
     std::rotate(circle.begin(), first, circle.end());
     std::string path;
     for (const DefLine* node : circle) path += Trim(node->value).str() + " -> ";
     path += Trim(circle.front()->value).str();
-    Report(numbers_.at(jumpOf.at(circle.front())),
+    Report(numbers.Of(jumpOf.at(circle.front())),
            "\"callnode\": the jumps (" + path +
                ") lead only back here without showing a line, so the conversation never ends");
   }
@@ -270,7 +270,6 @@ class Linter {
   const DefFormat* format_;
   std::vector<Body> open_;
   std::size_t number_ = 0;
-  std::unordered_map<const DefLine*, std::size_t> numbers_;  // the "callnode" lines
   std::vector<LintFault> faults_;
 };
 

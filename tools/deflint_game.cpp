@@ -18,6 +18,7 @@
 #include "deffile/defquery.h"
 #include "deffile/formats.h"
 #include "deffile/texthelp.h"
+#include "tools/defargs.h"
 #include "tools/deflint_file.h"
 #include "tools/deflint_keys.h"
 #include "tools/deflint_pictures.h"
@@ -25,7 +26,6 @@
 #include "tools/deflint_skin.h"
 #include "tools/deflint_talk.h"
 #include "tools/fonttool_font.h"
-#include "tools/toolmain.h"
 #include "ui/skin.h"
 #include "video/font.h"
 #include "world/actor.h"
@@ -141,7 +141,7 @@ class GameLint {
   // The words of the attribute file that mean nothing; the file may be missing.
   void CheckAttributes(const std::string& file) {
     if (!checked_.insert(file).second || !Exists(file)) return;
-    std::vector<std::uint8_t> bytes = ReadFileBytes(PathOf(file), kDefFileLimit);
+    std::vector<std::uint8_t> bytes = ReadFileBytes(PathOf(file), kAttrFileLimit);
     std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
     std::size_t number = 0;
     for (std::string_view line : SplitLines(text)) {
@@ -161,9 +161,7 @@ class GameLint {
   // checks, the check of its keys and a look at the maps its scripts go to.
   void LoadChecked(DefTree& tree, const std::string& name, const DefFormat& format) {
     TextList kinds;
-    RegisterBlockKinds(kinds, format.kinds);
-    LoadDefFile(tree, kinds, PathOf(name));
-    ExpectTextFile(PathOf(name), "a definition file");
+    LoadToolDefFile(tree, kinds, {PathOf(name), &format, true});
     findings_.AddAll(name, LintDefFile(tree, kinds, &format, PathOf(name)));
     findings_.AddAll(name, CheckKeys(tree, format));
     for (const MapCall& call : FindMapCalls(tree)) {

@@ -32,8 +32,7 @@ std::size_t EditDistance(std::string_view a, std::string_view b) {
 
 // The block whose body holds the line: its opener's key, "" at the top level.
 std::string_view OpenerOf(const DefLine& line) {
-  const DefLine* owner = line.parent;
-  while (owner && owner->lineClass != BlockOpen) owner = owner->parent;
+  const DefLine* owner = BlockOf(line);
   return owner ? owner->key.view() : std::string_view();
 }
 
@@ -70,9 +69,7 @@ std::string_view NearestKey(std::string_view word, std::span<const std::string_v
 
 std::vector<LintFault> CheckKeys(const DefTree& tree, const DefFormat& format) {
   std::vector<LintFault> faults;
-  std::size_t number = 0;
-  VisitDefLines(tree, [&](const DefLine& line, std::size_t) {
-    ++number;
+  VisitFileLines(tree, [&](const DefLine& line, std::size_t number, std::size_t) {
     if (IsKeyLine(line)) {
       std::string_view opener = OpenerOf(line);
       const DefBlockKeys* block = FindBlockKeys(format, opener);
@@ -81,7 +78,6 @@ std::vector<LintFault> CheckKeys(const DefTree& tree, const DefFormat& format) {
         faults.push_back({number, KeyFault(line, opener, block->keys)});
       }
     }
-    return line.lineClass != BuildLine;
   });
   return faults;
 }

@@ -1,4 +1,4 @@
-// deflint's findings and line numbers.
+// deflint's findings, line numbers and blocks.
 #include "tools/deflint_lines.h"
 
 #include <algorithm>
@@ -15,11 +15,15 @@ void PrintFaults(const std::string& file, const std::vector<LintFault>& faults) 
   }
 }
 
+const DefLine* BlockOf(const DefLine& line) {
+  const DefLine* up = line.parent;
+  while (up && up->lineClass != BlockOpen) up = up->parent;
+  return up;
+}
+
 LineNumbers::LineNumbers(const DefTree& tree) {
-  std::size_t number = 0;
-  VisitDefLines(tree, [&](const DefLine& line, std::size_t) {
-    numbers_[&line] = ++number;
-    return line.lineClass != BuildLine;
+  VisitFileLines(tree, [this](const DefLine& line, std::size_t number, std::size_t) {
+    numbers_[&line] = number;
   });
 }
 

@@ -9,14 +9,13 @@
 #include <optional>
 
 #include "common/fatal.h"
+#include "common/gamefiles.h"
 #include "deffile/defquery.h"
 #include "deffile/formats.h"
 #include "deffile/texthelp.h"
 #include "world/mapsettings.h"
 
 namespace {
-
-constexpr std::int32_t kCellPixels = 16;
 
 // A block of the file and the line number of its opener.
 struct Block {
@@ -28,11 +27,8 @@ struct Block {
 // counted as deflint counts lines (a build slot is no line of the file).
 std::vector<Block> BlocksOf(const DefTree& tree, std::string_view key) {
   std::vector<Block> blocks;
-  std::size_t number = 0;
-  VisitDefLines(tree, [&](const DefLine& line, std::size_t) {
-    ++number;
+  VisitFileLines(tree, [&](const DefLine& line, std::size_t number, std::size_t) {
     if (line.lineClass == BlockOpen && line.key == key) blocks.push_back({&line, number});
-    return line.lineClass != BuildLine;
   });
   return blocks;
 }
@@ -74,8 +70,8 @@ TargetMap ReadTarget(const std::filesystem::path& path) {
 }
 
 bool OnCell(const MapGridSize& size, std::int32_t x, std::int32_t y, std::int32_t layer) {
-  return x >= 0 && y >= 0 && x < std::int64_t{size.width} * kCellPixels &&
-         y < std::int64_t{size.height} * kCellPixels && (layer & 0xFF) < size.layers;
+  return x >= 0 && y >= 0 && x < std::int64_t{size.width} * kTileSize &&
+         y < std::int64_t{size.height} * kTileSize && (layer & 0xFF) < size.layers;
 }
 
 void CheckExit(const Block& exit, const std::string& file, std::vector<LintFault>& faults) {

@@ -6,6 +6,7 @@
 #include "deffile/texthelp.h"
 #include "script/scanner.h"
 #include "shell/world_functions.h"
+#include "tools/deflint_lines.h"
 
 namespace {
 
@@ -34,13 +35,10 @@ std::vector<std::string> MapsOf(const Str255& statement) {
 
 std::vector<MapCall> FindMapCalls(const DefTree& tree) {
   std::vector<MapCall> calls;
-  std::size_t number = 0;
-  VisitDefLines(tree, [&](const DefLine& line, std::size_t) {
-    ++number;
+  VisitFileLines(tree, [&](const DefLine& line, std::size_t number, std::size_t) {
     if (IsScriptLine(line.lineClass)) {
       for (std::string& map : MapsOf(Trim(line.value.view()))) calls.push_back({number, map});
     }
-    return line.lineClass != BuildLine;
   });
   return calls;
 }

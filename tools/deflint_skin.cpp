@@ -37,9 +37,7 @@ std::vector<LintFault> CheckSkinPieces(const DefTree& tree, PictureCache& pictur
   std::vector<LintFault> faults;
   const Image* source = nullptr;
   std::string name;
-  std::size_t number = 0;
-  VisitDefLines(tree, [&](const DefLine& line, std::size_t depth) {
-    ++number;
+  VisitFileLines(tree, [&](const DefLine& line, std::size_t number, std::size_t depth) {
     std::string fault;
     if (depth == 0 && line.key == "#image") {
       Str255 value(line.value.view());
@@ -52,7 +50,6 @@ std::vector<LintFault> CheckSkinPieces(const DefTree& tree, PictureCache& pictur
       fault = RectFault(line, source, name);
     }
     if (!fault.empty()) faults.push_back({number, fault});
-    return line.lineClass != BuildLine;
   });
   return faults;
 }

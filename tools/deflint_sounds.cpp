@@ -30,13 +30,6 @@ std::vector<std::string> CalledFiles(std::string_view text) {
   return files;
 }
 
-// The block the line is in, through any "#if" or "#while" around it.
-const DefLine* BlockOf(const DefLine& line) {
-  const DefLine* up = line.parent;
-  while (up && up->lineClass != BlockOpen) up = up->parent;
-  return up;
-}
-
 // The files the line names: its "Music" in a "#map" block, its calls.
 std::vector<std::string> NamedFiles(const DefLine& line) {
   const DefLine* block = line.key == "Music" ? BlockOf(line) : nullptr;
@@ -51,14 +44,11 @@ std::vector<std::string> NamedFiles(const DefLine& line) {
 std::vector<LintFault> CheckSoundFiles(const DefTree& tree, const std::string& file) {
   std::vector<LintFault> faults;
   std::filesystem::path folder = std::filesystem::path(file).parent_path();
-  std::size_t number = 0;
-  VisitDefLines(tree, [&](const DefLine& line, std::size_t) {
-    ++number;
+  VisitFileLines(tree, [&](const DefLine& line, std::size_t number, std::size_t) {
     for (const std::string& name : NamedFiles(line)) {
       SoundCheck check = CheckSoundFile((folder / name).string());
       if (!check.playable) faults.push_back({number, "the sound file " + name + " " + check.fault});
     }
-    return line.lineClass != BuildLine;
   });
   return faults;
 }

@@ -55,14 +55,11 @@ std::vector<LintFault> CheckTalkLinks(DefTree& tree) {
   if (!HasBlock(tree, "#node", Str255("main"))) {
     faults.push_back({1, "there is no \"#node main\", where every conversation starts"});
   }
-  std::size_t number = 0;
-  VisitDefLines(tree, [&](const DefLine& line, std::size_t) {
-    ++number;
+  VisitFileLines(tree, [&](const DefLine& line, std::size_t number, std::size_t) {
     if (line.key == "callnode" || line.key == "callmenu" || line.key == "menuitem") {
       std::string fault = MissingTarget(tree, FollowLine(tree, line));
       if (!fault.empty()) faults.push_back({number, "\"" + line.key.str() + "\" " + fault});
     }
-    return line.lineClass != BuildLine;
   });
   return faults;
 }

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <unordered_map>
 
 #include "common/fatal.h"
@@ -35,6 +36,7 @@ constexpr std::uint8_t kPsf2SequenceStart = 0xFE;
 
 constexpr std::uint8_t kGzipMagic[2] = {0x1F, 0x8B};
 constexpr std::size_t kMaxUnpackedBytes = kFontFileLimit.bytes;
+static_assert(kMaxUnpackedBytes % (1u << 20) == 0, "the report names it in whole MiB");
 constexpr std::uint8_t kPngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
 
 constexpr std::uint8_t kFontFileHeader[4] = {0x36, 0x04, 0x00, kGlyphSide};
@@ -314,7 +316,8 @@ Bytes Gunzip(const Bytes& file, const std::string& name) {
   }
   inflateEnd(&z);
   if (out.size() > kMaxUnpackedBytes)
-    Fail(name, "it unpacks to more than 16 MiB, too much for a font");
+    Fail(name, "it unpacks to more than " + std::to_string(kMaxUnpackedBytes >> 20) +
+                   " MiB, too much for a font");
   if (status != Z_STREAM_END) Fail(name, "its gzip data is damaged or cut short");
   return out;
 }

@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "common/fatal.h"
+#include "common/gamefiles.h"
 #include "world/tilemap.h"
 
 namespace {
@@ -16,8 +17,7 @@ using Json = nlohmann::json;
 // and rotated by 120 degrees on hexagonal maps. The rest is the tile number.
 constexpr std::uint64_t kFlipBits = 0xF0000000u;
 constexpr std::uint64_t kMaxGid = 0xFFFFFFFFu;
-constexpr int kMaxGroupDepth = 64;                // group layers within group layers
-constexpr std::size_t kLibraryReportBytes = 160;  // of the JSON library's reports
+constexpr int kMaxGroupDepth = 64;  // group layers within group layers
 
 class TiledReader {
  public:
@@ -219,10 +219,7 @@ void DrawSlot(TiledExport& out, const Image& image, int slot, const Palette& pal
     for (int x = 0; x < std::min<int>(image.width, kTileSize); ++x) {
       std::uint8_t index = image.pixels()[y * image.width + x];
       std::uint8_t* pixel = &out.rgba[(std::size_t(top + y) * out.imageWidth + left + x) * 4];
-      for (int c = 0; c < 3; ++c) {
-        std::uint8_t v = palette[index * 3 + c];
-        pixel[c] = static_cast<std::uint8_t>(v << 2 | v >> 4);
-      }
+      for (int c = 0; c < 3; ++c) pixel[c] = EightBitColour(palette[index * 3 + c]);
       pixel[3] = index == 0 ? 0 : 255;
     }
   }

@@ -14,8 +14,6 @@
 
 namespace {
 
-constexpr std::size_t kLibraryReportBytes = 160;  // of an exception's text that is not ours
-
 int Fail(const char* program, const std::string& report, int status) {
   std::fprintf(stderr, "%s: %s\n", program, report.c_str());
   return status;

@@ -17,9 +17,6 @@ namespace {
 
 constexpr std::uint16_t kDefaultTileAttr = kAttrAutohide;  // values 1..254 without a line
 constexpr int kLastTileValue = 255;
-// An attribute file is a few short lines; one far larger is refused rather
-// than read for ever (a device that never ends, say).
-constexpr ReadLimit kAttrFileLimit{std::size_t{1} << 20, "a tile attribute file"};
 
 // What one attribute word does: the bits it clears, then the bits it sets.
 struct AttrWord {

@@ -5,10 +5,15 @@
 #include <string_view>
 #include <vector>
 
+#include "common/fileio.h"
 #include "common/shortstring.h"
 #include "deffile/texthelp.h"
 
 #include "world/tilemap.h"
+
+// An attribute file is a few short lines; one far larger is refused rather
+// than read for ever (a device that never ends, say).
+constexpr ReadLimit kAttrFileLimit{std::size_t{1} << 20, "a tile attribute file"};
 
 // Bits of an attribute word.
 constexpr std::uint16_t kAttrWallLeft = 0x8000;    // "b_left": no entry moving right
