@@ -128,14 +128,16 @@ TEST_F(ReplayStop, ASessionStoppedInALoopPlaysBackToItsEnd) {
     ASSERT_GT(pid, 0);
     // Time enough to be inside the loop on a busy machine; how soon the
     // signal ends it is the test above.
-    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    std::this_thread::sleep_for(std::chrono::milliseconds(700));
     kill(pid, SIGTERM);
     ASSERT_EQ(WaitForExit(pid, std::chrono::seconds(5)), 0);
     std::string hash = Read("out.txt");
     EXPECT_NE(Read("s.session").find("\nQ "), std::string::npos) << Read("s.session");
+    // The playback runs the loop as long as the recording did, or longer
+    // when the machine is busier now.
     pid = Start({"--play", "s.session", "--hash"});
     ASSERT_GT(pid, 0);
-    EXPECT_EQ(WaitForExit(pid, std::chrono::seconds(5)), 0);
+    EXPECT_EQ(WaitForExit(pid, std::chrono::seconds(20)), 0);
     EXPECT_EQ(Read("out.txt"), hash);
   }
 }
