@@ -68,8 +68,8 @@ TiledImport TiledChecks::Check(const TiledMap& map) {
   }
   import_.grid.layers = static_cast<int>(import_.layerNames.size());
   if (import_.grid.layers == 0) Fail("the map has no tile layer");
-  std::stable_partition(import_.places.begin(), import_.places.end(),
-                        [](const MapPlace& place) { return place.kind != PlaceKind::kActor; });
+  std::stable_sort(import_.places.begin(), import_.places.end(),
+                   [](const MapPlace& a, const MapPlace& b) { return a.kind < b.kind; });
   return std::move(import_);
 }
 

@@ -23,7 +23,7 @@ const char* XmlFault(tinyxml2::XMLError error) {
     case tinyxml2::XML_ERROR_EMPTY_DOCUMENT:
       return "it holds no element";
     case tinyxml2::XML_ERROR_MISMATCHED_ELEMENT:
-      return "an element is closed by another one's end tag";
+      return "the element begun here is closed by another one's end tag";
     case tinyxml2::XML_ERROR_PARSING_ELEMENT:
       return "an element is damaged or not closed";
     case tinyxml2::XML_ERROR_PARSING_ATTRIBUTE:
@@ -90,7 +90,7 @@ void ReadCsv(std::string_view text, TiledLayer& layer) {
                 : entry.substr(first, entry.find_last_not_of(" \t\r\n") - first + 1);
     std::uint64_t gid = 0;
     bool isGid = ParseWhole(entry, gid) && gid <= kMaxGid;
-    layer.AddGid(isGid, gid, isGid ? "" : "\"" + Excerpt(entry) + "\"");
+    layer.AddGid(isGid, gid, isGid ? "" : entry.empty() ? "\"\"" : Excerpt(entry));
     if (comma == text.size()) return;
     start = comma + 1;
   }
