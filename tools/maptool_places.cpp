@@ -149,8 +149,8 @@ class PlaceEditor {
   std::vector<std::string> lines_;  // the file's lines without their line ends
   std::string ending_ = "\n";       // the line end of the file's first line
   LoadedDef def_;
-  std::map<std::size_t, std::string> replaced_;             // new texts of lines
-  std::set<std::size_t> removed_;                           // lines left out
+  std::map<std::size_t, std::string> replaced_;            // new texts of lines
+  std::set<std::size_t> removed_;                          // lines left out
   std::map<std::size_t, std::vector<std::string>> added_;  // lines added before a line
 };
 
@@ -216,8 +216,8 @@ void PlaceEditor::SetKey(DefLine* block, std::string_view key, const std::string
   std::string comment = CommentOf(old);
   // A blank before the comment would make a number read as 0.
   std::string gap = comment.empty() || IsNumberKey(key) ? "" : " ";
-  replaced_[index] =
-      old.substr(0, old.find_first_not_of(" \t")) + std::string(key) + " " + written + gap + comment;
+  replaced_[index] = old.substr(0, old.find_first_not_of(" \t")) + std::string(key) + " " +
+                     written + gap + comment;
 }
 
 void PlaceEditor::SetPlace(DefLine* block, const MapPlace& place) {
@@ -246,8 +246,7 @@ void PlaceEditor::AddBlock(const MapPlace& place) {
   lines.push_back(indent + "#end");
 }
 
-void PlaceEditor::SetBlocks(PlaceKind kind, const std::vector<const MapPlace*>& given,
-                            int layers) {
+void PlaceEditor::SetBlocks(PlaceKind kind, const std::vector<const MapPlace*>& given, int layers) {
   std::vector<DefLine*> blocks;
   for (DefLine* block : BlocksOf(def_, kind)) {
     if (OnMapLayers(ReadPlace(block, kind), layers)) blocks.push_back(block);
@@ -266,6 +265,7 @@ void PlaceEditor::SetBlocks(PlaceKind kind, const std::vector<const MapPlace*>& 
 void PlaceEditor::SetActors(const std::vector<const MapPlace*>& given) {
   std::vector<DefLine*> actors = BlocksOf(def_, PlaceKind::kActor);
   std::vector<std::string> names;
+  names.reserve(actors.size());
   for (DefLine* block : actors) names.push_back(ReadPlace(block, PlaceKind::kActor).name);
   std::vector<bool> moved(actors.size(), false);
   for (const MapPlace* place : given) {
@@ -372,8 +372,9 @@ std::string SetMapPlaces(std::string_view text, const std::string& name, int lay
   editor.SetActors(OfKind(places, PlaceKind::kActor, layers));
   std::string result = editor.Text();
   if (!ReadsBack(ReadMapPlaces(result, name), places, layers)) {
-    throw FatalError(name + ": the places set from Tiled would not read back as Tiled gives them;"
-                            " is a setting of theirs made by a script line?");
+    throw FatalError(name +
+                     ": the places set from Tiled would not read back as Tiled gives them;"
+                     " is a setting of theirs made by a script line?");
   }
   return result;
 }

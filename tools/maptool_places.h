@@ -23,7 +23,7 @@ struct PlaceKey {
 // One exit, spot or actor.
 struct MapPlace {
   PlaceKind kind = PlaceKind::kExit;
-  std::string name;  // an actor's Name, its Class without one; empty for exits and spots
+  std::string name;    // an actor's Name, its Class without one; empty for exits and spots
   std::int32_t x = 0;  // pixels, as the block's X and Y
   std::int32_t y = 0;
   int layer = 0;

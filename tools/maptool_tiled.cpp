@@ -228,7 +228,8 @@ Json ObjectLayer(const TiledLayer& layer, int id, int& objectId) {
   Json objects = Json::array();
   for (const TiledObject& object : layer.objectList) {
     Json properties = Json::array();
-    for (const TiledProperty& property : object.properties) properties.push_back(Property(property));
+    for (const TiledProperty& property : object.properties)
+      properties.push_back(Property(property));
     Json json = {{"id", objectId++},
                  {"name", object.name},
                  {"type", ""},
@@ -241,9 +242,9 @@ Json ObjectLayer(const TiledLayer& layer, int id, int& objectId) {
     if (!properties.empty()) json["properties"] = properties;
     objects.push_back(json);
   }
-  return {{"id", id},         {"name", layer.name}, {"type", "objectgroup"},
-          {"draworder", "index"}, {"x", 0},          {"y", 0},
-          {"opacity", 1},     {"visible", true},    {"objects", objects}};
+  return {
+      {"id", id}, {"name", layer.name}, {"type", "objectgroup"}, {"draworder", "index"}, {"x", 0},
+      {"y", 0},   {"opacity", 1},       {"visible", true},       {"objects", objects}};
 }
 
 }  // namespace
@@ -252,7 +253,8 @@ std::string WriteJsonMap(const TiledMap& map) {
   Json layers = Json::array();
   int layerId = 1, objectId = 1;
   for (const TiledLayer& layer : map.layers) {
-    layers.push_back(layer.objects ? ObjectLayer(layer, layerId, objectId) : TileLayer(layer, layerId));
+    layers.push_back(layer.objects ? ObjectLayer(layer, layerId, objectId)
+                                   : TileLayer(layer, layerId));
     ++layerId;
   }
   Json tilesets = Json::array();

@@ -237,7 +237,8 @@ std::uint8_t TiledChecks::CellValue(std::uint64_t gid, const std::string& where)
 // on the last of them.
 void TiledChecks::ReadObjects(const TiledLayer& layer) {
   int on = std::max(0, static_cast<int>(import_.layerNames.size()) - 1);
-  for (const TiledObject& object : layer.objectList) import_.places.push_back(ReadPlace(object, on));
+  for (const TiledObject& object : layer.objectList)
+    import_.places.push_back(ReadPlace(object, on));
 }
 
 MapPlace TiledChecks::ReadPlace(const TiledObject& object, int layer) const {
@@ -266,12 +267,15 @@ MapPlace TiledChecks::ReadPlace(const TiledObject& object, int layer) const {
            " in the map definition");
     }
     if (std::find(keys.begin(), keys.end(), property.name) == keys.end()) {
-      std::string known;
-      for (std::string_view key : keys) known += (known.empty() ? "" : ", ") + std::string(key);
-      Fail(where + ": the property " + Quoted(property.name) + " is none of " + known +
-           (property.name == "X" || property.name == "Y" || property.name == "Layer"
-                ? " (its place is where it stands in Tiled)"
-                : ""));
+      std::string report = where + ": the property " + Quoted(property.name) + " is none of ";
+      for (std::string_view key : keys) {
+        report += key == keys.front() ? "" : ", ";
+        report += key;
+      }
+      if (property.name == "X" || property.name == "Y" || property.name == "Layer") {
+        report += " (its place is where it stands in Tiled)";
+      }
+      Fail(report);
     }
     CheckPropertyValue(object, property);
     place.keys.push_back({property.name, property.value});
@@ -291,9 +295,8 @@ void TiledChecks::CheckPropertyValue(const TiledObject& object,
     }
     return;
   }
-  bool plain = std::none_of(property.value.begin(), property.value.end(), [](char c) {
-    return c == '"' || static_cast<unsigned char>(c) < ' ';
-  });
+  bool plain = std::none_of(property.value.begin(), property.value.end(),
+                            [](char c) { return c == '"' || static_cast<unsigned char>(c) < ' '; });
   if (!plain || property.value.size() > kMaxKeyValue) {
     Fail(where + " must be one line of at most " + std::to_string(kMaxKeyValue) +
          " characters without a double quote");
@@ -351,13 +354,14 @@ TiledFormat TiledFormatOf(const std::string& name, std::string_view text) {
   std::transform(lower.begin(), lower.end(), lower.begin(),
                  [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
   auto endsWith = [&lower](std::string_view end) {
-    return lower.size() >= end.size() && lower.compare(lower.size() - end.size(), end.size(), end) == 0;
+    return lower.size() >= end.size() &&
+           lower.compare(lower.size() - end.size(), end.size(), end) == 0;
   };
   if (endsWith(".tmx")) return TiledFormat::kTmx;
   if (endsWith(".json")) return TiledFormat::kJson;
   std::size_t first = text.find_first_not_of(" \t\r\n");
   return first != std::string_view::npos && text[first] == '<' ? TiledFormat::kTmx
-                                                                : TiledFormat::kJson;
+                                                               : TiledFormat::kJson;
 }
 
 TiledImport CheckTiledMap(const TiledMap& map, const std::string& name, bool places) {
@@ -366,7 +370,7 @@ TiledImport CheckTiledMap(const TiledMap& map, const std::string& name, bool pla
 
 TiledImport ImportTiledMap(std::string_view text, const std::string& name, bool places) {
   TiledMap map = TiledFormatOf(name, text) == TiledFormat::kTmx ? ReadTmxMap(text, name)
-                                                                 : ReadJsonMap(text, name);
+                                                                : ReadJsonMap(text, name);
   return CheckTiledMap(map, name, places);
 }
 
@@ -400,7 +404,8 @@ void DrawSlot(TiledExport& out, const Image& image, int slot, const Palette& pal
 // The object of a place, its further keys as properties.
 TiledObject PlaceObject(const MapPlace& place) {
   TiledObject object;
-  object.name = place.kind == PlaceKind::kActor ? place.name : std::string(PlaceObjectName(place.kind));
+  object.name =
+      place.kind == PlaceKind::kActor ? place.name : std::string(PlaceObjectName(place.kind));
   object.x = TiledValue::Real(place.x, std::to_string(place.x));
   object.y = TiledValue::Real(place.y, std::to_string(place.y));
   for (const PlaceKey& key : place.keys) {

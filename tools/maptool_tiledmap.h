@@ -62,10 +62,10 @@ struct TiledProperty {
 // One object of an object layer.
 struct TiledObject {
   std::string name;
-  TiledValue x, y;                          // its top-left corner, in pixels
-  std::string shape;                        // empty for a rectangle: "point", "ellipse", ...
-  std::vector<TiledProperty> properties;    // in file order
-  std::string Where() const;                // `object "NAME" at x X, y Y`, for reports
+  TiledValue x, y;                        // its top-left corner, in pixels
+  std::string shape;                      // empty for a rectangle: "point", "ellipse", ...
+  std::vector<TiledProperty> properties;  // in file order
+  std::string Where() const;              // `object "NAME" at x X, y Y`, for reports
 };
 
 // One tile or object layer, as the file gives it.
@@ -74,15 +74,15 @@ struct TiledLayer {
   std::string name;
   // A tile layer's size and data.
   TiledValue width, height;
-  std::string encoding = "csv";    // "csv" (also a plain list of numbers) or "base64"
-  std::string compression;         // none, "zlib", "gzip", ...
-  bool chunks = false;             // stored in chunks, as an infinite map's layers are
-  bool hasData = false;            // the layer has its "data"
-  bool dataFits = true;            // the data is of the kind its encoding wants
-  std::string base64;              // base64 data, decoded by the checks
+  std::string encoding = "csv";     // "csv" (also a plain list of numbers) or "base64"
+  std::string compression;          // none, "zlib", "gzip", ...
+  bool chunks = false;              // stored in chunks, as an infinite map's layers are
+  bool hasData = false;             // the layer has its "data"
+  bool dataFits = true;             // the data is of the kind its encoding wants
+  std::string base64;               // base64 data, decoded by the checks
   std::vector<std::uint32_t> gids;  // the tile numbers read, up to the first that is none
-  std::size_t count = 0;           // the entries of the data, tile numbers or not
-  std::string firstBad;            // the first entry that is no tile number, as a report quotes it
+  std::size_t count = 0;            // the entries of the data, tile numbers or not
+  std::string firstBad;             // the first entry that is no tile number, as a report quotes it
   // An object layer's objects.
   std::vector<TiledObject> objectList;
 

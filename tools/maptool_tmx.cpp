@@ -20,26 +20,17 @@ constexpr std::size_t kMaxDigits = 19;  // a whole number of more may not fit 64
 // What is wrong with a text that tinyxml2 cannot read, in words.
 const char* XmlFault(tinyxml2::XMLError error) {
   switch (error) {
-    case tinyxml2::XML_ERROR_EMPTY_DOCUMENT:
-      return "it holds no element";
+    case tinyxml2::XML_ERROR_EMPTY_DOCUMENT: return "it holds no element";
     case tinyxml2::XML_ERROR_MISMATCHED_ELEMENT:
       return "the element begun here is closed by another one's end tag";
-    case tinyxml2::XML_ERROR_PARSING_ELEMENT:
-      return "an element is damaged or not closed";
-    case tinyxml2::XML_ERROR_PARSING_ATTRIBUTE:
-      return "an attribute is damaged";
-    case tinyxml2::XML_ERROR_PARSING_TEXT:
-      return "a text is damaged";
-    case tinyxml2::XML_ERROR_PARSING_CDATA:
-      return "a CDATA section is damaged";
-    case tinyxml2::XML_ERROR_PARSING_COMMENT:
-      return "a comment is damaged";
-    case tinyxml2::XML_ERROR_PARSING_DECLARATION:
-      return "a declaration is damaged";
-    case tinyxml2::XML_ELEMENT_DEPTH_EXCEEDED:
-      return "its elements are nested too deep";
-    default:
-      return "it is damaged";
+    case tinyxml2::XML_ERROR_PARSING_ELEMENT: return "an element is damaged or not closed";
+    case tinyxml2::XML_ERROR_PARSING_ATTRIBUTE: return "an attribute is damaged";
+    case tinyxml2::XML_ERROR_PARSING_TEXT: return "a text is damaged";
+    case tinyxml2::XML_ERROR_PARSING_CDATA: return "a CDATA section is damaged";
+    case tinyxml2::XML_ERROR_PARSING_COMMENT: return "a comment is damaged";
+    case tinyxml2::XML_ERROR_PARSING_DECLARATION: return "a declaration is damaged";
+    case tinyxml2::XML_ELEMENT_DEPTH_EXCEEDED: return "its elements are nested too deep";
+    default: return "it is damaged";
   }
 }
 
@@ -117,9 +108,8 @@ class TmxReader {
 TiledMap TmxReader::Read(std::string_view text) {
   tinyxml2::XMLDocument document;
   if (document.Parse(text.data(), text.size()) != tinyxml2::XML_SUCCESS) {
-    std::string line = document.ErrorLineNum() > 0
-                           ? "line " + std::to_string(document.ErrorLineNum()) + ": "
-                           : "";
+    std::string line =
+        document.ErrorLineNum() > 0 ? "line " + std::to_string(document.ErrorLineNum()) + ": " : "";
     Fail("not an XML file: " + line + XmlFault(document.ErrorID()));
   }
   const XMLElement* map = document.RootElement();
@@ -199,7 +189,8 @@ TiledObject TmxReader::ReadObject(const XMLElement& element) {
   }
   if (element.Attribute("gid")) object.shape = "a tile";
   const XMLElement* properties = element.FirstChildElement("properties");
-  for (const XMLElement* property = properties ? properties->FirstChildElement("property") : nullptr;
+  for (const XMLElement* property = properties ? properties->FirstChildElement("property")
+                                               : nullptr;
        property; property = property->NextSiblingElement("property")) {
     // A text of more than one line is the element's text, not its value.
     const char* value = property->Attribute("value");

@@ -74,8 +74,8 @@ const std::vector<std::uint32_t> kGround = {1, 1, 1, 1, 1, 2, 3, 1, 1, 1, 1, 198
 // The Ground layer's data as base64 of the bytes, with the compression named.
 std::string Base64Ground(const Bytes& bytes, const std::string& compression) {
   std::string attribute = compression.empty() ? "" : " compression=\"" + compression + "\"";
-  return VillageTmx(kGroundCsv, "<data encoding=\"base64\"" + attribute + ">\n   " +
-                                    Base64(bytes) + "\n  </data>");
+  return VillageTmx(kGroundCsv, "<data encoding=\"base64\"" + attribute + ">\n   " + Base64(bytes) +
+                                    "\n  </data>");
 }
 
 TEST(TiledImport, TileLayersBecomeLayersAndGidsCellValues) {
@@ -247,7 +247,7 @@ TEST(TiledImport, TmxFaultsAreReportedInTheWordsOfJsonFaults) {
       {"<tileset/>", "v.tmx: not a Tiled map: the file holds no <map> element"},
   };
   for (const auto& [text, report] : cases) {
-    EXPECT_EQ(FaultOf([&] { ImportTiledMap(text, "v.tmx"); }), report) << text;
+    EXPECT_EQ(FaultOf([&text = text] { ImportTiledMap(text, "v.tmx"); }), report) << text;
   }
   auto nested = [](int levels) {
     std::string text = "<map width=\"1\" height=\"1\">";
@@ -268,14 +268,15 @@ TEST(TiledImport, BadXmlIsOneLineWithTheFileAndLine) {
       {VillageTmx("</layer>\n <objectgroup", "</data>\n <objectgroup"),
        "v.tmx: not an XML file: line 6: the element begun here is closed by another one's end"
        " tag"},
-      {VillageTmx().substr(0, 400), "v.tmx: not an XML file: line 5: an element is damaged or not closed"},
+      {VillageTmx().substr(0, 400),
+       "v.tmx: not an XML file: line 5: an element is damaged or not closed"},
       {VillageTmx("name=\"Trees\"", "name=Trees"),
        "v.tmx: not an XML file: line 14: an attribute is damaged"},
       {"", "v.tmx: not an XML file: it holds no element"},
       {"{\"width\":1}", "v.tmx: not an XML file: line 1: a text is damaged"},
   };
   for (const auto& [text, report] : cases) {
-    std::string fault = FaultOf([&] { ImportTiledMap(text, "v.tmx"); });
+    std::string fault = FaultOf([&text = text] { ImportTiledMap(text, "v.tmx"); });
     EXPECT_EQ(fault, report) << text;
     EXPECT_EQ(fault.find('\n'), std::string::npos);
   }
@@ -312,8 +313,7 @@ TEST(TiledImport, ObjectsBecomePlacesOnTheLastTileLayerBeforeThem) {
       "{\"name\":\"ToX\",\"type\":\"int\",\"value\":32},"
       "{\"name\":\"ToY\",\"type\":\"int\",\"value\":48}]}]}]}";
   TiledImport fromJson = ImportTiledMap(json, "p.json", true);
-  EXPECT_EQ(fromJson.places,
-            (std::vector<MapPlace>{expected[0], expected[3]}));
+  EXPECT_EQ(fromJson.places, (std::vector<MapPlace>{expected[0], expected[3]}));
 }
 
 TEST(TiledImport, ObjectsThatAreNoPlaceAreRefused) {
@@ -332,7 +332,8 @@ TEST(TiledImport, ObjectsThatAreNoPlaceAreRefused) {
        " an actor"},
       {friendLine, friendOpen + "<ellipse/></object>",
        std::string(friendAt) + " is an ellipse" + notRectangle},
-      {friendLine, friendOpen + "<point/></object>", std::string(friendAt) + " is a point" + notRectangle},
+      {friendLine, friendOpen + "<point/></object>",
+       std::string(friendAt) + " is a point" + notRectangle},
       {friendLine, "<object id=\"1\" name=\"Friend\" gid=\"3\" x=\"159.6\" y=\"112.3\"/>",
        std::string(friendAt) + " is a tile" + notRectangle},
       {friendLine, "<object id=\"1\" name=\"Friend\" x=\"left\" y=\"112.3\"/>",

@@ -152,7 +152,8 @@ TEST_F(MapTool, WrongCommandLinesShowTheUsage) {
             std::string::npos);
   ToolRun format = Run("export-tiled MAP1.DEF map.png");
   EXPECT_EQ(format.status, 1);
-  EXPECT_EQ(format.errors, "maptool: map.png: a Tiled map is written as .tmx or .json; name it so\n");
+  EXPECT_EQ(format.errors,
+            "maptool: map.png: a Tiled map is written as .tmx or .json; name it so\n");
   ToolRun size = Run("text x.MAP 0 2 1");
   EXPECT_EQ(size.status, 1);
   EXPECT_EQ(size.errors, "maptool: WIDTH must be 1..65535, not '0'\n");
@@ -234,10 +235,10 @@ TEST_F(MapTool, AnExportedMapHoldsWhatTiledNeedsAndThePlaces) {
   }
   // The bundled game's door is an exit object with its keys as properties.
   nlohmann::json map = nlohmann::json::parse(FileText(Path("map.json")));
-  ASSERT_EQ(Run("export-tiled " + std::string(BUILD_ROOT) + "/game/data/MAP1.DEF " +
-                Path("map.json"))
-                .status,
-            0);
+  ASSERT_EQ(
+      Run("export-tiled " + std::string(BUILD_ROOT) + "/game/data/MAP1.DEF " + Path("map.json"))
+          .status,
+      0);
   map = nlohmann::json::parse(FileText(Path("map.json")));
   bool door = false;
   for (const nlohmann::json& layer : map["layers"]) {
@@ -246,11 +247,12 @@ TEST_F(MapTool, AnExportedMapHoldsWhatTiledNeedsAndThePlaces) {
       door = true;
       EXPECT_EQ(object["x"], 16 * 24);
       EXPECT_EQ(object["y"], 16 * 10);
-      EXPECT_EQ(object["properties"],
-                nlohmann::json::parse("[{\"name\":\"Map\",\"type\":\"string\",\"value\":\"CELLAR.DEF\"},"
-                                      "{\"name\":\"ToX\",\"type\":\"int\",\"value\":160},"
-                                      "{\"name\":\"ToY\",\"type\":\"int\",\"value\":32},"
-                                      "{\"name\":\"ToLayer\",\"type\":\"int\",\"value\":1}]"));
+      EXPECT_EQ(
+          object["properties"],
+          nlohmann::json::parse("[{\"name\":\"Map\",\"type\":\"string\",\"value\":\"CELLAR.DEF\"},"
+                                "{\"name\":\"ToX\",\"type\":\"int\",\"value\":160},"
+                                "{\"name\":\"ToY\",\"type\":\"int\",\"value\":32},"
+                                "{\"name\":\"ToLayer\",\"type\":\"int\",\"value\":1}]"));
     }
   }
   EXPECT_TRUE(door);
@@ -316,7 +318,8 @@ TEST_F(MapTool, PlacesThatTiledCannotSetAreRefusedWithTheirLine) {
   // The elder's X is a "_build" line: its number in the file.
   std::size_t at = def.find("_build \"X \" + ToIntStr(16 * 8)");
   ASSERT_NE(at, std::string::npos);
-  std::size_t line = std::count(def.begin(), def.begin() + static_cast<std::ptrdiff_t>(at), '\n') + 1;
+  std::size_t line =
+      std::count(def.begin(), def.begin() + static_cast<std::ptrdiff_t>(at), '\n') + 1;
   struct Case {
     std::string from, to, report;
   };
@@ -355,12 +358,13 @@ TEST_F(MapTool, TiledItselfOpensAndSavesAnExportedMap) {
     for (const char* format : {"json", "tmx"}) {
       SCOPED_TRACE(std::string(game) + " " + format);
       const fs::path from = fs::path(BUILD_ROOT) / "game" / game;
-      std::string map = Path(std::string("map.") + format), saved = Path(std::string("saved.") + format);
+      std::string map = Path(std::string("map.") + format),
+                  saved = Path(std::string("saved.") + format);
       ASSERT_EQ(Run("export-tiled " + (from / "MAP1.DEF").string() + " " + map).status, 0);
-      ASSERT_EQ(RunCommand("QT_QPA_PLATFORM=offscreen tiled --export-map " + std::string(format) + " " +
-                           map + " " + saved + " 2>/dev/null")
-                    .status,
-                0);
+      std::string tiled = "QT_QPA_PLATFORM=offscreen tiled --export-map ";
+      tiled += format;
+      tiled.append(" ").append(map).append(" ").append(saved).append(" 2>/dev/null");
+      ASSERT_EQ(RunCommand(tiled).status, 0);
       WriteFile(Path("MAP1.DEF"), FileText((from / "MAP1.DEF").string()));
       ToolRun run = Run("import-tiled " + saved + " --map " + Path("MAP1.MAP") + " --objects " +
                         Path("MAP1.DEF"));
