@@ -7,7 +7,7 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 
-#include "tests/maptool/maptool_fixture.h"
+#include "tests/tools/maptool/maptool_fixture.h"
 #include "tests/run_command.h"
 #include "tests/temp_folder.h"
 #include "tools/maptool_source.h"
