@@ -5,9 +5,9 @@
 #include <string>
 #include <string_view>
 
+#include "common/toolmain.h"
 #include "platform/platform.h"
 #include "shell/engine.h"
-#include "tools/toolmain.h"
 
 namespace {
 

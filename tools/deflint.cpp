@@ -5,12 +5,12 @@
 #include <filesystem>
 #include <string>
 
+#include "common/toolmain.h"
 #include "deffile/deftree.h"
 #include "deffile/formats.h"
 #include "tools/defargs.h"
 #include "tools/deflint_file.h"
 #include "tools/deflint_game.h"
-#include "tools/toolmain.h"
 
 namespace {
 

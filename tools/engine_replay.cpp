@@ -20,12 +20,12 @@
 #include "common/fatal.h"
 #include "common/fileio.h"
 #include "common/textlines.h"
+#include "common/toolmain.h"
 #include "platform/headless/headless.h"
 #include "platform/platform.h"
 #include "platform/session/session.h"
 #include "shell/engine.h"
-#include "tools/pngio.h"
-#include "tools/toolmain.h"
+#include "video/pngio.h"
 
 namespace {
 

@@ -9,12 +9,12 @@
 #include <string>
 
 #include "common/fatal.h"
+#include "common/toolmain.h"
 #include "deffile/defquery.h"
 #include "deffile/deftree.h"
 #include "platform/platform.h"
 #include "talk/conversation.h"
 #include "talk/talkfile.h"
-#include "tools/toolmain.h"
 
 namespace {
 
