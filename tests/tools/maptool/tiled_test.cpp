@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
-#include "tests/maptool/maptool_fixture.h"
+#include "tests/tools/maptool/maptool_fixture.h"
 #include "tools/maptool_tiledmap.h"
 
 namespace {
