@@ -23,12 +23,18 @@ class JsonReader {
 
  private:
   [[noreturn]] void Fail(const std::string& what) const { throw FatalError(name_ + ": " + what); }
+  // A fault of the structure: reading stops, and the checks report it in its turn.
+  struct Stop {
+    std::string what;
+  };
+  [[noreturn]] static void StopAt(const std::string& what) { throw Stop{what}; }
 
   const Json& Member(const Json& object, const char* key, const std::string& owner) const;
   void ReadMap(const Json& map);
   void ReadTileSets(const Json& map);
   void ReadLayers(const Json& layers, int depth);
   void ReadTileLayer(const Json& layer);
+  static void ReadTileData(const Json& json, TiledLayer& layer);
   void ReadObjectLayer(const Json& layer);
   TiledObject ReadObject(const Json& object) const;
 
@@ -68,7 +74,9 @@ TiledMap JsonReader::Read(std::string_view text) {
   try {
     ReadMap(map);
   } catch (const Json::exception& e) {  // a member of another JSON type than Tiled writes
-    Fail("not a Tiled map: " + LibraryReport(e));
+    map_.fault = "not a Tiled map: " + LibraryReport(e);
+  } catch (const Stop& stop) {
+    map_.fault = stop.what;
   }
   return std::move(map_);
 }
@@ -76,7 +84,7 @@ TiledMap JsonReader::Read(std::string_view text) {
 const Json& JsonReader::Member(const Json& object, const char* key,
                                const std::string& owner) const {
   auto found = object.find(key);
-  if (found == object.end()) Fail(owner + " has no \"" + key + "\"");
+  if (found == object.end()) StopAt(owner + " has no \"" + key + "\"");
   return *found;
 }
 
@@ -86,26 +94,28 @@ void JsonReader::ReadMap(const Json& map) {
   map_.infinite = infinite != map.end() && *infinite == true;
   map_.width = ValueOf(map, "width");
   map_.height = ValueOf(map, "height");
+  map_.faultInTileSets = true;
   ReadTileSets(map);
+  map_.faultInTileSets = false;
   ReadLayers(Member(map, "layers", "the map"), 0);
 }
 
 void JsonReader::ReadTileSets(const Json& map) {
   auto tilesets = map.find("tilesets");
   if (tilesets == map.end()) return;
-  if (!tilesets->is_array()) Fail("\"tilesets\" is not a list");
+  if (!tilesets->is_array()) StopAt("\"tilesets\" is not a list");
   for (const Json& tileset : *tilesets) {
-    if (!tileset.is_object()) Fail("a tile set is not a JSON object");
+    if (!tileset.is_object()) StopAt("a tile set is not a JSON object");
     map_.tileSets.emplace_back().firstGid = ValueOf(tileset, "firstgid");
   }
 }
 
 // The layers in file order; a group's layers stand where the group stands.
 void JsonReader::ReadLayers(const Json& layers, int depth) {
-  if (!layers.is_array()) Fail("\"layers\" is not a list");
-  if (depth > kMaxGroupDepth) Fail(GroupsTooDeep());
+  if (!layers.is_array()) StopAt("\"layers\" is not a list");
+  if (depth > kMaxGroupDepth) StopAt(GroupsTooDeep());
   for (const Json& layer : layers) {
-    if (!layer.is_object()) Fail("a layer is not a JSON object");
+    if (!layer.is_object()) StopAt("a layer is not a JSON object");
     auto type = layer.find("type");
     if (type == layer.end()) continue;
     if (*type == "tilelayer") ReadTileLayer(layer);
@@ -114,14 +124,21 @@ void JsonReader::ReadLayers(const Json& layers, int depth) {
   }
 }
 
+// A layer is added once it is read whole: a fault met in it stops the
+// reading before it.
 void JsonReader::ReadTileLayer(const Json& json) {
-  TiledLayer& layer = map_.layers.emplace_back();
+  TiledLayer layer;
   layer.name = json.value("name", std::string());
   layer.encoding = json.value("encoding", std::string("csv"));
   layer.compression = json.value("compression", std::string());
   layer.chunks = json.contains("chunks");
   layer.width = ValueOf(json, "width");
   layer.height = ValueOf(json, "height");
+  ReadTileData(json, layer);
+  map_.layers.push_back(std::move(layer));
+}
+
+void JsonReader::ReadTileData(const Json& json, TiledLayer& layer) {
   auto data = json.find("data");
   layer.hasData = data != json.end();
   if (!layer.hasData) return;
@@ -139,16 +156,18 @@ void JsonReader::ReadTileLayer(const Json& json) {
 }
 
 void JsonReader::ReadObjectLayer(const Json& json) {
-  TiledLayer& layer = map_.layers.emplace_back();
+  TiledLayer layer;
   layer.objects = true;
   layer.name = json.value("name", std::string());
   auto objects = json.find("objects");
-  if (objects == json.end()) return;
-  if (!objects->is_array()) Fail("\"objects\" is not a list");
-  for (const Json& object : *objects) {
-    if (!object.is_object()) Fail("an object is not a JSON object");
-    layer.objectList.push_back(ReadObject(object));
+  if (objects != json.end()) {
+    if (!objects->is_array()) StopAt("\"objects\" is not a list");
+    for (const Json& object : *objects) {
+      if (!object.is_object()) StopAt("an object is not a JSON object");
+      layer.objectList.push_back(ReadObject(object));
+    }
   }
+  map_.layers.push_back(std::move(layer));
 }
 
 // A property's value as text: a whole number in digits, a text as it is.
@@ -172,9 +191,9 @@ TiledObject JsonReader::ReadObject(const Json& json) const {
   if (json.contains("gid")) object.shape = "a tile";
   auto properties = json.find("properties");
   if (properties == json.end()) return object;
-  if (!properties->is_array()) Fail("\"properties\" is not a list");
+  if (!properties->is_array()) StopAt("\"properties\" is not a list");
   for (const Json& property : *properties) {
-    if (!property.is_object()) Fail("a property is not a JSON object");
+    if (!property.is_object()) StopAt("a property is not a JSON object");
     object.properties.push_back({property.value("name", std::string()),
                                  PropertyText(Member(property, "value", "a property")),
                                  property.value("type", std::string()) == "int"});

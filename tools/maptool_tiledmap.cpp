@@ -59,6 +59,8 @@ class TiledChecks {
 
 TiledImport TiledChecks::Check(const TiledMap& map) {
   CheckMap(map);
+  if (!map.fault.empty() && map.faultInTileSets) Fail(map.fault);
+  ReadFirstGids(map);
   for (const TiledLayer& layer : map.layers) {
     if (layer.objects) {
       if (places_) ReadObjects(layer);
@@ -66,6 +68,7 @@ TiledImport TiledChecks::Check(const TiledMap& map) {
       CheckTileLayer(layer);
     }
   }
+  if (!map.fault.empty()) Fail(map.fault);
   import_.grid.layers = static_cast<int>(import_.layerNames.size());
   if (import_.grid.layers == 0) Fail("the map has no tile layer");
   std::stable_sort(import_.places.begin(), import_.places.end(),
@@ -96,7 +99,6 @@ void TiledChecks::CheckMap(const TiledMap& map) {
   }
   import_.grid.width = WholeNumber(map.width, "width", 1, kMaxMapSide, "the map");
   import_.grid.height = WholeNumber(map.height, "height", 1, kMaxMapSide, "the map");
-  ReadFirstGids(map);
 }
 
 void TiledChecks::ReadFirstGids(const TiledMap& map) {

@@ -106,6 +106,11 @@ struct TiledMap {
   int tileSize = kTileSize;  // the width and height of a tile, in pixels
   std::vector<TiledTileSet> tileSets;
   std::vector<TiledLayer> layers;  // in file order, group layers' own in their place
+  // A fault of the file's structure that its reader met and stopped at,
+  // reported where the checks come to it: before the tile sets' numbers when
+  // it was met among them, after the layers read before it otherwise.
+  std::string fault;
+  bool faultInTileSets = false;
 };
 
 // What an import gives: the cells, the tile layers' names and, when asked

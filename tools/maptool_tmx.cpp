@@ -130,13 +130,17 @@ TiledMap TmxReader::Read(std::string_view text) {
 
 // The layers in file order; a group's layers stand where the group stands.
 void TmxReader::ReadLayers(const XMLElement& parent, int depth) {
-  if (depth > kMaxGroupDepth) Fail(GroupsTooDeep());
+  if (depth > kMaxGroupDepth) {
+    map_.fault = GroupsTooDeep();  // reported by the checks in its turn
+    return;
+  }
   for (const XMLElement* child = parent.FirstChildElement(); child;
        child = child->NextSiblingElement()) {
     std::string_view kind = child->Name();
     if (kind == "layer") ReadTileLayer(*child);
     if (kind == "objectgroup") ReadObjectLayer(*child);
     if (kind == "group") ReadLayers(*child, depth + 1);
+    if (!map_.fault.empty()) return;
   }
 }
 
