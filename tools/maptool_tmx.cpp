@@ -56,7 +56,7 @@ TiledValue ValueOf(const XMLElement& element, const char* name) {
   if (*text != '\0' && *end == '\0' && std::isfinite(real)) {
     return TiledValue::Real(real, Excerpt(text));
   }
-  return TiledValue::Other(text, "\"" + Excerpt(text) + "\"");
+  return TiledValue::Other(text, Excerpt("\"" + std::string(text) + "\""));
 }
 
 std::string TextOf(const XMLElement& element, const char* name) {
