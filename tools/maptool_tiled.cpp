@@ -170,11 +170,12 @@ void JsonReader::ReadObjectLayer(const Json& json) {
   map_.layers.push_back(std::move(layer));
 }
 
-// A property's value as text: a whole number in digits, a text as it is.
+// A property's value as text: a whole number in digits, a text as it is,
+// anything else as a report quotes it.
 std::string PropertyText(const Json& value) {
   if (value.is_string()) return value.get<std::string>();
   if (value.is_number_integer()) return std::to_string(value.get<std::int64_t>());
-  return value.dump();
+  return Shown(value);
 }
 
 TiledObject JsonReader::ReadObject(const Json& json) const {
