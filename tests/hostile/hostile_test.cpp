@@ -116,9 +116,10 @@ TEST(HostileInput, NumbersBeyondADoubleAndHugeValuesAreOneShortLine) {
            kHugeWord.substr(0, 39) + "..."},
       {"tmx_huge_data",
        {"maptool", "import-tiled", "m.tmx", "o.txt"},
-       {{"m.tmx", "<map width=\"1\" height=\"1\"><layer width=\"1\" height=\"1\">"
-                  "<data encoding=\"csv\">" +
-                      std::string(kHugeWord.size(), ',') + "</data></layer></map>"}},
+       {{"m.tmx",
+         "<map width=\"1\" height=\"1\"><layer width=\"1\" height=\"1\">"
+         "<data encoding=\"csv\">" +
+             std::string(kHugeWord.size(), ',') + "</data></layer></map>"}},
        1,
        "maptool: m.tmx: layer \"\": \"data\" must be a list of 1 tile numbers"},
       {"source_huge_word",
