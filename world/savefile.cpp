@@ -459,8 +459,9 @@ void ReadAnims(Reader& r, SavedMap& map) {
 // far: a map under two names is one map twice.
 void ReadMap(Reader& r, SaveData& save, std::set<std::string>& paths) {
   SavedMap map;
-  map.file = FileName(r, r.Expect("#map", 1).tokens[0]);
-  if (!paths.insert(*GamePath(map.file)).second) r.Fail("the map \"" + map.file + "\" twice");
+  std::string_view name = r.Expect("#map", 1).tokens[0];
+  map.file = FileName(r, name);
+  if (!paths.insert(*GamePath(map.file)).second) r.Fail("the map " + std::string(name) + " twice");
   ReadSize(r, map);
   if (r.PeekKey() == "#cells") ReadCells(r, map);
   while (r.PeekKey() == "Actor") map.actors.push_back(ReadActor(r, r.Expect("Actor", -1)));

@@ -19,6 +19,7 @@
 #include "shell/travel.h"
 #include "shell/world_functions.h"
 #include "tests/shell/player_fixture.h"
+#include "tests/shell/round_trip.h"
 #include "world/cells.h"
 
 namespace {
@@ -78,6 +79,7 @@ class Travel : public PlayerWorldFolder {
     for (int i = 0; i < n; ++i) {
       WorldStep(game_->Maps.Current());
       EndWorldStep(*game_);
+      ExpectSavesAndLoadsBack(*game_);
     }
   }
   static std::string Eval(const std::string& statement) {
@@ -331,9 +333,9 @@ TEST_F(Travel, EveryNameOfAMapsFileIsThatOneMapUnderItsFirstName) {
   double loads = Var("loads");
   ASSERT_GT(loads, 0);
   EXPECT_EQ(Eval("SetCell(0, 3, 3, 9)"), "0.00");
-  for (const char* name : {"COUNTED.DEF", "sub/../COUNTED.DEF", ".//COUNTED.DEF",
-                           "sub/./../COUNTED.DEF", "none/../COUNTED.DEF", "LINKED.DEF",
-                           "HARD.DEF", "sub/../LINKED.DEF"}) {
+  for (const char* name :
+       {"COUNTED.DEF", "sub/../COUNTED.DEF", ".//COUNTED.DEF", "sub/./../COUNTED.DEF",
+        "none/../COUNTED.DEF", "LINKED.DEF", "HARD.DEF", "sub/../LINKED.DEF"}) {
     Eval("GoToMap(\"MAP1.DEF\", 32, 48, 0)");
     Step(1);
     ASSERT_EQ(Eval("MapFile"), "MAP1.DEF");
@@ -361,7 +363,8 @@ TEST_F(Travel, NamesOutsideTheGameFolderAreRefusedByGoToMapAndExits) {
   // until the player has stepped off it and on again.
   Start(32, 48,
         "#map\n  Width 20\n  Height 13\n  #actor\n    Class Player\n    X 32\n    Y 48\n"
-        "  #end\n  #exit\n    X 48\n    Y 48\n    Map \"" + own + "\"\n  #end\n#end\n");
+        "  #end\n  #exit\n    X 48\n    Y 48\n    Map \"" +
+            own + "\"\n  #end\n#end\n");
   testing::internal::CaptureStderr();
   Hold({kKeyRight});
   Step(16);
