@@ -10,6 +10,7 @@
 
 #include "common/gamepath.h"
 
+#include "common/gamefiles.h"
 #include "deffile/texthelp.h"
 #include "script/engine.h"
 #include "shell/engine.h"
