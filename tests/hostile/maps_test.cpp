@@ -1,6 +1,7 @@
 // Saves from someone else that name maps outside the game folder, or one
 // map under many spellings: each is refused as a damaged save with one
-// line naming it, the game goes on, and memory stays within the bound.
+// line naming it, the game goes on, and memory stays within the bound; and
+// a game that goes to one map under ever new names holds it once.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -95,6 +96,30 @@ TEST(HostileSave, MapsOutsideTheFolderOrUnderManySpellingsAreRefusedAndTheGameGo
     EXPECT_LT(run.peakMemoryMb, kMemoryBoundMb);
     EXPECT_EQ(folder.Read("SAVE0.SAV"), c.save) << "the save is left as it was";
   }
+}
+
+// The bundled game whose first map goes to itself on every arrival under a
+// new name ("d1.00/../MAP1.DEF", "d2.00/../MAP1.DEF", ... each folder
+// there), 25 arrivals a second: one map all along, where each name used to
+// load the map again (541 MB after 80 s).
+TEST(HostileMaps, AMapGoneToUnderANewNameOnEveryArrivalIsLoadedOnce) {
+  TempFolder folder("hostile_spellings");
+  for (const auto& file : std::filesystem::directory_iterator(BUILD_ROOT "/game/data"))
+    std::filesystem::copy(file.path(), folder / file.path().filename().string());
+  folder.Write("MAP1.DEF",
+               Replaced(folder.Read("MAP1.DEF"), "    #on_enter\n",
+                        "    #on_enter\n        _expr n = n + 1\n"
+                        "        _expr go = GoToMap(\"d\" + n + \"/../MAP1.DEF\", 320, 480, 1)\n"));
+  for (int n = 1; n <= 2100; ++n)
+    std::filesystem::create_directory(folder / ("d" + std::to_string(n) + ".00"));
+  ChildSetup setup;
+  setup.folder = folder.str();
+  if (!kAddressSanitizer) setup.memoryLimitMb = kMemoryLimitMb;
+  ChildRun run = RunChild({kReplay, "--until", "80000"}, setup);
+  EXPECT_EQ(run.signal, 0);
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.errors, "");
+  EXPECT_LT(run.peakMemoryMb, kMemoryBoundMb);
 }
 
 }  // namespace
