@@ -12,10 +12,10 @@
 // The name as a path inside the game folder, in its one spelling: its "."
 // parts, each part followed by "..", and repeated "/" taken out
 // ("./MAP2.DEF" and "sub/../MAP2.DEF" are "MAP2.DEF", "sub//MAP2.DEF" is
-// "sub/MAP2.DEF"). None for a name that cannot be a file of
-// the folder: an empty or absolute one, one whose ".." climbs above the
-// folder, and one that ends in "/" or leaves no part. The map set, travel
-// and the save reader all name maps through it.
+// "sub/MAP2.DEF"). None for a name that cannot be a file of the folder: an
+// empty or absolute one, one whose ".." climbs above the folder, and one
+// that ends in "/" or leaves no part. The map set, travel, the save reader
+// and deflint all name maps through it.
 std::optional<std::string> GamePath(std::string_view name);
 
 // Where a file lies on its file system: two names of one file (a link, or

@@ -8,9 +8,8 @@
 #include <optional>
 #include <string>
 
-#include "common/gamepath.h"
-
 #include "common/gamefiles.h"
+#include "common/gamepath.h"
 #include "deffile/texthelp.h"
 #include "script/engine.h"
 #include "shell/engine.h"

@@ -154,9 +154,8 @@ class GameLint {
     }
   }
 
-  // Checks a map later, once.
-  // A map outside the game folder is never read: the engine refuses it,
-  // and the exit or call that names it is reported where it stands.
+  // Checks a map later, once. A map outside the game folder is never read:
+  // the engine refuses it, and the exit or call naming it is reported there.
   void QueueMap(const std::string& name) {
     if (GamePath(name)) maps_.push_back(name);
   }

@@ -25,7 +25,7 @@
 //
 // A TEXT is quoted and escaped (EncodeSaveText), a VALUE is "n" and the
 // double's 64 bits in hex or "t" and a TEXT. Tokens are parted by one blank.
-// Every map name lies inside the game folder, and no two name one file.
+// Every map name lies inside the game folder, and no two spell one path.
 #include "world/savefile.h"
 
 #include <algorithm>
