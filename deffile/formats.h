@@ -14,7 +14,7 @@ inline constexpr std::string_view kMapBlockKinds[] = {
     "Walk", "Script", "Solid", "MoveDelay", "#on_move/#end", "#tileanim/#end", "Frame",
     // Read only when a file holds them, after everything above.
     "Name", "#exit/#end", "Map", "ToX", "ToY", "ToLayer", "#on_enter/#end", "Title", "Music",
-    "#spot/#end"};
+    "#spot/#end", "#on_step/#end", "CentreSmallMap"};
 
 // The talk file's kinds, in registration order.
 inline constexpr std::string_view kTalkBlockKinds[] = {
@@ -44,13 +44,17 @@ inline constexpr std::string_view kMapTopKeys[] = {"#map"};
 inline constexpr std::string_view kMapKeys[] = {
     "Width",           "Height",      "Layers",      "MainLayer", "MapFileName",
     "TileSetFileName", "SpriteSet_0", "SpriteSet_1", "#actor",    "#tileanim",
-    "#exit",           "#on_enter",   "Title",       "Music",     "#spot"};
+    "#exit",           "#on_enter",   "Title",       "Music",     "#spot",
+    "CentreSmallMap"};
 inline constexpr std::string_view kActorKeys[] = {"X",          "Y",         "Layer",    "Sprite",
                                                   "StartFrame", "Class",     "Walk",     "Script",
                                                   "Solid",      "MoveDelay", "#on_move", "Name"};
 inline constexpr std::string_view kTileAnimKeys[] = {"Frame"};
 inline constexpr std::string_view kExitKeys[] = {"X", "Y", "Layer", "Map", "ToX", "ToY", "ToLayer"};
-inline constexpr std::string_view kSpotKeys[] = {"X", "Y", "Layer", "Name", "Script"};
+// The settings of a "#spot" block in the order its reader looks them up,
+// then its script block.
+inline constexpr std::string_view kSpotKeys[] = {"X",    "Y",      "Layer",
+                                                 "Name", "Script", "#on_step"};
 // Script blocks run their directives only; no key of theirs is read.
 inline constexpr std::span<const std::string_view> kScriptBlockKeys{};
 inline constexpr DefBlockKeys kMapBlockKeys[] = {{"", kMapTopKeys},
@@ -60,7 +64,8 @@ inline constexpr DefBlockKeys kMapBlockKeys[] = {{"", kMapTopKeys},
                                                  {"#exit", kExitKeys},
                                                  {"#spot", kSpotKeys},
                                                  {"#on_move", kScriptBlockKeys},
-                                                 {"#on_enter", kScriptBlockKeys}};
+                                                 {"#on_enter", kScriptBlockKeys},
+                                                 {"#on_step", kScriptBlockKeys}};
 
 inline constexpr std::string_view kTalkTopKeys[] = {"#node", "#menu"};
 inline constexpr std::string_view kNodeKeys[] = {"\\", "callnode", "callmenu", "endconv"};

@@ -70,11 +70,13 @@ void TalkOnSpace(Game& game) {
 }
 
 // One world step on the current map, then whatever ends it: a move asked
-// for, or an exit walked onto.
+// for, or a spot or an exit walked onto, and a load that a spot asked for.
 void StepWorld(Game& game) {
+  std::optional<PlayerPlace> before = PlayerPlaceNow(game);
   WorldStep(game.Maps.Current());
   if (MakeAskedLoad(game)) return;
-  EndWorldStep(game);
+  EndWorldStep(game, before);
+  MakeAskedLoad(game);
 }
 
 // The first map with everything it names, the game's name from it, then

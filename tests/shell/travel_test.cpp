@@ -77,8 +77,9 @@ class Travel : public PlayerWorldFolder {
   }
   void Step(int n = 1) {
     for (int i = 0; i < n; ++i) {
+      std::optional<PlayerPlace> before = PlayerPlaceNow(*game_);
       WorldStep(game_->Maps.Current());
-      EndWorldStep(*game_);
+      EndWorldStep(*game_, before);
       ExpectSavesAndLoadsBack(*game_);
     }
   }
