@@ -89,11 +89,19 @@ struct DefFormat {
   std::span<const std::string_view> kinds;       // block kinds in registration order
   std::span<const std::string_view> tokenNames;  // file name settings read as one token
   std::span<const DefBlockKeys> blockKeys;       // the keys of each kind of block
+  bool readByLookups;                            // its readers search a loaded tree
 };
 
 // The keys of the format's blocks that open with the opener ("" for the
 // top level), or none when such blocks are not checked.
 const DefBlockKeys* FindBlockKeys(const DefFormat& format, std::string_view opener);
+
+// Whether the format's readers find the settings of the blocks that open
+// with the opener ("" for the top level) by lookups: a search compares the
+// first line of such a body by its key and never carries it out. Script
+// blocks (whose list of keys is empty) are run whole and carry out their
+// first line too; a format read line by line (the skin) has no lookups.
+bool SearchedByLookups(const DefFormat& format, std::string_view opener);
 
 // The format of that name, or none.
 const DefFormat* FindFormat(std::string_view name);
