@@ -20,6 +20,7 @@
 #include "deffile/formats.h"
 #include "deffile/texthelp.h"
 #include "tools/defargs.h"
+#include "tools/deflint_case.h"
 #include "tools/deflint_file.h"
 #include "tools/deflint_keys.h"
 #include "tools/deflint_pictures.h"
@@ -111,10 +112,20 @@ class GameLint {
     return findings_.Print([this](const std::string& file) { return PathOf(file); });
   }
 
+  // The talk file alone, printed under the name given.
+  std::size_t RunTalk(const std::string& name, const std::string& given) {
+    Guarded(name, [&] { CheckTalk(name, true); });
+    return findings_.Print([&](const std::string& file) {
+      return file == name ? given : PathOf(file);
+    });
+  }
+
   std::string PathOf(std::string_view name) const {
     return (folder_ / std::string(name)).lexically_normal().string();
   }
   bool Exists(std::string_view name) const { return FileExists(PathOf(name)); }
+  // The hint for a missing file named in another letter case than on disk.
+  std::string Hint(std::string_view name) const { return CaseHint(folder_, name); }
   Findings& findings() { return findings_; }
   PictureCache& pictures() { return pictures_; }
 
@@ -133,7 +144,9 @@ class GameLint {
   // required, and an actor's Ctrl does nothing (reported where it is named).
   void CheckTalk(const std::string& file, bool required) {
     if (!checked_.insert(file).second || (!required && !Exists(file))) return;
-    if (!Exists(file)) return findings_.Add(file, 1, "the file does not exist: the engine stops");
+    if (!Exists(file)) {
+      return findings_.Add(file, 1, "the file does not exist: the engine stops" + Hint(file));
+    }
     DefTree tree;
     LoadChecked(tree, file, *FindFormat("talk"));
     findings_.AddAll(file, CheckTalkLinks(tree));
@@ -174,7 +187,8 @@ class GameLint {
       } else {
         findings_.Add(
             name, call.number,
-            "GoToMap(" + Quoted(call.map) + ", ...) names no map of the game, so it does nothing");
+            "GoToMap(" + Quoted(call.map) + ", ...) names no map of the game, so it does nothing" +
+                Hint(call.map));
       }
     }
   }
@@ -184,7 +198,9 @@ class GameLint {
   void CheckFont() {
     std::error_code error;
     std::uintmax_t bytes = std::filesystem::file_size(PathOf(kFontFile), error);
-    if (error) return findings_.Add(kFontFile, 1, "the font does not exist: the engine stops");
+    if (error) {
+      return findings_.Add(kFontFile, 1, "the font does not exist: the engine stops" + Hint(kFontFile));
+    }
     std::string size = "the font has " + std::to_string(bytes) + " bytes, a whole one " +
                        std::to_string(fonttool::kFontFileBytes);
     if (bytes < fonttool::kFontFileBytes) {
@@ -230,6 +246,10 @@ class MapCheck {
          actor = FindAgain(cursor)) {
       CheckActor(actor);
     }
+    for (DefLine* spot = FindLine(cursor, block_->children, "#spot", false); spot;
+         spot = FindAgain(cursor)) {
+      CheckScript(spot);
+    }
     FollowExits();
   }
 
@@ -265,7 +285,8 @@ class MapCheck {
     if (error) {
       if (named)
         Fault(At("MapFileName"),
-              "the cell file " + cells.str() + " does not exist, so the map is empty");
+              "the cell file " + cells.str() + " does not exist, so the map is empty" +
+                  game_.Hint(cells.view()));
       return;
     }
     if (bytes == size.cells()) return;
@@ -297,11 +318,17 @@ class MapCheck {
   void CheckActor(DefLine* actor) {
     CheckSprite(actor);
     CheckRoute(actor);
-    Str255 script = StripQuotes(GetValue(actor, "Script").view());
+    CheckScript(actor);
+  }
+
+  // The talk file of an actor or a spot, which Ctrl in front of it runs.
+  void CheckScript(DefLine* block) {
+    Str255 script = StripQuotes(GetValue(block, "Script").view());
     if (script.empty()) return;
     if (!game_.Exists(script.view())) {
-      Fault(At("Script", actor),
-            "the talk file " + script.str() + " does not exist, so Ctrl does nothing");
+      Fault(At("Script", block),
+            "the talk file " + script.str() + " does not exist, so Ctrl does nothing" +
+                game_.Hint(script.view()));
     } else {
       game_.Guarded(script.str(), [&] { game_.CheckTalk(script.str(), false); });
     }
@@ -372,3 +399,8 @@ void GameLint::CheckMap(const std::string& name) {
 }  // namespace
 
 std::size_t LintGame(const std::string& folder) { return GameLint(folder).Run(); }
+
+std::size_t LintTalkFile(const std::string& file) {
+  std::filesystem::path path(file);
+  return GameLint(path.parent_path()).RunTalk(path.filename().string(), file);
+}

@@ -13,3 +13,10 @@
 // a fault of a whole file that no line names is given at its line 1.
 // Returns the number of faults.
 std::size_t LintGame(const std::string& folder);
+
+// Checks one talk file as the walk above checks every talk file, the
+// folder it lies in taken as the game's: its own faults, its keys, its
+// jumps and the maps its GoToMap calls name (which are not checked in
+// turn). Prints the faults as LintGame does, FILE as given; returns their
+// number.
+std::size_t LintTalkFile(const std::string& file);

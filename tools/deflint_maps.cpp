@@ -14,6 +14,8 @@
 #include "deffile/defquery.h"
 #include "deffile/formats.h"
 #include "deffile/texthelp.h"
+#include "tools/deflint_case.h"
+#include "tools/deflint_walls.h"
 #include "world/mapsettings.h"
 
 namespace {
@@ -75,7 +77,29 @@ bool OnCell(const MapGridSize& size, std::int32_t x, std::int32_t y, std::int32_
          y < std::int64_t{size.height} * kTileSize && (layer & 0xFF) < size.layers;
 }
 
-void CheckExit(const Block& exit, const std::string& file, std::vector<LintFault>& faults) {
+std::string Place(std::int32_t x, std::int32_t y) {
+  return "(" + std::to_string(x) + ", " + std::to_string(y) + ")";
+}
+
+// A block's own place: X, Y and Layer as its lines give them.
+struct OwnPlace {
+  std::int32_t x, y, layer;
+};
+
+OwnPlace OwnPlaceOf(const Block& block) {
+  return {OwnNumber(*block.line, "X"), OwnNumber(*block.line, "Y"),
+          OwnNumber(*block.line, "Layer")};
+}
+
+void CheckExit(const Block& exit, const std::string& file, MapWalls& walls,
+               std::vector<LintFault>& faults) {
+  std::string name = std::filesystem::path(file).filename().string();
+  OwnPlace own = OwnPlaceOf(exit);
+  std::string wall = walls.WallAt(file, name, own.x, own.y, own.layer);
+  if (!wall.empty()) {
+    faults.push_back({exit.number, "the exit's own place " + wall +
+                                       ", so the player never walks onto the exit"});
+  }
   std::optional<Str255> written = OwnValue(*exit.line, "Map");
   std::string target =
       written ? FileNameOf(written->view()).str() : std::filesystem::path(file).filename().string();
@@ -84,20 +108,59 @@ void CheckExit(const Block& exit, const std::string& file, std::vector<LintFault
                                        " lies outside the game folder: the engine refuses it"});
     return;
   }
-  TargetMap map = ReadTarget(std::filesystem::path(file).parent_path() / target);
+  std::filesystem::path folder = std::filesystem::path(file).parent_path();
+  TargetMap map = ReadTarget(folder / target);
   if (!map.size) {
-    faults.push_back({exit.number, "the exit's map " + target + " " + map.fault});
+    faults.push_back({exit.number, "the exit's map " + target + " " + map.fault + CaseHint(folder, target)});
     return;
   }
   std::int32_t x = OwnNumber(*exit.line, "ToX"), y = OwnNumber(*exit.line, "ToY");
   std::int32_t layer = OwnNumber(*exit.line, "ToLayer");
-  if (OnCell(*map.size, x, y, layer)) return;
+  if (OnCell(*map.size, x, y, layer)) {
+    wall = walls.WallAt(folder / target, target, x, y, layer);
+    if (!wall.empty()) faults.push_back({exit.number, "the exit puts the player into a wall: " + wall});
+    return;
+  }
   faults.push_back({exit.number, "the exit's place (" + std::to_string(x) + ", " +
                                      std::to_string(y) + ") on layer " +
                                      std::to_string(layer & 0xFF) + " is on no cell of " + target +
                                      " (" + std::to_string(map.size->width) + " by " +
                                      std::to_string(map.size->height) + " cells, layers 0 to " +
                                      std::to_string(map.size->layers - 1) + ")"});
+}
+
+// Whether the block's own body has a line with the key.
+bool Has(const DefLine& block, std::string_view key) { return OwnValue(block, key).has_value(); }
+
+// A spot does something when Ctrl reads it or the player steps on it: it
+// lies on a cell of its own map, and the player can step onto a spot with
+// an "#on_step" block.
+void CheckSpot(const Block& spot, const std::string& file, const TargetMap& own, MapWalls& walls,
+               std::vector<LintFault>& faults) {
+  bool steps = Has(*spot.line, "#on_step");
+  if (!steps && !Has(*spot.line, "Script")) {
+    faults.push_back({spot.number,
+                      "the spot has neither a Script line nor an \"#on_step\" block, so it does "
+                      "nothing"});
+  }
+  if (!own.size) return;  // the map's own fault
+  OwnPlace place = OwnPlaceOf(spot);
+  std::string name = std::filesystem::path(file).filename().string();
+  if (!OnCell(*own.size, place.x, place.y, place.layer)) {
+    faults.push_back({spot.number, "the spot's place " + Place(place.x, place.y) + " on layer " +
+                                       std::to_string(place.layer & 0xFF) + " is on no cell of " +
+                                       name + " (" + std::to_string(own.size->width) + " by " +
+                                       std::to_string(own.size->height) + " cells, layers 0 to " +
+                                       std::to_string(own.size->layers - 1) +
+                                       "), so nothing ever finds it"});
+    return;
+  }
+  std::string wall = steps ? walls.WallAt(file, name, place.x, place.y, place.layer) : "";
+  if (!wall.empty()) {
+    faults.push_back({spot.number, "the spot's place " + wall +
+                                       ", so the player never steps on it and its \"#on_step\" "
+                                       "never runs"});
+  }
 }
 
 // The first actor of a name: its line, and whether a Name setting gave it.
@@ -127,7 +190,10 @@ void CheckNames(const DefTree& tree, std::vector<LintFault>& faults) {
 
 std::vector<LintFault> CheckMapLinks(const DefTree& tree, const std::string& file) {
   std::vector<LintFault> faults;
-  for (const Block& exit : BlocksOf(tree, "#exit")) CheckExit(exit, file, faults);
+  MapWalls walls;
+  for (const Block& exit : BlocksOf(tree, "#exit")) CheckExit(exit, file, walls, faults);
+  TargetMap own = ReadTarget(file);
+  for (const Block& spot : BlocksOf(tree, "#spot")) CheckSpot(spot, file, own, walls, faults);
   CheckNames(tree, faults);
   return faults;
 }
