@@ -11,6 +11,7 @@
 #include "common/fatal.h"
 #include "common/gamefiles.h"
 #include "common/gamepath.h"
+#include "deffile/defline.h"
 #include "deffile/defquery.h"
 #include "deffile/formats.h"
 #include "deffile/texthelp.h"
@@ -81,21 +82,28 @@ std::string Place(std::int32_t x, std::int32_t y) {
   return "(" + std::to_string(x) + ", " + std::to_string(y) + ")";
 }
 
-// A block's own place: X, Y and Layer as its lines give them.
+// A place that a block's own lines give, 0 for a key it lacks.
 struct OwnPlace {
   std::int32_t x, y, layer;
 };
 
-OwnPlace OwnPlaceOf(const Block& block) {
-  return {OwnNumber(*block.line, "X"), OwnNumber(*block.line, "Y"),
-          OwnNumber(*block.line, "Layer")};
+// The place the keys give, when the block's own lines say it: none when a
+// directive among them ("_build", "#if", ...) may make or change it, which
+// only the engine's walk can tell.
+std::optional<OwnPlace> WrittenPlace(const DefLine& block, std::string_view x, std::string_view y,
+                                     std::string_view layer) {
+  for (const DefLine* line = block.children.first; line; line = line->next) {
+    if (IsDirective(line->lineClass)) return std::nullopt;
+    if (line == block.children.last) break;
+  }
+  return OwnPlace{OwnNumber(block, x), OwnNumber(block, y), OwnNumber(block, layer)};
 }
 
 void CheckExit(const Block& exit, const std::string& file, MapWalls& walls,
                std::vector<LintFault>& faults) {
   std::string name = std::filesystem::path(file).filename().string();
-  OwnPlace own = OwnPlaceOf(exit);
-  std::string wall = walls.WallAt(file, name, own.x, own.y, own.layer);
+  std::optional<OwnPlace> own = WrittenPlace(*exit.line, "X", "Y", "Layer");
+  std::string wall = own ? walls.WallAt(file, name, own->x, own->y, own->layer) : "";
   if (!wall.empty()) {
     faults.push_back({exit.number, "the exit's own place " + wall +
                                        ", so the player never walks onto the exit"});
@@ -117,7 +125,8 @@ void CheckExit(const Block& exit, const std::string& file, MapWalls& walls,
   std::int32_t x = OwnNumber(*exit.line, "ToX"), y = OwnNumber(*exit.line, "ToY");
   std::int32_t layer = OwnNumber(*exit.line, "ToLayer");
   if (OnCell(*map.size, x, y, layer)) {
-    wall = walls.WallAt(folder / target, target, x, y, layer);
+    bool written = WrittenPlace(*exit.line, "ToX", "ToY", "ToLayer").has_value();
+    wall = written ? walls.WallAt(folder / target, target, x, y, layer) : "";
     if (!wall.empty()) faults.push_back({exit.number, "the exit puts the player into a wall: " + wall});
     return;
   }
@@ -143,8 +152,9 @@ void CheckSpot(const Block& spot, const std::string& file, const TargetMap& own,
                       "the spot has neither a Script line nor an \"#on_step\" block, so it does "
                       "nothing"});
   }
-  if (!own.size) return;  // the map's own fault
-  OwnPlace place = OwnPlaceOf(spot);
+  std::optional<OwnPlace> written = WrittenPlace(*spot.line, "X", "Y", "Layer");
+  if (!own.size || !written) return;  // the map's own fault, or a place that scripts make
+  const OwnPlace& place = *written;
   std::string name = std::filesystem::path(file).filename().string();
   if (!OnCell(*own.size, place.x, place.y, place.layer)) {
     faults.push_back({spot.number, "the spot's place " + Place(place.x, place.y) + " on layer " +
