@@ -6,6 +6,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
+
 namespace {
 
 // Opens the file as the descriptor `fd` of the child; false on failure.
@@ -37,12 +39,14 @@ bool Redirect(int fd, const std::string& name, int flags) {
 
 ChildRun RunChild(const std::vector<std::string>& argv, const ChildSetup& setup) {
   ChildRun run;
+  auto start = std::chrono::steady_clock::now();
   pid_t pid = fork();
   if (pid == 0) StartChild(argv, setup);
   if (pid < 0) return run;
   int status = 0;
   rusage usage{};
   if (wait4(pid, &status, 0, &usage) != pid) return run;
+  run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   run.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
   run.peakMemoryMb = usage.ru_maxrss / 1024;  // given in KiB
