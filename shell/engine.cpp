@@ -69,7 +69,6 @@ void TalkOnSpace(Game& game) {
   MakeAskedMove(game);
 }
 
-
 // Sets a flag of the game for as long as it lives.
 class Raised {
  public:

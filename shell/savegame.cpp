@@ -148,11 +148,9 @@ void ReadSlot(Game& game, int slot, StagedLoad& staged) {
   } catch (const FatalError& e) {
     throw Refusal{{kUnreadable, e.what()}};
   }
-  SaveReadResult read =
-      ReadSaveText({reinterpret_cast<const char*>(bytes.data()), bytes.size()},
-                   [&game, &staged](const SavedMap& header) {
-                     return StageMap(game, staged.maps, header);
-                   });
+  SaveReadResult read = ReadSaveText(
+      {reinterpret_cast<const char*>(bytes.data()), bytes.size()},
+      [&game, &staged](const SavedMap& header) { return StageMap(game, staged.maps, header); });
   if (!read.data) throw Refusal{read.fault};
   staged.data = std::move(*read.data);
 }
@@ -235,7 +233,9 @@ int TickUnderWay(const Game& game) { return game.TickUnderWay ? 1 : 0; }
 std::uint16_t NextTickPhase(const Game& game) {
   return static_cast<std::uint16_t>(game.TickPhase + TickUnderWay(game));
 }
-std::int64_t NextTickMs(const Game& game) { return game.ElapsedMs + TickUnderWay(game) * kMsPerTick; }
+std::int64_t NextTickMs(const Game& game) {
+  return game.ElapsedMs + TickUnderWay(game) * kMsPerTick;
+}
 
 // The tune and the effects as the save holds them; a save without a tune
 // plays the current map's own.

@@ -538,7 +538,8 @@ SaveData ReadAll(Reader& r, const SaveMapLookup& lookup) {
   ReadVariables(r, save);
   std::unordered_set<std::string> names;
   while (!r.AtEnd()) ReadMap(r, save, names, lookup);
-  if (!names.contains(save.current)) r.Fail("the current map \"" + save.current + "\" has no block");
+  if (!names.contains(save.current))
+    r.Fail("the current map \"" + save.current + "\" has no block");
   return save;
 }
 

@@ -89,7 +89,7 @@ struct SaveData {
   std::optional<SavedPlace> putAt;  // where the player was put, until it moves off
   std::optional<SavedMove> move;    // made as soon as the save is loaded
   ScriptValue lastResult;
-  bool muted = false;                    // all sound silenced (the M key)
+  bool muted = false;  // all sound silenced (the M key)
   // The tune playing, empty for none; none in a save made before the tune
   // was kept (the current map's own tune plays then).
   std::optional<std::string> music;

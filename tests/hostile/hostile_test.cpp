@@ -239,7 +239,8 @@ std::string LargestMapsSave() {
     save += "#map \"MAP" + std::to_string(map) +
             ".DEF\"\n    Size 8192 8192 1\n    Visible 1 1 1 1\n    #cells\n"
             "        Runs 67108864x0\n    #end\n";
-    for (int slot = 198; slot <= 254; ++slot) save += "    Anim " + std::to_string(slot) + " 0 0 -\n";
+    for (int slot = 198; slot <= 254; ++slot)
+      save += "    Anim " + std::to_string(slot) + " 0 0 -\n";
     save += "#end\n";
   }
   return save;

@@ -37,8 +37,8 @@ constexpr int kMessageTop = 150;  // the message window lies below
 // Plays the keys with a snapshot at every moment, named PREFIX-MS.png,
 // and the sound log PREFIX.log.
 void Play(const std::string& keys, const std::string& prefix, const Span& span = kShort) {
-  std::string args = "--keys " + keys + " --until " + std::to_string(span.end) +
-                     " --sound-log " + prefix + ".log";
+  std::string args =
+      "--keys " + keys + " --until " + std::to_string(span.end) + " --sound-log " + prefix + ".log";
   for (int ms : span.Moments())
     args += " --snap " + std::to_string(ms) + "=" + prefix + "-" + std::to_string(ms) + ".png";
   ASSERT_EQ(RunReplay(args, "replay.err", true), 0) << FileText("replay.err");
@@ -129,8 +129,7 @@ class ReplaySaveSound : public TwoMapGame {
   void SetUp() override {
     TwoMapGame::SetUp();
     WriteGame(TEST_FIXTURES "/savesound");
-    for (const char* name : {"VILLAGE.WAV", "CELLAR.WAV", "TENTH.WAV"})
-      WriteBytes(name, Tenths(1));
+    for (const char* name : {"VILLAGE.WAV", "CELLAR.WAV", "TENTH.WAV"}) WriteBytes(name, Tenths(1));
     WriteBytes("LONG.WAV", Tenths(25));
   }
 };

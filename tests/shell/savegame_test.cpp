@@ -83,7 +83,9 @@ class SaveGameTest : public PlayerWorldFolder {
     }
   }
   // Ticks as the frame loop processes them, a world step on every fourth.
-  void Tick(int n) { ProcessTicks(*game_, n, TickActions{[this] { StepWorld(*game_); }, nullptr}); }
+  void Tick(int n) {
+    ProcessTicks(*game_, n, TickActions{[this] { StepWorld(*game_); }, nullptr});
+  }
   static std::string Eval(const std::string& statement) {
     return EvaluateText(Str255(statement)).str();
   }
@@ -221,8 +223,7 @@ TEST_F(SaveGameTest, ASaveFromOnMoveIsTakenWhenTheStepEndsAndPlaysOnExactly) {
     EXPECT_EQ(Named(name).StepCount, CurrentPlayer(*game_)->StepCount) << name;
   EXPECT_EQ(GlobalScriptEngine().FindVariable("saved").number, 1);
   EXPECT_NE(saved.find("    Music \"CELLAR.WAV\"\n"), std::string::npos) << saved;
-  EXPECT_NE(saved.find("    Effects 2490 2490 2490 2490 2490 2490 2490 2490\n"),
-            std::string::npos)
+  EXPECT_NE(saved.find("    Effects 2490 2490 2490 2490 2490 2490 2490 2490\n"), std::string::npos)
       << saved;
 
   // The game goes on a while: the effects end, the short ones get voices.
@@ -253,10 +254,12 @@ TEST_F(SaveGameTest, ASaveOrALoadDuringATickCountsThatTickAsOver) {
   // A conversation on the tick, and what is asked in it made at its end.
   auto onSpace = [this](const char* statement) {
     Hold({kKeySpace});
-    ProcessTicks(*game_, 1, {[this] { StepWorld(*game_); }, [this, statement] {
-                               Eval(statement);
-                               MakeAskedLoad(*game_);
-                             }});
+    ProcessTicks(*game_, 1,
+                 {[this] { StepWorld(*game_); },
+                  [this, statement] {
+                    Eval(statement);
+                    MakeAskedLoad(*game_);
+                  }});
     Hold({});
   };
   constexpr int kOn = 200;

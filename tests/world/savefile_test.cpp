@@ -195,8 +195,8 @@ TEST(SaveFile, DamagedFilesAreRefusedWithTheirReason) {
       {"no end of line", WriteSaveText(Sample()) + "#map", "The save is damaged.", "no end"},
       {"muted neither 0 nor 1", Changed("Muted 1", "Muted 2"), "The save is damaged.",
        "out of range"},
-      {"tune without a name", Changed("Music \"CELLAR.OGG\"", "Music \"\""),
-       "The save is damaged.", "empty or too long"},
+      {"tune without a name", Changed("Music \"CELLAR.OGG\"", "Music \"\""), "The save is damaged.",
+       "empty or too long"},
       {"effect of no time", Changed("Effects 1 ", "Effects 0 "), "The save is damaged.",
        "out of range"},
       {"effect beyond any sound", Changed("Effects 1 ", "Effects 4503599627370497 "),
@@ -266,8 +266,7 @@ TEST(SaveFile, EachMapIsLookedUpOnceBeforeItsCells) {
   ASSERT_TRUE(ReadSaveText(WriteSaveText(Sample()), game).data);
   EXPECT_EQ(asked, (std::vector<std::string>{"MAP1.DEF 3", "MAP2.DEF 1"}));
   asked.clear();
-  SaveReadResult read =
-      ReadSaveText(Changed("#map \"MAP2.DEF\"", "#map \"MAP1.DEF\""), game);
+  SaveReadResult read = ReadSaveText(Changed("#map \"MAP2.DEF\"", "#map \"MAP1.DEF\""), game);
   EXPECT_EQ(read.fault.message, "The save is damaged.");
   EXPECT_EQ(asked, std::vector<std::string>{"MAP1.DEF 3"});
 }
