@@ -15,7 +15,7 @@
 
 #include "sound/soundfile.h"
 #include "tests/shell/two_map_game.h"
-#include "tools/pngio.h"
+#include "video/pngio.h"
 
 namespace {
 
