@@ -117,8 +117,9 @@ void WriteGame(Writer& w, const SaveData& save) {
   w.Line(1, "Muted", save.muted ? "1" : "0");
   if (save.music) w.Line(1, "Music", save.music->empty() ? "-" : EncodeSaveText(*save.music));
   std::string effects;
-  for (std::int64_t left : save.effectsLeftMs) effects += " " + std::to_string(left);
-  w.Line(1, "Effects", effects.empty() ? effects : effects.substr(1));
+  for (std::int64_t left : save.effectsLeftMs)
+    effects += (effects.empty() ? "" : " ") + std::to_string(left);
+  w.Line(1, "Effects", effects);
   w.Line(0, kEnd);
   w.Line(0, "#variables");
   for (const SavedVariable& v : save.variables)
