@@ -6,11 +6,13 @@
 #include <memory>
 #include <new>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "common/fatal.h"
 #include "common/fileio.h"
+#include "common/gamepath.h"
 #include "deffile/texthelp.h"
 #include "input/keyboard.h"
 #include "script/engine.h"
@@ -89,6 +91,7 @@ struct StagedMap {
 struct StagedLoad {
   SaveData data;
   std::vector<StagedMap> maps;  // as data.maps
+  std::set<FileNode> files;     // of the maps staged, while they exist
   Palette palette{};            // of the current map's tile set
 };
 
@@ -110,17 +113,15 @@ std::unique_ptr<TileMap> LoadApart(const std::string& file) {
   return map;
 }
 
-SaveMapShape ShapeOf(const TileMap& map) {
-  SaveMapShape shape{map.Width, map.Height, map.Layers, map.Actors.Members.size(), {}};
-  for (int i = 0; i < kAnimSlotCount; ++i)
-    shape.animFrames[i] = map.Anims[kFirstAnimSlot + i].frames.size();
-  return shape;
-}
-
 // Stages the map a save's block names, as the save's reader asks, and
 // gives its shape: the game's map when it holds it with the file's cells,
-// else the map loaded apart (a map that cannot be loaded: no shape).
-SaveMapAnswer StageMap(Game& game, std::vector<StagedMap>& maps, const SavedMap& header) {
+// else the map loaded apart (a map that cannot be loaded: no shape). A
+// second name of a file staged already (two links to one file) is
+// refused before anything is loaded for it.
+SaveMapAnswer StageMap(Game& game, StagedLoad& load, const SavedMap& header) {
+  std::optional<FileNode> node = IdentifyGameFile(*GamePath(header.file)).node;
+  if (node && !load.files.insert(*node).second)
+    return {std::nullopt, header.file + ": a second name of a map the save holds"};
   StagedMap staged;
   staged.running = game.Maps.Find(header.file);
   // A map changed since it was loaded no longer has the file's cells.
@@ -132,8 +133,8 @@ SaveMapAnswer StageMap(Game& game, std::vector<StagedMap>& maps, const SavedMap&
       return {std::nullopt, e.what()};
     }
   }
-  SaveMapShape shape = ShapeOf(staged.Map());
-  maps.push_back(std::move(staged));
+  SaveMapShape shape = MapShape(staged.Map());
+  load.maps.push_back(std::move(staged));
   return {shape, {}};
 }
 
@@ -150,7 +151,7 @@ void ReadSlot(Game& game, int slot, StagedLoad& staged) {
   }
   SaveReadResult read = ReadSaveText(
       {reinterpret_cast<const char*>(bytes.data()), bytes.size()},
-      [&game, &staged](const SavedMap& header) { return StageMap(game, staged.maps, header); });
+      [&game, &staged](const SavedMap& header) { return StageMap(game, staged, header); });
   if (!read.data) throw Refusal{read.fault};
   staged.data = std::move(*read.data);
 }
@@ -163,7 +164,7 @@ StagedLoad Stage(Game& game, int slot) {
   for (std::size_t i = 0; i < data.maps.size(); ++i) {
     if (data.maps[i].file == data.current) current = &staged.maps[i].Map();
   }
-  if (data.move && !FileExists(data.move->file))
+  if (data.move && !FileExists(*GamePath(data.move->file)))
     throw Refusal{{std::string(kSaveForOtherMaps), data.move->file + ": no such file"}};
   try {
     LoadPalette(staged.palette, current->TileSetFileName.view());
@@ -315,10 +316,9 @@ std::string SlotFileName(int slot) { return "SAVE" + std::to_string(slot) + ".SA
 
 SaveData GatherSave(Game& game) {
   SaveData save;
-  for (const MapSet::Entry& entry : game.Maps.Entries()) {
-    if (entry.map.get() == &game.Maps.Current()) save.current = entry.name;
+  save.current = game.Maps.CurrentName();
+  for (const MapSet::Entry& entry : game.Maps.Entries())
     save.maps.push_back(GatherMap(entry.name, *entry.map));
-  }
   save.tickPhase = NextTickPhase(game);
   save.muted = game.Sound.Muted();
   save.music = game.Sound.Music();
@@ -343,6 +343,13 @@ bool SaveToSlot(Game& game, int slot) {
   }
   try {
     std::string text = WriteSaveText(GatherSave(game));
+    // Only what the reader takes back is written.
+    if (text.size() > kMaxSaveBytes) {
+      Refuse(game, file,
+             {kNotSaved, "the save would be larger than " + std::to_string(kMaxSaveBytes) +
+                             " bytes, more than a save may hold"});
+      return false;
+    }
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
     WriteFileSafely(file, std::vector<std::uint8_t>(bytes, bytes + text.size()));
     return true;

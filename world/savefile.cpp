@@ -15,7 +15,7 @@
 //   #variables
 //       Var TEXT VALUE                one per variable, in creation order
 //   #end
-//   #map TEXT                         one per map entered, in order
+//   #map TEXT                         one per map used, in order
 //       Size WIDTH HEIGHT LAYERS
 //       Visible V0 V1 V2 V3
 //       #cells                        only for a map whose cells changed
@@ -27,6 +27,7 @@
 //
 // A TEXT is quoted and escaped (EncodeSaveText), a VALUE is "n" and the
 // double's 64 bits in hex or "t" and a TEXT. Tokens are parted by one blank.
+// Every map name lies inside the game folder, and no two spell one path.
 // Each map block is checked against the game's map of its name as soon as
 // its size has been read, so that nothing larger than the game's own maps
 // is built.
@@ -38,6 +39,7 @@
 #include <stdexcept>
 #include <unordered_set>
 
+#include "common/gamepath.h"
 #include "script/variables.h"
 
 namespace {
@@ -242,9 +244,10 @@ class Reader {
   std::string_view ExpectRaw(std::string_view key);
   std::string Text(std::string_view token) const;
   ScriptValue Value(std::string_view token) const;
+  // Any place an actor can hold: its pixels wrap at 32 bits as it walks.
   SavedPlace Place(const std::vector<std::string_view>& t, std::size_t at) const {
-    return {static_cast<std::int32_t>(Int(t[at], -kFarOffMap, kFarOffMap)),
-            static_cast<std::int32_t>(Int(t[at + 1], -kFarOffMap, kFarOffMap)),
+    return {static_cast<std::int32_t>(Int(t[at], INT32_MIN, INT32_MAX)),
+            static_cast<std::int32_t>(Int(t[at + 1], INT32_MIN, INT32_MAX)),
             static_cast<std::uint8_t>(Int(t[at + 2], 0, 255))};
   }
 
@@ -332,9 +335,11 @@ ScriptValue Reader::Value(std::string_view token) const {
   return MakeNumber(std::bit_cast<double>(bits));
 }
 
+// A map's file name, which must name a file inside the game folder.
 std::string FileName(const Reader& r, std::string_view token) {
   std::string name = r.Text(token);
-  if (name.empty() || name.size() > kMaxFileNameBytes) r.Fail("a file name empty or too long");
+  if (name.empty() || name.size() > kMaxFileNameBytes) r.Fail("a map file name empty or too long");
+  if (!GamePath(name)) r.Fail("the map " + std::string(token) + " lies outside the game folder");
   return name;
 }
 
@@ -343,10 +348,15 @@ int ReadVersion(Reader& r) {
   return static_cast<int>(r.Int(line.tokens[0], 0, 1 << 30));
 }
 
-// "Music TEXT" or "Music -": the tune, or none.
+// "Music TEXT" or "Music -": the tune, or none. A tune is named as the
+// script or the map named it.
 std::string ReadMusic(Reader& r) {
   std::string_view token = r.Expect("Music", 1).tokens[0];
-  return token == "-" ? std::string() : FileName(r, token);
+  if (token == "-") return {};
+  std::string name = r.Text(token);
+  if (name.empty() || name.size() > kMaxFileNameBytes)
+    r.Fail("a tune's file name empty or too long");
+  return name;
 }
 
 // "Effects MS ...": the time left of each effect sounding.
@@ -508,13 +518,16 @@ void ReadAnims(Reader& r, SavedMap& map, const SaveMapShape& shape) {
   }
 }
 
-// One map block. Its name is looked up in the game (a second block of one
-// name refused first) as soon as its size is known, before its cells.
-void ReadMap(Reader& r, SaveData& save, std::unordered_set<std::string>& names,
+// One "#map" block. `paths` holds the one spelling of every map read so
+// far: a map under two names is one map twice. Its name is looked up in
+// the game (a second block of one map refused first) as soon as its size
+// is known, before its cells.
+void ReadMap(Reader& r, SaveData& save, std::unordered_set<std::string>& paths,
              const SaveMapLookup& lookup) {
   SavedMap map;
-  map.file = FileName(r, r.Expect("#map", 1).tokens[0]);
-  if (!names.insert(map.file).second) r.Fail("the map \"" + map.file + "\" twice");
+  std::string_view name = r.Expect("#map", 1).tokens[0];
+  map.file = FileName(r, name);
+  if (!paths.insert(*GamePath(map.file)).second) r.Fail("the map " + std::string(name) + " twice");
   ReadSize(r, map);
   SaveMapShape shape = ShapeOf(lookup(map), map);
   if (r.PeekKey() == "#cells") ReadCells(r, map);
@@ -523,6 +536,17 @@ void ReadMap(Reader& r, SaveData& save, std::unordered_set<std::string>& names,
   r.Expect(kEnd, 0);
   if (map.actors.size() != shape.actors) OtherMaps(map, std::string(kActorsDiffer));
   save.maps.push_back(std::move(map));
+}
+
+// The current map by the name of its block.
+void FindCurrent(const Reader& r, SaveData& save) {
+  std::optional<std::string> path = GamePath(save.current);
+  for (const SavedMap& map : save.maps) {
+    if (GamePath(map.file) != path) continue;
+    save.current = map.file;
+    return;
+  }
+  r.Fail("the current map \"" + save.current + "\" has no block");
 }
 
 SaveData ReadAll(Reader& r, const SaveMapLookup& lookup) {
@@ -537,10 +561,9 @@ SaveData ReadAll(Reader& r, const SaveMapLookup& lookup) {
   SaveData save;
   ReadGame(r, save);
   ReadVariables(r, save);
-  std::unordered_set<std::string> names;
-  while (!r.AtEnd()) ReadMap(r, save, names, lookup);
-  if (!names.contains(save.current))
-    r.Fail("the current map \"" + save.current + "\" has no block");
+  std::unordered_set<std::string> paths;
+  while (!r.AtEnd()) ReadMap(r, save, paths, lookup);
+  FindCurrent(r, save);
   return save;
 }
 
@@ -566,6 +589,13 @@ std::string EncodeSaveNumber(double number) {
   std::string out(16, '0');
   for (int i = 15; i >= 0; --i, bits >>= 4) out[i] = HexDigit(static_cast<unsigned>(bits));
   return out;
+}
+
+SaveMapShape MapShape(const TileMap& map) {
+  SaveMapShape shape{map.Width, map.Height, map.Layers, map.Actors.Members.size(), {}};
+  for (int i = 0; i < kAnimSlotCount; ++i)
+    shape.animFrames[i] = map.Anims[kFirstAnimSlot + i].frames.size();
+  return shape;
 }
 
 std::string WriteSaveText(const SaveData& save) {
