@@ -13,9 +13,11 @@
 #include "deffile/formats.h"
 #include "deffile/texthelp.h"
 #include "tools/maptool_source.h"
+#include "tools/deflint_lines.h"
 #include "tools/maptool_tiled.h"
 #include "tools/pngio.h"
 #include "tools/toolmain.h"
+#include "tools/walkbound.h"
 #include "world/tilemap.h"
 
 namespace {
@@ -231,6 +233,21 @@ std::filesystem::path TileSetPicture(const std::filesystem::path& json) {
   return picture.replace_filename(json.stem().string() + "-tiles.png");
 }
 
+// Loads the map as the engine does, its walks bounded: a loop that the
+// engine's walk never leaves is refused, naming its line.
+void LoadBounded(TileMap& map, const std::string& name) {
+  ToolWalkBound bound;
+  try {
+    LoadMap(map, name);
+  } catch (const FatalError&) {
+    if (!bound.EndlessLoop()) throw;  // else what the cut walks read is at fault
+  }
+  if (const DefLine* loop = bound.EndlessLoop()) {
+    throw FatalError(name + ":" + std::to_string(LineNumbers(map.Tree).Of(loop)) + ": " +
+                     EndlessLoopReport(*loop) + ": the engine never finishes loading the map");
+  }
+}
+
 // Loads the map from its definition's folder, where the names it holds
 // are found, and writes it for Tiled.
 int ExportTiled(const Arguments& args) {
@@ -242,7 +259,7 @@ int ExportTiled(const Arguments& args) {
   fs::path picture = TileSetPicture(json);
   fs::current_path(def.parent_path());
   TileMap map;
-  LoadMap(map, def.filename().string());
+  LoadBounded(map, def.filename().string());
   Palette palette{};
   LoadPalette(palette, map.TileSetFileName.view());
   TiledExport out = ExportTiledMap(map, palette, picture.filename().string());
