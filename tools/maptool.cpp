@@ -234,8 +234,9 @@ std::filesystem::path TileSetPicture(const std::filesystem::path& json) {
 }
 
 // Loads the map as the engine does, its walks bounded: a loop that the
-// engine's walk never leaves is refused, naming its line.
-void LoadBounded(TileMap& map, const std::string& name) {
+// engine's walk never leaves is refused, naming its line of the file
+// `shown` (the name as the command line gives it).
+void LoadBounded(TileMap& map, const std::string& name, const std::string& shown) {
   ToolWalkBound bound;
   try {
     LoadMap(map, name);
@@ -243,7 +244,7 @@ void LoadBounded(TileMap& map, const std::string& name) {
     if (!bound.EndlessLoop()) throw;  // else what the cut walks read is at fault
   }
   if (const DefLine* loop = bound.EndlessLoop()) {
-    throw FatalError(name + ":" + std::to_string(LineNumbers(map.Tree).Of(loop)) + ": " +
+    throw FatalError(shown + ":" + std::to_string(LineNumbers(map.Tree).Of(loop)) + ": " +
                      EndlessLoopReport(*loop) + ": the engine never finishes loading the map");
   }
 }
@@ -259,7 +260,7 @@ int ExportTiled(const Arguments& args) {
   fs::path picture = TileSetPicture(json);
   fs::current_path(def.parent_path());
   TileMap map;
-  LoadBounded(map, def.filename().string());
+  LoadBounded(map, def.filename().string(), args.plain[0]);
   Palette palette{};
   LoadPalette(palette, map.TileSetFileName.view());
   TiledExport out = ExportTiledMap(map, palette, picture.filename().string());
