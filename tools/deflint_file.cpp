@@ -130,7 +130,8 @@ class Linter {
     });
     CheckSilentLoops(tree);
     if (format_ == FindFormat("map")) {
-      for (LintFault& fault : CheckMapLinks(tree, file_, sizes_)) Report(fault.number, fault.message);
+      for (LintFault& fault : CheckMapLinks(tree, file_, sizes_))
+        Report(fault.number, fault.message);
     }
     for (LintFault& fault : CheckSoundFiles(tree, file_)) Report(fault.number, fault.message);
     SortFaults(faults_);

@@ -203,8 +203,9 @@ class GameLint {
     std::string written = "GoToMap(" + Quoted(call.map) + ", ...)";
     std::optional<std::string> target = NameInFolder(call.map);
     if (!target) {
-      return findings_.Add(file, call.number,
-                           written + " names a map outside the game's folder: the engine refuses it");
+      return findings_.Add(
+          file, call.number,
+          written + " names a map outside the game's folder: the engine refuses it");
     }
     if (!Exists(*target)) {
       return findings_.Add(file, call.number,

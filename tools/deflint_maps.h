@@ -41,5 +41,4 @@ std::string PlaceFault(const MapGridSize& size, const std::string& map, std::int
 // Checks the map definition loaded from the named file. A target map, and
 // the file's own size for the exits' own places, are read from the file's
 // folder through `sizes`; nothing of the loaded tree is walked.
-std::vector<LintFault> CheckMapLinks(const DefTree& tree, const std::string& file,
-                                     MapSizes& sizes);
+std::vector<LintFault> CheckMapLinks(const DefTree& tree, const std::string& file, MapSizes& sizes);

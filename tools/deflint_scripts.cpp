@@ -38,8 +38,8 @@ std::vector<Token> TokensOf(const Str255& statement) {
 // The number written from the token at `at` on (a minus and a NUMBER, or a
 // NUMBER) when GoToMap takes it as a whole number within the bounds; `at`
 // moves past it.
-std::optional<std::int32_t> WholeAt(const std::vector<Token>& tokens, std::size_t& at,
-                                    double low, double high) {
+std::optional<std::int32_t> WholeAt(const std::vector<Token>& tokens, std::size_t& at, double low,
+                                    double high) {
   bool minus = at < tokens.size() && tokens[at].code == '-';
   std::size_t number = at + (minus ? 1 : 0);
   if (number >= tokens.size() || tokens[number].code != NUMBER) return std::nullopt;

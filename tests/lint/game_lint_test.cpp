@@ -156,7 +156,8 @@ const Case kCases[] = {
      "WHAT.TLK:5: GoToMap(\"MAP1.DEF\", 16, 192, 1) puts the player on no cell: the place (16, "
      "192) on layer 1 is on no cell of MAP1.DEF (20 by 12 cells, layers 0 to 2)\n"},
     {"GoToMapOnALayerItsMapLacks",
-     {{"FRIEND.TLK", "Have fun!\n", "Have fun!\n_expr gone = GoToMap(\"./MAP1.DEF\", 16, 16, 3)\n"}},
+     {{"FRIEND.TLK", "Have fun!\n",
+       "Have fun!\n_expr gone = GoToMap(\"./MAP1.DEF\", 16, 16, 3)\n"}},
      "FRIEND.TLK:18: GoToMap(\"./MAP1.DEF\", 16, 16, 3) puts the player on no cell: the place "
      "(16, 16) on layer 3 is on no cell of ./MAP1.DEF (20 by 12 cells, layers 0 to 2)\n"},
     {"GoToMapOutsideTheGameFolder",
@@ -165,7 +166,8 @@ const Case kCases[] = {
      "refuses it\n"},
     {"ExitOffTheCellGrid",
      {{"MAP1.DEF", "    #end\n#end", OwnExit("        X 17\n        Y 32\n")}},
-     "MAP1.DEF:31: the exit's own place (17, 32) is off the cell grid (X and Y multiples of 16), so "
+     "MAP1.DEF:31: the exit's own place (17, 32) is off the cell grid (X and Y multiples of 16), "
+     "so "
      "only a player walking through that pixel takes it\n"},
     {"ExitBeyondItsMap",
      {{"MAP1.DEF", "    #end\n#end", OwnExit("        X 320\n")}},

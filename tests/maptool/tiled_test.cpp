@@ -91,7 +91,8 @@ TEST(TiledImport, RefusesWhatTheEngineCannotShow) {
       {"\"width\":4\n}", "\"width\":0\n}",
        "v.json: the map: \"width\" must be a whole number 1..65535, not 0"},
       {"\"width\":4\n}", "\"width\":{\"a\":[1,{}],\"b\":\"x\"}\n}",
-       "v.json: the map: \"width\" must be a whole number 1..65535, not {\"a\":[1,{}],\"b\":\"x\"}"},
+       "v.json: the map: \"width\" must be a whole number 1..65535, not "
+       "{\"a\":[1,{}],\"b\":\"x\"}"},
       {"\"name\":\"Ground\"", "\"name\":7",
        "v.json: not a Tiled map: type must be string, but is number"},
       {"\"height\":3,\n \"infinite\"", "\"height\":3,, \"infinite\"",
@@ -111,7 +112,8 @@ TEST(TiledImport, RefusesWhatTheEngineCannotShow) {
             "e.json: group layers are nested more than 64 deep");
   // A value nested far deeper than any map is quoted by its start alone.
   constexpr std::size_t kNesting = 100000;
-  std::string nested = "{\"width\":" + std::string(kNesting, '[') + std::string(kNesting, ']') + "}";
+  std::string nested =
+      "{\"width\":" + std::string(kNesting, '[') + std::string(kNesting, ']') + "}";
   EXPECT_EQ(FaultOf([&] { ImportTiledMap(nested, "e.json"); }),
             "e.json: the map: \"width\" must be a whole number 1..65535, not " +
                 std::string(kExcerptBytes, '[') + "...");
