@@ -113,7 +113,12 @@ class GameLint {
   std::size_t Run() {
     Queue({FileKind::Map, kFirstMapFile});
     CheckQueued();
-    Guarded(kSpaceTalkFile, [&] { CheckTalk(kSpaceTalkFile, true); });
+    if (Exists(kSpaceTalkFile)) {
+      Queue({FileKind::Talk, kSpaceTalkFile});  // unless an actor's Ctrl runs it too
+      CheckQueued();
+    } else {
+      findings_.Add(kSpaceTalkFile, 1, "the file does not exist: the engine stops");
+    }
     Guarded(kFontFile, [&] { CheckFont(); });
     Guarded(kSkinFileName, [&] { CheckSkin(); });
     // Further kinds of files (sounds, music) are checked here, each by its own routine.
@@ -155,18 +160,16 @@ class GameLint {
       Guarded(file.name, [&] {
         switch (file.kind) {
           case FileKind::Map: return CheckMap(file.name);
-          case FileKind::Talk: return CheckTalk(file.name, false);
+          case FileKind::Talk: return CheckTalk(file.name);
           case FileKind::Attributes: return CheckAttributes(file.name);
         }
       });
     }
   }
 
-  // A talk file; without one the engine stops when it is required, and an
-  // actor's Ctrl does nothing (reported where it is named).
-  void CheckTalk(const std::string& file, bool required) {
-    if (!required && !Exists(file)) return;
-    if (!Exists(file)) return findings_.Add(file, 1, "the file does not exist: the engine stops");
+  // A talk file; a missing one is reported where it is named.
+  void CheckTalk(const std::string& file) {
+    if (!Exists(file)) return;
     DefTree tree;
     LoadChecked(tree, file, *FindFormat("talk"));
     findings_.AddAll(file, CheckTalkLinks(tree));
