@@ -6,10 +6,10 @@
 #include <cmath>
 #include <limits>
 
+#include "common/gamefiles.h"
 #include "deffile/defline.h"
 #include "deffile/texthelp.h"
 #include "script/scanner.h"
-#include "shell/world_functions.h"
 #include "tools/deflint_lines.h"
 
 namespace {

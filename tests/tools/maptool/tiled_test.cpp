@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "common/fatal.h"
-#include "tests/maptool/maptool_fixture.h"
+#include "tests/tools/maptool/maptool_fixture.h"
 #include "tools/maptool_tiled.h"
 
 namespace {
