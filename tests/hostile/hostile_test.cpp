@@ -138,6 +138,27 @@ TEST(HostileInput, NumbersBeyondADoubleAndHugeValuesAreOneShortLine) {
   for (const Case& c : cases) CheckCase(c);
 }
 
+// A value nested far deeper than any map is quoted by its start, and a map
+// whose walk never ends is refused at its loop instead of hanging the tool.
+TEST(HostileInput, DeepNestingAndEndlessWalksAreOneShortLine) {
+  constexpr std::size_t kNesting = 100000;
+  const std::vector<Case> cases = {
+      {"tiled_nested_100000",
+       {"maptool", "import-tiled", "m.json", "o.txt"},
+       {{"m.json", "{\"width\":" + std::string(kNesting, '[') + std::string(kNesting, ']') + "}"}},
+       1,
+       "maptool: m.json: the map: \"width\" must be a whole number 1..65535, not " +
+           std::string(40, '[') + "..."},
+      {"export_tiled_endless_walk",
+       {"maptool", "export-tiled", "MAP1.DEF", "o.json"},
+       {{"MAP1.DEF", "#map\n    Width 4\n    #while 1\n    #endwhile\n#end\n"}},
+       1,
+       "maptool: MAP1.DEF:3: \"#while 1\" does not end (the walk was stopped after 16777216 "
+       "directives): the engine never finishes loading the map"},
+  };
+  for (const Case& c : cases) CheckCase(c);
+}
+
 TEST(HostileInput, FilesThatNeverEndOrAreTooLargeAreRefusedWithinTheMemoryBound) {
   const std::string tooLarge = ": more than 16777216 bytes, too large for ";
   const std::string tooLargeDef = ": more than 67108864 bytes, too large for ";
