@@ -28,6 +28,8 @@ enum class StepKind : std::uint8_t {
   kBinary,     // replaces the two top values by the operation's result
   kUnary,      // replaces the top value by the operation's result
   kHostOnly,   // a call of four arguments: unless a host function has the name, a syntax error
+               // recovered from (LastResult the empty text)
+  kHostOnlyAbandons,  // the same in a statement whose parse was abandoned: LastResult as it was
   kReference,  // finds or creates a variable passed by reference to the call that follows
   kCall,       // replaces the values of its arguments by the call's result
   kSetResult,  // pops the statement's value into LastResult
@@ -132,6 +134,11 @@ class StatementProgram {
   void SetResult();
   void Assign(int name);
   void SetEmpty();
+  // The parse was abandoned, as that of every statement without its
+  // end-of-line marker is (no syntax error is recovered from without it):
+  // a four-argument call that fails as a syntax error abandons it too,
+  // leaving LastResult as it was, where with the marker it recovers.
+  void Abandoned();
 
   // Makes this the program of the statement: the shape's steps with the
   // values of the tokens, and the tokens' bytes.
