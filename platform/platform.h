@@ -96,11 +96,12 @@ void EndSession();
 
 // Sound: effects and one looped tune, mixed beside the frame loop, so that
 // no call waits for the device. Files are named as the game names them and
-// have been checked by the engine. Without a device the game is silent, and
-// the backend says so once on standard error.
+// have been checked by the engine. Without a device the game is silent.
 
-// Opens the sound device; called before the first sound of a run.
-void OpenSound();
+// Opens the sound device; called before the first sound of a run. Returns
+// why there is none the first time it finds none, for the engine to say;
+// the empty text when it opened, and on every later call.
+std::string OpenSound();
 // Stops all sound and closes the device; safe when it is not open.
 void CloseSound();
 // Plays the effect once, mixed with whatever plays.

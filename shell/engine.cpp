@@ -216,6 +216,9 @@ void FrameLoop(Game& game, const TickActions& actions) {
 int RunEngine(Game& game, const char* program) {
   Machine = MachineState();
   game.Program = program;
+  game.Sound.OnNoDevice([program](const std::string& why) {
+    Report(program, "no sound device (" + why + "): the game plays silently");
+  });
   WorldFunctions functions(game);
   SaveFunctions saveFunctions(game);
   SoundFunctions soundFunctions(game);

@@ -80,6 +80,6 @@ SDL_AUDIODRIVER=none-such start
 sleep 1
 press_m
 stop
-[ "$(grep -c . "$work/stderr")" -eq 1 ] && grep -q "^no sound device (.*): the game plays silently$" "$work/stderr" ||
+[ "$(grep -c . "$work/stderr")" -eq 1 ] && grep -q "^engine: no sound device (.*): the game plays silently$" "$work/stderr" ||
   fail "without a device the engine said: $(cat "$work/stderr")"
 echo "ok: loudest sample $loudest, silence of $longest frames after M"
