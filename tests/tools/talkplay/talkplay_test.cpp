@@ -14,16 +14,21 @@
 
 namespace {
 
-// Runs talkplay on a fixture with the given keys as its standard input.
+std::string Fixture(const std::string& name) { return std::string(TEST_FIXTURES) + "/" + name; }
+
+// The guard at the gate, a conversation the talk library's tests read too.
+const std::string kGuard = GUARD_TALK;
+
+// Runs talkplay on a file with the given keys as its standard input.
 CommandRun TalkPlay(const std::string& file, const std::string& keys) {
-  return RunCommand("printf '%s' '" + keys + "' | '" BUILD_ROOT "/tools/talkplay' '" +
-                    std::string(TEST_FIXTURES) + "/" + file + "' 2>&1");
+  return RunCommand("printf '%s' '" + keys + "' | '" BUILD_ROOT "/tools/talkplay' '" + file +
+                    "' 2>&1");
 }
 
 const std::string kGuardMenu = "Halt! Who goes there?\n1.A friend\n2.Nobody\n";
 
 TEST(TalkPlay, KeysOutsideTheMenuAreIgnoredUntilOneChooses) {
-  CommandRun run = TalkPlay("guard.tlk", "x3a1");
+  CommandRun run = TalkPlay(kGuard, "x3a1");
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.output, kGuardMenu + "Pass, friend.\n");
 }
@@ -31,19 +36,19 @@ TEST(TalkPlay, KeysOutsideTheMenuAreIgnoredUntilOneChooses) {
 TEST(TalkPlay, TheRoadblockAsksWhyThenStartsOverUntilThanked) {
   const std::string greeting =
       "Greetings, traveller.\nThe road north is closed.\n1.Why\n2.Thanks\n";
-  CommandRun run = TalkPlay("roadblock.tlk", "12");
+  CommandRun run = TalkPlay(Fixture("roadblock.tlk"), "12");
   EXPECT_EQ(run.status, 0);
   // The text runs up to the comment, the blank before it included.
   EXPECT_EQ(run.output, greeting + "Wolves. \n" + greeting);
 }
 
 TEST(TalkPlay, TheEndOfInputEndsTheConversationAtAMenu) {
-  CommandRun run = TalkPlay("guard.tlk", "");
+  CommandRun run = TalkPlay(kGuard, "");
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.output, kGuardMenu);
 }
 
-// Runs talkplay on a fixture for at most 10 s and 4096 bytes of output,
+// Runs talkplay on a file for at most 10 s and 4096 bytes of output,
 // its standard input a redirection ("</dev/null") or, when `feed` is a
 // command, a pipe holding all that the command wrote, closed by its writer
 // before talkplay starts (a pipe whose writer is still at work may give
@@ -60,7 +65,7 @@ CommandRun BoundedTalkPlay(const std::string& file, const std::string& feed,
     cleanup = "; rm -r \"$d\"";
   }
   return RunCommand("(" + prepare +
-                    "timeout 10 '" BUILD_ROOT "/tools/talkplay' '" TEST_FIXTURES "/" + file + "' " +
+                    "timeout 10 '" BUILD_ROOT "/tools/talkplay' '" + file + "' " +
                     input + "; echo \"status $?\"" + cleanup + ") 2>&1 | head -c 4096");
 }
 
@@ -92,7 +97,7 @@ TEST(TalkPlay, AtTheEndOfInputJumpsAreFollowedUntilAMenu) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.file) + ": " + c.feed + " " + c.redirect);
-    CommandRun run = BoundedTalkPlay(c.file, c.feed, c.redirect);
+    CommandRun run = BoundedTalkPlay(Fixture(c.file), c.feed, c.redirect);
     EXPECT_EQ(run.output, c.output + "status 0\n");
   }
 }
@@ -104,7 +109,7 @@ constexpr auto kDeadline = std::chrono::seconds(10);
 // closed while it writes.
 class TalkPlayProcess {
  public:
-  // Starts talkplay on the fixture with its standard input from /dev/null,
+  // Starts talkplay on the file with its standard input from /dev/null,
   // or from a pipe that stays open and empty when `openInput` is true; its
   // standard output and error are pipes read here.
   TalkPlayProcess(const std::string& file, bool openInput) {
@@ -115,8 +120,7 @@ class TalkPlayProcess {
       int input = openInput ? in[0] : open("/dev/null", O_RDONLY);
       if (dup2(input, 0) < 0 || dup2(out[1], 1) < 0 || dup2(err[1], 2) < 0) _exit(127);
       for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]}) close(fd);
-      std::string path = std::string(TEST_FIXTURES) + "/" + file;
-      execl(BUILD_ROOT "/tools/talkplay", "talkplay", path.c_str(), nullptr);
+      execl(BUILD_ROOT "/tools/talkplay", "talkplay", file.c_str(), nullptr);
       _exit(127);
     }
     close(in[0]);
@@ -203,18 +207,18 @@ class TalkPlayProcess {
 // when they are stopped; a menu that waits for a key stops the same way.
 TEST(TalkPlay, StopSignalsEndTheFilesOwnLoopAndAMenuWaitAsAQuit) {
   struct Case {
-    const char* file;
+    std::string file;
     bool openInput;
     const char* shown;  // what has come once the loop or the wait runs
   } cases[] = {
-      {"again.tlk", false, "again\nagain\n"},
-      {"quiet_loop.tlk", false, "Quiet from here.\n"},
-      {"spin.tlk", false, "Spinning.\n"},
-      {"guard.tlk", true, "2.Nobody\n"},
+      {Fixture("again.tlk"), false, "again\nagain\n"},
+      {Fixture("quiet_loop.tlk"), false, "Quiet from here.\n"},
+      {Fixture("spin.tlk"), false, "Spinning.\n"},
+      {kGuard, true, "2.Nobody\n"},
   };
   for (const Case& c : cases) {
     for (int signal : {SIGTERM, SIGINT}) {
-      SCOPED_TRACE(std::string(c.file) + (signal == SIGTERM ? ", SIGTERM" : ", SIGINT"));
+      SCOPED_TRACE(c.file + (signal == SIGTERM ? ", SIGTERM" : ", SIGINT"));
       TalkPlayProcess talkplay(c.file, c.openInput);
       ASSERT_TRUE(talkplay.WaitFor(c.shown));
       talkplay.Signal(signal);
@@ -228,7 +232,7 @@ TEST(TalkPlay, StopSignalsEndTheFilesOwnLoopAndAMenuWaitAsAQuit) {
 // its reader gone while a loop writes, or no standard output from the
 // start.
 TEST(TalkPlay, AClosedOutputEndsTheConversationWithStatusOne) {
-  TalkPlayProcess talkplay("again.tlk", false);
+  TalkPlayProcess talkplay(Fixture("again.tlk"), false);
   ASSERT_TRUE(talkplay.WaitFor("again\n"));
   talkplay.CloseOutput();
   EXPECT_EQ(talkplay.Wait(), 1);
@@ -240,13 +244,13 @@ TEST(TalkPlay, AClosedOutputEndsTheConversationWithStatusOne) {
 }
 
 TEST(TalkPlay, AMenuWithoutItemsEndsAtOnceWithoutWaitingForAKey) {
-  CommandRun run = TalkPlay("empty_menu.tlk", "1");
+  CommandRun run = TalkPlay(Fixture("empty_menu.tlk"), "1");
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.output, "Nothing to choose.\n");
 }
 
 TEST(TalkPlay, AMissingFileIsReported) {
-  CommandRun run = TalkPlay("missing.tlk", "");
+  CommandRun run = TalkPlay(Fixture("missing.tlk"), "");
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.output,
             "talkplay: cannot open " TEST_FIXTURES "/missing.tlk: No such file or directory\n");
