@@ -25,7 +25,7 @@ std::vector<std::uint8_t> Header(int width, int height) {
   std::vector<std::uint8_t> header(kPcxHeaderBytes, 0);
   header[0] = kPcxManufacturer;
   header[1] = kPcxVersion;
-  header[2] = kPcxRunLengthEncoding;
+  header[2] = kPcxEncoding;
   header[3] = kBitsPerPixel;
   PutWord(header, 8, width - 1);    // XMax; XMin and YMin stay 0
   PutWord(header, 10, height - 1);  // YMax

@@ -233,7 +233,7 @@ PcxHeader ParsePcxHeader(const std::uint8_t* b) {
 
 bool IsPcxHeader(const PcxHeader& header) {
   return header.Manufacturer == kPcxManufacturer && header.Version <= kPcxVersion &&
-         header.Encoding == kPcxRunLengthEncoding;
+         header.Encoding == kPcxEncoding;
 }
 
 std::uint64_t MostPcxPixels(std::size_t bytes) {

@@ -15,9 +15,8 @@
 constexpr int kPaletteBytes = 768;                // 256 colours of red, green, blue
 constexpr std::size_t kPcxHeaderBytes = 128;      // fixed header at the start of a file
 constexpr std::uint8_t kPcxManufacturer = 0x0A;   // ZSoft: the first byte of every PCX file
-constexpr std::uint8_t kPcxVersion = 5;           // 3.0 and later, with the palette at the end;
-                                                  // earlier versions are 0 to 4
-constexpr std::uint8_t kPcxRunLengthEncoding = 1;  // the encoding byte; the format has no other
+constexpr std::uint8_t kPcxVersion = 5;           // the newest, palette at the end; older 0 to 4
+constexpr std::uint8_t kPcxEncoding = 1;          // run-length encoding, the format's only one
 constexpr std::uint8_t kPcxPaletteMarker = 0x0C;  // the byte before a file's 768-byte palette
 constexpr std::uint8_t kPcxRunFlag = 0xC0;        // a data byte with both top bits set starts a run
 constexpr std::uint8_t kPcxMaxRun = 0x3F;         // its low six bits: the run's length, at most 63

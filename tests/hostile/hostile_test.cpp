@@ -307,9 +307,15 @@ TEST(HostileInput, ReportsNameWhatTheFileIsAndTheFileAskedFor) {
       ": not a PCX file (it starts 72 6F 6F, where a PCX file has 0A, its version and 01)";
   const std::string passwd = "root:x:0:0:root:/root:/bin/bash\n" + std::string(1100, 'x') + "\n";
   const std::vector<Case> cases = {
-      {"topng_not_pcx", {"pcxtool", "topng", "passwd", "o.png"}, {{"passwd", passwd}}, 1,
+      {"topng_not_pcx",
+       {"pcxtool", "topng", "passwd", "o.png"},
+       {{"passwd", passwd}},
+       1,
        "pcxtool: cannot read passwd" + notPcx},
-      {"grid_not_pcx", {"pcxtool", "grid", "passwd", "o.png"}, {{"passwd", passwd}}, 1,
+      {"grid_not_pcx",
+       {"pcxtool", "grid", "passwd", "o.png"},
+       {{"passwd", passwd}},
+       1,
        "pcxtool: cannot read passwd" + notPcx},
       {"export_tiled_no_folder",
        {"maptool", "export-tiled", "DATA/MAP1.DEF", "/no-such-folder/map.json"},

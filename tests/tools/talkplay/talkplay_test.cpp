@@ -64,8 +64,7 @@ CommandRun BoundedTalkPlay(const std::string& file, const std::string& feed,
     input = "<&3";
     cleanup = "; rm -r \"$d\"";
   }
-  return RunCommand("(" + prepare +
-                    "timeout 10 '" BUILD_ROOT "/tools/talkplay' '" + file + "' " +
+  return RunCommand("(" + prepare + "timeout 10 '" BUILD_ROOT "/tools/talkplay' '" + file + "' " +
                     input + "; echo \"status $?\"" + cleanup + ") 2>&1 | head -c 4096");
 }
 
