@@ -94,7 +94,7 @@ read -r loudest longest after <"$work/figures"
 
 # A driver that is not there: silence, one line, and a game that goes on.
 SDL_AUDIODRIVER=none-such start
-poll 20 'grep -q "^no sound device" "$work/stderr"' ||
+poll 20 'grep -q "^engine: no sound device" "$work/stderr"' ||
   fail "without a device the engine did not say so within 20 s: $(cat "$work/stderr")"
 # M held over two screenshots: the frame that writes the second one has
 # looked at M before it, so the press was seen before Escape.
