@@ -12,7 +12,7 @@ namespace {
 
 // A presentation that shows nothing and chooses nothing: the checks only
 // let the runner read where a line leads.
-bool ShowNothing(const TextList&) { return false; }
+void ShowNothing(const TextList&) {}
 std::uint8_t ChooseNothing(const TextList&) { return 0; }
 constexpr Presentation kSilent{ShowNothing, ChooseNothing};
 

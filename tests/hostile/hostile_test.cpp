@@ -335,4 +335,30 @@ TEST(HostileOutput, PngWritersReportTheFullDevice) {
   for (const Case& c : cases) CheckCase(c);
 }
 
+// A file of another kind is named for what it is, and a file that cannot
+// be written is the one asked for, never the temporary file written first.
+TEST(HostileInput, ReportsNameWhatTheFileIsAndTheFileAskedFor) {
+  const std::string notPcx =
+      ": not a PCX file (it starts 72 6F 6F, where a PCX file has 0A, its version and 01)";
+  const std::string passwd = "root:x:0:0:root:/root:/bin/bash\n" + std::string(1100, 'x') + "\n";
+  const std::vector<Case> cases = {
+      {"topng_not_pcx",
+       {"pcxtool", "topng", "passwd", "o.png"},
+       {{"passwd", passwd}},
+       1,
+       "pcxtool: cannot read passwd" + notPcx},
+      {"grid_not_pcx",
+       {"pcxtool", "grid", "passwd", "o.png"},
+       {{"passwd", passwd}},
+       1,
+       "pcxtool: cannot read passwd" + notPcx},
+      {"export_tiled_no_folder",
+       {"maptool", "export-tiled", "DATA/MAP1.DEF", "/no-such-folder/map.json"},
+       {},
+       1,
+       "maptool: cannot write /no-such-folder/map-tiles.png: No such file or directory"},
+  };
+  for (const Case& c : cases) CheckCase(c);
+}
+
 }  // namespace
