@@ -2,6 +2,7 @@
 #include "shell/savegame.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <new>
 #include <optional>
@@ -142,9 +143,16 @@ StagedMap StageMap(Game& game, const SavedMap& saved) {
   return staged;
 }
 
+// Whether nothing at all stands under the name (a link to nothing counts
+// as nothing): anything else that is there is read, or refused by name.
+bool Absent(const std::string& file) {
+  std::error_code error;
+  return std::filesystem::status(file, error).type() == std::filesystem::file_type::not_found;
+}
+
 SaveData ReadSlot(int slot) {
   std::string file = SlotFileName(slot);
-  if (!FileExists(file)) throw Refusal{{kNoSave, "no such file"}};
+  if (Absent(file)) throw Refusal{{kNoSave, "no such file"}};
   std::vector<std::uint8_t> bytes;
   try {
     bytes = ReadFileBytes(file, {kMaxSaveBytes, "a saved game"});
@@ -316,7 +324,7 @@ bool SaveToSlot(Game& game, int slot) {
   try {
     std::string text = WriteSaveText(GatherSave(game));
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
-    WriteFileSafely(file, std::vector<std::uint8_t>(bytes, bytes + text.size()));
+    WriteGameFile(file, std::vector<std::uint8_t>(bytes, bytes + text.size()));
     return true;
   } catch (const FatalError& e) {
     Refuse(game, file, {kNotSaved, e.what()});

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "common/fatal.h"
+#include "common/fileio.h"
 #include "deffile/deftree.h"
 #include "deffile/texthelp.h"
 #include "input/keyboard.h"
@@ -50,8 +51,7 @@ void LogTarget(const Actor& target, const Actor& player) {
 }  // namespace
 
 void CreateDebugLog() {
-  DebugLog = std::fopen(kDebugLogName, "wb");
-  if (!DebugLog) ThrowIoError("create", kDebugLogName, errno);
+  DebugLog = CreateGameFile(kDebugLogName).release();
 }
 
 void CloseDebugLog() {

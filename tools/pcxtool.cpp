@@ -78,7 +78,7 @@ Options ParseOptions(int argc, char** argv) {
 
 // The last 768 bytes of a file as they stand: the palette of a PCX file.
 Bytes ReadPalette8(const std::string& name) {
-  Bytes file = ReadFileEnd(name, kPcxHeaderBytes + 1 + kPaletteBytes, kPaletteFileLimit);
+  Bytes file = ReadFileEnd(name, kPcxHeaderBytes + 1 + kPaletteBytes, kPaletteFileLimit, FileOrigin::kUser);
   if (file.size() < kPcxHeaderBytes + 1 + kPaletteBytes) {
     throw FatalError("cannot read " + name + ": too short for a picture with a palette");
   }
@@ -93,7 +93,7 @@ Bytes ReadPalette8(const std::string& name) {
 // own file or of `paletteFile`.
 IndexedPicture ReadPcxPicture(const std::string& name, const std::string& paletteFile) {
   std::unique_ptr<Image> image;
-  LoadPcx(image, name);
+  LoadPcx(image, name, FileOrigin::kUser);
   IndexedPicture picture;
   picture.width = image->width;
   picture.height = image->height;
@@ -104,7 +104,7 @@ IndexedPicture ReadPcxPicture(const std::string& name, const std::string& palett
 
 bool IsPng(const std::string& name) {
   static const std::uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-  Bytes file = ReadFileStart(name, sizeof kSignature);
+  Bytes file = ReadFileStart(name, sizeof kSignature, FileOrigin::kUser);
   return file.size() >= 8 && std::memcmp(file.data(), kSignature, 8) == 0;
 }
 
