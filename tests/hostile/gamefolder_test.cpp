@@ -147,8 +147,9 @@ void CheckEngineCase(const EngineCase& c, long fileSizeLimit = 0) {
   EXPECT_EQ(run.errors, c.report.empty() ? "" : c.report + "\n");
   game.ExpectUntouched();
   if (!c.made.empty()) {
-    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(game.Path(c.made)))) << c.made;
-    EXPECT_GT(fs::file_size(game.Path(c.made)), 0u) << c.made;
+    std::error_code error;
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(game.Path(c.made), error))) << c.made;
+    EXPECT_GT(fs::file_size(game.Path(c.made), error), 0u) << c.made;
   }
 }
 
