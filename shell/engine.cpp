@@ -97,8 +97,6 @@ struct MachineState {
   bool debugLog = false;
 };
 
-MachineState Machine;
-
 // Undoes start-up in the shut-down order: sound (which the game's first
 // sound opened), timer, keyboard, display.
 void Restore(MachineState& machine) {
@@ -110,10 +108,6 @@ void Restore(MachineState& machine) {
   if (machine.display) SetTextMode();
   machine.display = false;
 }
-
-// The script scanner's fatal stop exits the program at once: the machine
-// is put back first.
-void RestoreBeforeScriptStop() { Restore(Machine); }
 
 // Runs a load of start-up; memory that cannot be had for it is reported
 // with the file it reads (the map's own files: with the map).
@@ -136,7 +130,6 @@ void StayStoppable() {
 
 void InitModules() {
   StayStoppable();
-  SetScriptStopHook(RestoreBeforeScriptStop);
   Loading(kSkinFileName, InitSkinModule);
   TalkPresentation = kConsolePresentation;
 }
@@ -214,14 +207,14 @@ void FrameLoop(Game& game, const TickActions& actions) {
 }
 
 int RunEngine(Game& game, const char* program) {
-  Machine = MachineState();
+  MachineState machine;
   game.Program = program;
   WorldFunctions functions(game);
   SaveFunctions saveFunctions(game);
   SoundFunctions soundFunctions(game);
   try {
     try {
-      StartUp(Machine, game);
+      StartUp(machine, game);
       FrameLoop(game, TickActions{[&game] { StepWorld(game); }, [&game] { TalkOnSpace(game); },
                                   [&game] {
                                     CheckSaveKeys(game);
@@ -230,14 +223,17 @@ int RunEngine(Game& game, const char* program) {
     } catch (const platform::QuitRequested&) {
       // The window was closed: shut down as after Escape.
     }
-    ShutDown(Machine);
+    ShutDown(machine);
     return 0;
   } catch (const FatalError& e) {
-    Restore(Machine);
+    Restore(machine);
     Report(program, e.what());
   } catch (const std::bad_alloc&) {
-    Restore(Machine);
+    Restore(machine);
     Report(program, "out of memory");
+  } catch (const ScriptStop&) {
+    Restore(machine);
+    throw;
   }
   return 1;
 }

@@ -1,13 +1,16 @@
 // The engine program: plays the game in the folder given, or in the current
 // directory. `--record FILE` writes the session played, for engine-replay
 // --play.
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <string_view>
 
+#include "common/gamefiles.h"
+#include "common/toolmain.h"
 #include "platform/platform.h"
+#include "script/script.h"
 #include "shell/engine.h"
-#include "tools/toolmain.h"
 
 namespace {
 
@@ -18,7 +21,9 @@ constexpr ToolUsage kUsage{"engine", "usage: engine [--record FILE] [GAME-FOLDER
 
 }  // namespace
 
-int main(int argc, char** argv) {
+// A statement that stops the script scanner ends the program as it ends
+// calc, once the engine has put the machine back.
+int main(int argc, char** argv) try {
   return ToolMain(kUsage, argc, argv, [&] {
     int next = 1;
     std::string record;
@@ -31,10 +36,20 @@ int main(int argc, char** argv) {
     if (next < argc && argv[next][0] == '-')
       throw UsageError(std::string("unknown option ") + argv[next]);
     std::string folder = next < argc ? argv[next] : "";
+    // A folder without the first map is no game: said before anything starts.
+    namespace fs = std::filesystem;
+    fs::path dir = folder.empty() ? fs::current_path() : fs::path(folder);
+    if (fs::is_directory(dir) && !fs::exists(fs::symlink_status(dir / kFirstMapFile))) {
+      std::fprintf(stderr, "%s: %s is not a game folder: it has no %s\n", kUsage.program,
+                   dir.c_str(), kFirstMapFile);
+      return 1;
+    }
     // The engine goes into the game's folder: the session is named from here.
     if (!record.empty()) {
       platform::RecordSession(folder.empty() ? record : std::filesystem::absolute(record).string());
     }
     return RunEngine(kUsage.program, folder);
   });
+} catch (const ScriptStop& stop) {
+  return EndOnScriptStop(stop);
 }

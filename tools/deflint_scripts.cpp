@@ -2,10 +2,10 @@
 // an opening parenthesis, then a text.
 #include "tools/deflint_scripts.h"
 
+#include "common/gamefiles.h"
 #include "deffile/defline.h"
 #include "deffile/texthelp.h"
 #include "script/scanner.h"
-#include "shell/world_functions.h"
 #include "tools/deflint_lines.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <string_view>
 
-#include "shell/sound_functions.h"
+#include "common/gamefiles.h"
 #include "sound/soundfile.h"
 #include "world/mapsettings.h"
 

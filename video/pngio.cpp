@@ -1,5 +1,5 @@
 // Writing and reading PNG files with libpng.
-#include "tools/pngio.h"
+#include "video/pngio.h"
 
 #include <png.h>
 
@@ -180,10 +180,10 @@ ReadResult ReadInto(std::FILE* f, PngPicture& picture, std::vector<png_bytep>& r
 }
 
 // An 8-bit indexed picture with its palette's 8-bit values, written with
-// the writer.
+// the writer; with `zeroClear` colour 0 is marked transparent.
 void WriteIndexedPngWith(const std::string& name, int width, int height,
                          const std::vector<std::uint8_t>& pixels, const std::uint8_t palette8[768],
-                         FileWriter write) {
+                         bool zeroClear, FileWriter write) {
   auto header = [&](png_structp png, png_infop info) {
     png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
@@ -192,6 +192,9 @@ void WriteIndexedPngWith(const std::string& name, int width, int height,
       colours[i] = {palette8[3 * i], palette8[3 * i + 1], palette8[3 * i + 2]};
     }
     png_set_PLTE(png, info, colours, kColours);
+    // Entries past the tRNS chunk's one are opaque; libpng keeps a copy.
+    png_byte clear[1] = {0};
+    if (zeroClear) png_set_tRNS(png, info, clear, 1, nullptr);
   };
   WritePng(name, width, height, 1, pixels, header, write);
 }
@@ -206,18 +209,21 @@ std::array<std::uint8_t, 768> WidePalette(const std::uint8_t palette6[768]) {
 }  // namespace
 
 void WriteIndexedPng8(const std::string& name, int width, int height,
-                      const std::vector<std::uint8_t>& pixels, const std::uint8_t palette8[768]) {
-  WriteIndexedPngWith(name, width, height, pixels, palette8, WriteFileSafely);
+                      const std::vector<std::uint8_t>& pixels, const std::uint8_t palette8[768],
+                      bool zeroClear) {
+  WriteIndexedPngWith(name, width, height, pixels, palette8, zeroClear, WriteFileSafely);
 }
 
 void WriteIndexedPng(const std::string& name, int width, int height,
                      const std::vector<std::uint8_t>& pixels, const std::uint8_t palette6[768]) {
-  WriteIndexedPngWith(name, width, height, pixels, WidePalette(palette6).data(), WriteFileSafely);
+  WriteIndexedPngWith(name, width, height, pixels, WidePalette(palette6).data(), false,
+                      WriteFileSafely);
 }
 
 void WriteGamePng(const std::string& name, int width, int height,
                   const std::vector<std::uint8_t>& pixels, const std::uint8_t palette6[768]) {
-  WriteIndexedPngWith(name, width, height, pixels, WidePalette(palette6).data(), WriteGameFile);
+  WriteIndexedPngWith(name, width, height, pixels, WidePalette(palette6).data(), false,
+                      WriteGameFile);
 }
 
 void WriteRgbPng(const std::string& name, int width, int height,
