@@ -17,9 +17,9 @@
 namespace {
 
 constexpr std::size_t kChunkBytes = 65536;  // read at a time
-constexpr int kMaxLinkDepth = 40;  // symbolic links followed before giving up, as the system does
-constexpr int kTempAttempts = 100;     // names tried for a temporary file
-constexpr int kTempTagLetters = 8;     // random letters in a temporary file's name
+constexpr int kMaxLinkDepth = 40;   // symbolic links followed before giving up, as the system does
+constexpr int kTempAttempts = 100;  // names tried for a temporary file
+constexpr int kTempTagLetters = 8;  // random letters in a temporary file's name
 
 [[noreturn]] void ThrowTooLarge(const std::string& name, const ReadLimit& limit) {
   throw FatalError("cannot read " + name + ": more than " + std::to_string(limit.bytes) +

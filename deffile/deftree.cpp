@@ -123,8 +123,7 @@ DefTree& DefTree::operator=(DefTree&& other) noexcept {
 
 DefTree::~DefTree() { ReleaseDefList(*this); }
 
-void LoadDefFile(DefTree& tree, const TextList& kinds, const std::string& name,
-                 FileOrigin origin) {
+void LoadDefFile(DefTree& tree, const TextList& kinds, const std::string& name, FileOrigin origin) {
   ReleaseDefList(tree);
   std::vector<std::uint8_t> bytes = ReadFileBytes(name, kDefFileLimit, origin);
   if (static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '\n')) > kMaxDefFileLines) {

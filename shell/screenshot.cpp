@@ -77,7 +77,7 @@ std::string SaveScreenshot(const Frame& frame) {
   platform::GetPalette(palette);
   try {
     WriteGamePng(name, kScreenWidth, kScreenHeight,
-                    std::vector<std::uint8_t>(frame.begin(), frame.end()), palette);
+                 std::vector<std::uint8_t>(frame.begin(), frame.end()), palette);
   } catch (const FatalError&) {
     return "No screenshot: cannot write " + name;
   }

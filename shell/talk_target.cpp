@@ -50,9 +50,7 @@ void LogTarget(const Actor& target, const Actor& player) {
 
 }  // namespace
 
-void CreateDebugLog() {
-  DebugLog = CreateGameFile(kDebugLogName).release();
-}
+void CreateDebugLog() { DebugLog = CreateGameFile(kDebugLogName).release(); }
 
 void CloseDebugLog() {
   if (!DebugLog) return;

@@ -79,7 +79,8 @@ Options ParseOptions(int argc, char** argv) {
 
 // The last 768 bytes of a file as they stand: the palette of a PCX file.
 Bytes ReadPalette8(const std::string& name) {
-  Bytes file = ReadFileEnd(name, kPcxHeaderBytes + 1 + kPaletteBytes, kPaletteFileLimit, FileOrigin::kUser);
+  Bytes file =
+      ReadFileEnd(name, kPcxHeaderBytes + 1 + kPaletteBytes, kPaletteFileLimit, FileOrigin::kUser);
   if (file.size() < kPcxHeaderBytes + 1 + kPaletteBytes) {
     throw FatalError("cannot read " + name + ": too short for a picture with a palette");
   }

@@ -212,18 +212,8 @@ TEST(HostileGameFolder, APipeOrADeviceInPlaceOfAFileOfTheGameIsRefusedByName) {
 
 TEST(HostileGameFolder, TheEngineWritesNothingThroughALinkOutOfTheGameFolder) {
   const std::vector<EngineCase> cases = {
-      {"save_temp_link",
-       {Link("SAVE0.SAV.tmp", "../victim.txt")},
-       {kKeyF5},
-       0,
-       "",
-       "SAVE0.SAV"},
-      {"shot_temp_link",
-       {Link("SHOT0001.PNG.tmp", "MAP1.DEF")},
-       {kKeyF12},
-       0,
-       "",
-       "SHOT0001.PNG"},
+      {"save_temp_link", {Link("SAVE0.SAV.tmp", "../victim.txt")}, {kKeyF5}, 0, "", "SAVE0.SAV"},
+      {"shot_temp_link", {Link("SHOT0001.PNG.tmp", "MAP1.DEF")}, {kKeyF12}, 0, "", "SHOT0001.PNG"},
       {"log_link",
        {Link("DEBUG.INF", "../victim.txt")},
        {},
@@ -283,14 +273,15 @@ TEST(HostileGameFolder, AFullOrReadOnlyDiskIsReportedAndTheOldSaveKept) {
     std::vector<std::string> replay = game.ReplayArguments({kKeyF5});
     std::string run;
     for (const std::string& arg : replay) run += "'" + arg + "' ";
-    std::string script = "mount -t tmpfs -o size=2m hostile disk || exit 99\n"
-                         "cp -R game/. disk/\n" +
-                         std::string(c.prepare) + "\ncd disk\n" + run +
-                         "\nstatus=$?\ncat SAVE0.SAV; ls | grep -v -x -E '[A-Z0-9]+\\.[A-Z]+'"
-                         "\nexit $status\n";
+    std::string script =
+        "mount -t tmpfs -o size=2m hostile disk || exit 99\n"
+        "cp -R game/. disk/\n" +
+        std::string(c.prepare) + "\ncd disk\n" + run +
+        "\nstatus=$?\ncat SAVE0.SAV; ls | grep -v -x -E '[A-Z0-9]+\\.[A-Z]+'"
+        "\nexit $status\n";
     fs::create_directory(game.Root() + "/disk");
-    ChildRun result = RunChild({"/usr/bin/unshare", "-m", "/bin/sh", "-c", script},
-                               game.Setup(game.Root()));
+    ChildRun result =
+        RunChild({"/usr/bin/unshare", "-m", "/bin/sh", "-c", script}, game.Setup(game.Root()));
     if (result.status == 99 || result.status == 127)
       GTEST_SKIP() << "no tmpfs of our own: " << result.errors;
     EXPECT_EQ(result.signal, 0);
@@ -365,9 +356,9 @@ TEST(HostileGameFolder, DeflintRefusesWhatTheEngineRefusesWithoutWaiting) {
 // A file that the user names on the command line may be a pipe.
 TEST(HostileGameFolder, AFileNamedOnTheCommandLineMayStillBeAPipe) {
   PlantedGame game("named_pipe", {});
-  ChildRun run = RunChild(
-      {"/bin/sh", "-c", "cat WHAT.TLK | " + kTools + "deflint --format talk /dev/stdin"},
-      game.Setup(game.Game()));
+  ChildRun run =
+      RunChild({"/bin/sh", "-c", "cat WHAT.TLK | " + kTools + "deflint --format talk /dev/stdin"},
+               game.Setup(game.Game()));
   EXPECT_EQ(run.signal, 0);
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.errors, "");
