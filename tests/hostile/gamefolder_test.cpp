@@ -298,15 +298,13 @@ TEST(HostileGameFolder, SeveralEnginesSavingOneSlotAtOnceAllSucceed) {
   constexpr int kSaves = 150;
   PlantedGame game("savers", {});
   std::vector<std::string> replay = game.ReplayArguments(std::vector<int>(kSaves, kKeyF5), 40);
-  std::vector<ChildSetup> setups;
-  std::vector<pid_t> engines;
+  std::vector<ChildSetup> setups(kEngines, game.Setup(game.Game()));
   for (int i = 0; i < kEngines; ++i) {
-    ChildSetup setup = game.Setup(game.Game());
-    setup.streams = game.Root() + "/engine" + std::to_string(i);
-    fs::create_directory(setup.streams);
-    setups.push_back(setup);
+    setups[i].streams = game.Root() + "/engine" + std::to_string(i);
+    fs::create_directory(setups[i].streams);
   }
-  for (const ChildSetup& setup : setups) engines.push_back(StartChild(replay, setup));
+  std::vector<pid_t> engines(kEngines);
+  for (int i = 0; i < kEngines; ++i) engines[i] = StartChild(replay, setups[i]);
   for (int i = 0; i < kEngines; ++i) {
     SCOPED_TRACE(i);
     ChildRun run = WaitForChild(engines[i], setups[i]);
