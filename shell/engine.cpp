@@ -45,9 +45,9 @@ constexpr int kTicksPerWorldStep = 4;                   // 25 world steps per se
 
 // The window presentation, F12 writing the frame shown at once while a
 // conversation's window is up, and a request to quit noticed on every jump.
-bool ShowTextTakingShots(const TextList& lines) {
+void ShowTextTakingShots(const TextList& lines) {
   ScreenshotsAtOnce shots;
-  return ShowTextInWindow(lines);
+  ShowTextInWindow(lines);
 }
 
 std::uint8_t ChooseTakingShots(const TextList& items) {
@@ -209,6 +209,9 @@ void FrameLoop(Game& game, const TickActions& actions) {
 int RunEngine(Game& game, const char* program) {
   MachineState machine;
   game.Program = program;
+  game.Sound.OnNoDevice([program](const std::string& why) {
+    Report(program, "no sound device (" + why + "): the game plays silently");
+  });
   WorldFunctions functions(game);
   SaveFunctions saveFunctions(game);
   SoundFunctions soundFunctions(game);

@@ -13,8 +13,9 @@ const SoundCheck& SoundBoard::Check(const std::string& file) {
 
 void SoundBoard::Open() {
   if (open_) return;
-  platform::OpenSound();
+  std::string why = platform::OpenSound();
   open_ = true;
+  if (!why.empty() && onNoDevice_) onNoDevice_(why);
 }
 
 bool SoundBoard::PlayEffect(const std::string& file, std::int64_t nowMs) {

@@ -7,8 +7,10 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "sound/soundfile.h"
@@ -33,6 +35,11 @@ class SoundBoard {
   bool Muted() const { return muted_; }
   // The tune playing; empty when none.
   const std::string& Music() const { return music_; }
+  // Called with the platform's reason when the board's first request finds
+  // no sound device, for the program to say; none: nothing is said.
+  void OnNoDevice(std::function<void(const std::string& why)> report) {
+    onNoDevice_ = std::move(report);
+  }
 
  private:
   const SoundCheck& Check(const std::string& file);
@@ -43,4 +50,5 @@ class SoundBoard {
   std::string music_;
   bool muted_ = false;
   bool open_ = false;
+  std::function<void(const std::string& why)> onNoDevice_;
 };

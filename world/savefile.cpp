@@ -47,6 +47,7 @@ constexpr std::size_t kMaxLineBytes = 4096;
 constexpr std::size_t kMaxNameBytes = kScriptNameLength;
 constexpr std::size_t kMaxFileNameBytes = 255;
 constexpr int kActorFields = 9;
+constexpr std::size_t kQuotedBytes = 32;  // of a token that a refusal shows
 
 constexpr std::string_view kDamaged = "The save is damaged.";
 constexpr std::string_view kOlder = "The save is of an older version.";
@@ -182,6 +183,12 @@ void WriteMap(Writer& w, const SavedMap& map) {
 
 // ---- reading
 
+// A token of the file as a refusal shows it: its first bytes in quotes,
+// written as the save writes a text, so that a control byte (the carriage
+// return of a line end from another system) is seen and reaches no
+// terminal.
+std::string Quoted(std::string_view token) { return EncodeSaveText(token.substr(0, kQuotedBytes)); }
+
 // One line of the file: its key and the tokens of its value.
 struct Line {
   std::string_view key;
@@ -199,7 +206,7 @@ class Reader {
   Line Expect(std::string_view key, int tokens) {
     Line line = Next();
     if (line.key != key)
-      Fail("\"" + std::string(key) + "\" expected, \"" + std::string(line.key) + "\" found");
+      Fail("\"" + std::string(key) + "\" expected, " + Quoted(line.key) + " found");
     if (tokens >= 0 && line.tokens.size() != std::size_t(tokens)) {
       Fail("\"" + std::string(key) + "\" takes " + std::to_string(tokens) + " values");
     }
@@ -221,7 +228,7 @@ class Reader {
     bool digitsOnly = !token.empty() && token.size() <= 20 && token[0] != '+';
     auto [end, ec] = std::from_chars(token.data(), token.data() + token.size(), n);
     if (!digitsOnly || ec != std::errc() || end != token.data() + token.size()) {
-      Fail("\"" + std::string(token.substr(0, 32)) + "\" is not a whole number");
+      Fail(Quoted(token) + " is not a whole number");
     }
     if (n < low || n > high) {
       Fail(std::string(token) + " is out of range " + std::to_string(low) + " to " +

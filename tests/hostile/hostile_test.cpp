@@ -138,6 +138,27 @@ TEST(HostileInput, NumbersBeyondADoubleAndHugeValuesAreOneShortLine) {
   for (const Case& c : cases) CheckCase(c);
 }
 
+// A value nested far deeper than any map is quoted by its start, and a map
+// whose walk never ends is refused at its loop instead of hanging the tool.
+TEST(HostileInput, DeepNestingAndEndlessWalksAreOneShortLine) {
+  constexpr std::size_t kNesting = 100000;
+  const std::vector<Case> cases = {
+      {"tiled_nested_100000",
+       {"maptool", "import-tiled", "m.json", "o.txt"},
+       {{"m.json", "{\"width\":" + std::string(kNesting, '[') + std::string(kNesting, ']') + "}"}},
+       1,
+       "maptool: m.json: the map: \"width\" must be a whole number 1..65535, not " +
+           std::string(40, '[') + "..."},
+      {"export_tiled_endless_walk",
+       {"maptool", "export-tiled", "MAP1.DEF", "o.json"},
+       {{"MAP1.DEF", "#map\n    Width 4\n    #while 1\n    #endwhile\n#end\n"}},
+       1,
+       "maptool: MAP1.DEF:3: \"#while 1\" does not end (the walk was stopped after 16777216 "
+       "directives): the engine never finishes loading the map"},
+  };
+  for (const Case& c : cases) CheckCase(c);
+}
+
 TEST(HostileInput, FilesThatNeverEndOrAreTooLargeAreRefusedWithinTheMemoryBound) {
   const std::string tooLarge = ": more than 16777216 bytes, too large for ";
   const std::string tooLargeDef = ": more than 67108864 bytes, too large for ";
@@ -286,6 +307,32 @@ TEST(HostileOutput, PngWritersReportTheFullDevice) {
        "",
        "/dev/null",
        true},
+  };
+  for (const Case& c : cases) CheckCase(c);
+}
+
+// A file of another kind is named for what it is, and a file that cannot
+// be written is the one asked for, never the temporary file written first.
+TEST(HostileInput, ReportsNameWhatTheFileIsAndTheFileAskedFor) {
+  const std::string notPcx =
+      ": not a PCX file (it starts 72 6F 6F, where a PCX file has 0A, its version and 01)";
+  const std::string passwd = "root:x:0:0:root:/root:/bin/bash\n" + std::string(1100, 'x') + "\n";
+  const std::vector<Case> cases = {
+      {"topng_not_pcx",
+       {"pcxtool", "topng", "passwd", "o.png"},
+       {{"passwd", passwd}},
+       1,
+       "pcxtool: cannot read passwd" + notPcx},
+      {"grid_not_pcx",
+       {"pcxtool", "grid", "passwd", "o.png"},
+       {{"passwd", passwd}},
+       1,
+       "pcxtool: cannot read passwd" + notPcx},
+      {"export_tiled_no_folder",
+       {"maptool", "export-tiled", "DATA/MAP1.DEF", "/no-such-folder/map.json"},
+       {},
+       1,
+       "maptool: cannot write /no-such-folder/map-tiles.png: No such file or directory"},
   };
   for (const Case& c : cases) CheckCase(c);
 }

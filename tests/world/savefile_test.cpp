@@ -125,6 +125,13 @@ std::string Changed(const std::string& from, const std::string& to) {
   return text.replace(at, from.size(), to);
 }
 
+// The text with every line end a carriage return and a line feed.
+std::string CrLf(const std::string& text) {
+  std::string out;
+  for (char c : text) out += c == '\n' ? std::string("\r\n") : std::string(1, c);
+  return out;
+}
+
 struct Damage {
   const char* name;
   std::string text;
@@ -175,6 +182,12 @@ TEST(SaveFile, DamagedFilesAreRefusedWithTheirReason) {
       {"no end of line", WriteSaveText(Sample()) + "#map", "The save is damaged.", "no end"},
       {"muted neither 0 nor 1", Changed("Muted 1", "Muted 2"), "The save is damaged.",
        "out of range"},
+      // Bytes of the file that a reason quotes are shown as the save
+      // writes them in its texts.
+      {"line ends of CR LF", CrLf(WriteSaveText(Sample())), "The save is damaged.",
+       "line 1: \"1\\0d\" is not a whole number"},
+      {"control byte in a key", Changed("#game", "#ga\x1bme"), "The save is damaged.",
+       "line 2: \"#game\" expected, \"#ga\\1bme\" found"},
   };
   for (const Damage& c : cases) {
     SaveReadResult read = ReadSaveText(c.text);
