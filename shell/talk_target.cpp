@@ -8,6 +8,7 @@
 #include <string>
 
 #include "common/fatal.h"
+#include "common/fileio.h"
 #include "deffile/deftree.h"
 #include "deffile/texthelp.h"
 #include "input/keyboard.h"
@@ -69,10 +70,7 @@ void LogTarget(const TalkTarget& target, const Actor& player) {
 
 }  // namespace
 
-void CreateDebugLog() {
-  DebugLog = std::fopen(kDebugLogName, "wb");
-  if (!DebugLog) ThrowIoError("create", kDebugLogName, errno);
-}
+void CreateDebugLog() { DebugLog = CreateGameFile(kDebugLogName).release(); }
 
 void CloseDebugLog() {
   if (!DebugLog) return;

@@ -53,7 +53,11 @@ void MakeMove(Game& game) {
 bool StepOnSpot(Game& game, const Actor& player) {
   const MapSpot* spot = SteppingSpotAt(game.Maps.Current(), player.X, player.Y, player.Layer);
   if (!spot) return false;
+  // Its lines belong to the world step: a save they ask for is taken once
+  // the step has ended.
+  game.StepUnderWay = true;
   RunBody(spot->OnStep);
+  game.StepUnderWay = false;
   if (game.AskedLoad) return true;
   if (game.AskedMove) {
     MakeMove(game);

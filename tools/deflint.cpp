@@ -71,8 +71,11 @@ int LintOneFile(int argc, char** argv) {
     TextList kinds;
     DefTree tree;
     LoadToolDefFile(tree, kinds, args);
-    if (args.format == FindFormat("talk")) return LintTalkFile(args.file) > 0 ? kFoundFaults : 0;
-    std::vector<LintFault> faults = LintDefFile(tree, kinds, args.format, args.file);
+    if (args.format == FindFormat("talk")) {
+      return LintTalkFile(tree, kinds, args.file) > 0 ? kFoundFaults : 0;
+    }
+    MapSizes sizes;
+    std::vector<LintFault> faults = LintDefFile(tree, kinds, args.format, args.file, sizes);
     PrintFaults(args.file, faults);
     return faults.empty() ? 0 : kFoundFaults;
   });

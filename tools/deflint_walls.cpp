@@ -6,6 +6,7 @@
 #include "deffile/defquery.h"
 #include "deffile/formats.h"
 #include "deffile/texthelp.h"
+#include "tools/walkbound.h"
 #include "world/pixel.h"
 
 namespace {
@@ -32,13 +33,14 @@ const MapWalls::Walls& MapWalls::Of(const std::filesystem::path& file) {
     DefLine* block = FindLine(cursor, tree, "#map", false);
     if (!block) return walls;
     // The settings in the order the engine reads them, so that their
-    // directives run as they run there.
+    // directives run as they run there; a walk that never ends reads none.
+    ToolWalkBound bound;
     walls.size = ReadGridSettings(block);
     GetValue(block, "MainLayer");
     std::filesystem::path folder = file.parent_path();
     Str255 cells = ReadFileSetting(block, "MapFileName", DefaultCellFile(file.filename().string()).view());
     Str255 tiles = ReadFileSetting(block, "TileSetFileName", kDefaultPicture);
-    if (walls.size.cells() > kMaxMapCells) return walls;
+    if (bound.EndlessLoop() || walls.size.cells() > kMaxMapCells) return walls;
     std::string cellPath = (folder / cells.str()).string();
     if (FileExists(cellPath)) walls.cells = ReadFileStart(cellPath, walls.size.cells());
     walls.attrFile = AttrFileOf(tiles.view()).str();
