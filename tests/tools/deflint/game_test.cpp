@@ -220,6 +220,10 @@ const Case kCases[] = {
        "        ToX 16\n    #end\n#end"}},
      "MAP1.DEF:44: the exit's own place (176, 48) on layer 1 of MAP1.DEF is a wall: its cell "
      "(11, 3) holds the value 2, solid in TILES1.ATR, so the player never walks onto the exit\n"},
+    {"GoToMapIntoAWall",
+     {SpaceTalkRuns("GoToMap(\"MAP1.DEF\", 176, 64, 1)")},
+     "WHAT.TLK:5: GoToMap(\"MAP1.DEF\", 176, 64, 1) puts the player into a wall: (176, 64) on "
+     "layer 1 of MAP1.DEF is a wall: its cell (11, 4) holds the value 2, solid in TILES1.ATR\n"},
     // Spots, checked as exits and actors are.
     {"SpotTalkFileInAnotherCase",
      {{"MAP1.DEF", "\"SIGN.TLK\"", "\"sign.tlk\""}},
