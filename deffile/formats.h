@@ -42,10 +42,9 @@ struct DefBlockKeys {
 
 inline constexpr std::string_view kMapTopKeys[] = {"#map"};
 inline constexpr std::string_view kMapKeys[] = {
-    "Width",           "Height",      "Layers",      "MainLayer", "MapFileName",
-    "TileSetFileName", "SpriteSet_0", "SpriteSet_1", "#actor",    "#tileanim",
-    "#exit",           "#on_enter",   "Title",       "Music",     "#spot",
-    "CentreSmallMap"};
+    "Width",       "Height",      "Layers", "MainLayer",     "MapFileName", "TileSetFileName",
+    "SpriteSet_0", "SpriteSet_1", "#actor", "#tileanim",     "#exit",       "#on_enter",
+    "Title",       "Music",       "#spot",  "CentreSmallMap"};
 inline constexpr std::string_view kActorKeys[] = {"X",          "Y",         "Layer",    "Sprite",
                                                   "StartFrame", "Class",     "Walk",     "Script",
                                                   "Solid",      "MoveDelay", "#on_move", "Name"};
@@ -53,8 +52,7 @@ inline constexpr std::string_view kTileAnimKeys[] = {"Frame"};
 inline constexpr std::string_view kExitKeys[] = {"X", "Y", "Layer", "Map", "ToX", "ToY", "ToLayer"};
 // The settings of a "#spot" block in the order its reader looks them up,
 // then its script block.
-inline constexpr std::string_view kSpotKeys[] = {"X",    "Y",      "Layer",
-                                                 "Name", "Script", "#on_step"};
+inline constexpr std::string_view kSpotKeys[] = {"X", "Y", "Layer", "Name", "Script", "#on_step"};
 // Script blocks run their directives only; no key of theirs is read.
 inline constexpr std::span<const std::string_view> kScriptBlockKeys{};
 inline constexpr DefBlockKeys kMapBlockKeys[] = {{"", kMapTopKeys},

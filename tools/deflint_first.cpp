@@ -17,13 +17,15 @@ std::string Written(const DefLine& line) {
 }
 
 std::string FirstLineFault(const DefLine& line, const DefLine* block, std::size_t blockNumber) {
-  std::string where = block ? "\"" + block->key.str() + "\" (line " +
-                                  std::to_string(blockNumber) + "), whose lines lookups search"
+  std::string where = block ? "\"" + block->key.str() + "\" (line " + std::to_string(blockNumber) +
+                                  "), whose lines lookups search"
                             : "the file, whose lines lookups search";
   bool holds = line.lineClass == IfLine || line.lineClass == WhileLine;
   bool builds = line.lineClass == BuildLine;
   return "\"" + Written(line) + "\" stands first in " + where + ": it is never carried out" +
-         (holds ? ", nor are the lines inside it" : builds ? ", so its line is never made" : "") +
+         (holds    ? ", nor are the lines inside it"
+          : builds ? ", so its line is never made"
+                   : "") +
          "; put a setting or a comment line before it";
 }
 

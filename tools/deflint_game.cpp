@@ -149,9 +149,8 @@ class GameLint {
   std::size_t RunTalk(DefTree& tree, const TextList& kinds, const std::string& name,
                       const std::string& given) {
     Guarded(name, [&] { CheckLoadedTalk(tree, kinds, name); });
-    return findings_.Print([&](const std::string& file) {
-      return file == name ? given : PathOf(file);
-    });
+    return findings_.Print(
+        [&](const std::string& file) { return file == name ? given : PathOf(file); });
   }
 
   std::string PathOf(std::string_view name) const {
@@ -253,9 +252,9 @@ class GameLint {
           written + " names a map outside the game's folder: the engine refuses it");
     }
     if (!Exists(*target)) {
-      return findings_.Add(file, call.number,
-                           written + " names no map of the game, so it does nothing" +
-                               Hint(call.map));
+      return findings_.Add(
+          file, call.number,
+          written + " names no map of the game, so it does nothing" + Hint(call.map));
     }
     Queue({FileKind::Map, *target});
     if (!call.place) return;
@@ -270,7 +269,8 @@ class GameLint {
       return;
     }
     std::string wall = walls_.WallAt(PathOf(*target), call.map, place.x, place.y, place.layer);
-    if (!wall.empty()) findings_.Add(file, call.number, called + " puts the player into a wall: " + wall);
+    if (!wall.empty())
+      findings_.Add(file, call.number, called + " puts the player into a wall: " + wall);
   }
 
   void CheckMap(const std::string& name);
@@ -381,9 +381,9 @@ class MapCheck {
     }
     if (!found) {
       if (named)
-        Fault(At("MapFileName"),
-              "the cell file " + cells.str() + " does not exist, so the map is empty" +
-                  game_.Hint(cells.view()));
+        Fault(At("MapFileName"), "the cell file " + cells.str() +
+                                     " does not exist, so the map is empty" +
+                                     game_.Hint(cells.view()));
       return;
     }
     std::uint64_t bytes = *found;
@@ -424,9 +424,9 @@ class MapCheck {
     Str255 script = StripQuotes(GetValue(block, "Script").view());
     if (script.empty()) return;
     if (!game_.Exists(script.view())) {
-      Fault(At("Script", block),
-            "the talk file " + script.str() + " does not exist, so Ctrl does nothing" +
-                game_.Hint(script.view()));
+      Fault(At("Script", block), "the talk file " + script.str() +
+                                     " does not exist, so Ctrl does nothing" +
+                                     game_.Hint(script.view()));
     } else {
       named_.push_back({FileKind::Talk, script.str()});
     }

@@ -153,7 +153,8 @@ void CheckExit(const Block& exit, const std::string& file, MapSizes& sizes, MapW
     faults.push_back({exit.number, "the exit's " + fault});
   } else if (WrittenPlace(*exit.line, "ToX", "ToY", "ToLayer")) {
     std::string wall = walls.WallAt(folder / *inFolder, target, x, y, layer);
-    if (!wall.empty()) faults.push_back({exit.number, "the exit puts the player into a wall: " + wall});
+    if (!wall.empty())
+      faults.push_back({exit.number, "the exit puts the player into a wall: " + wall});
   }
 }
 

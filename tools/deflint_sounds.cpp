@@ -49,7 +49,8 @@ std::vector<LintFault> CheckSoundFiles(const DefTree& tree, const std::string& f
     for (const std::string& name : NamedFiles(line)) {
       SoundCheck check = CheckSoundFile((folder / name).string());
       if (check.playable) continue;
-      faults.push_back({number, "the sound file " + name + " " + check.fault + CaseHint(folder, name)});
+      faults.push_back(
+          {number, "the sound file " + name + " " + check.fault + CaseHint(folder, name)});
     }
   });
   return faults;

@@ -38,7 +38,8 @@ const MapWalls::Walls& MapWalls::Of(const std::filesystem::path& file) {
     walls.size = ReadGridSettings(block);
     GetValue(block, "MainLayer");
     std::filesystem::path folder = file.parent_path();
-    Str255 cells = ReadFileSetting(block, "MapFileName", DefaultCellFile(file.filename().string()).view());
+    Str255 cells =
+        ReadFileSetting(block, "MapFileName", DefaultCellFile(file.filename().string()).view());
     Str255 tiles = ReadFileSetting(block, "TileSetFileName", kDefaultPicture);
     if (bound.EndlessLoop() || walls.size.cells() > kMaxMapCells) return walls;
     std::string cellPath = (folder / cells.str()).string();
@@ -63,7 +64,7 @@ std::string MapWalls::WallAt(const std::filesystem::path& file, const std::strin
   std::uint8_t tile = at < walls.cells.size() ? walls.cells[at] : 0;
   if ((walls.attr[tile] & kAllWalls) != kAllWalls) return "";
   return Place(x, y) + " on layer " + std::to_string(level) + " of " + shown +
-         " is a wall: its cell " + Place(static_cast<std::int32_t>(column),
-                                         static_cast<std::int32_t>(row)) +
+         " is a wall: its cell " +
+         Place(static_cast<std::int32_t>(column), static_cast<std::int32_t>(row)) +
          " holds the value " + std::to_string(tile) + ", solid in " + walls.attrFile;
 }

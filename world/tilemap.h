@@ -44,10 +44,10 @@ struct TileMap {
   std::array<Str255, kSpriteBanks> SpriteSetFile;  // empty: cut from "TILES1.PCX"
   std::array<TileAnim, kTileSlots> Anims;          // only slots 198..254 animate
   AttrTable Attr{};
-  std::vector<MapExit> Exits;  // in file order
-  DefLine* OnEnter = nullptr;  // the "#on_enter" block, or none
-  Str255 Music;                // the tune played on this map; empty: none named
-  std::vector<MapSpot> Spots;  // in file order
+  std::vector<MapExit> Exits;   // in file order
+  DefLine* OnEnter = nullptr;   // the "#on_enter" block, or none
+  Str255 Music;                 // the tune played on this map; empty: none named
+  std::vector<MapSpot> Spots;   // in file order
   bool CentreSmallMap = false;  // a side smaller than the view is shown centred
 
   TileMap() = default;

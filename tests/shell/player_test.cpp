@@ -57,13 +57,10 @@ TEST_F(PlayerTest, TheCameraCentresOnThePlayerAndStaysOnTheMap) {
 TEST_F(PlayerTest, CentreSmallMapCentresOnlyTheSidesSmallerThanTheScreen) {
   const CameraCase cases[] = {
       {12, 8, 0, 0, -64, -36},  // (192 - 320) div 2, (128 - 200) div 2
-      {12, 8, 176, 112, -64, -36},
-      {12, 30, 176, 96, -64, 5},    // only across: down as without it
-      {12, 30, 176, 464, -64, 280},
-      {40, 12, 160, 176, 9, -4},    // only down: (192 - 200) div 2
-      {20, 13, 304, 192, 0, 8},     // one screen wide exactly: as without it
-      {10, 6, 144, 80, -80, -52},
-      {1, 1, 0, 0, -152, -92},
+      {12, 8, 176, 112, -64, -36},  {12, 30, 176, 96, -64, 5},  // only across: down as without it
+      {12, 30, 176, 464, -64, 280}, {40, 12, 160, 176, 9, -4},  // only down: (192 - 200) div 2
+      {20, 13, 304, 192, 0, 8},  // one screen wide exactly: as without it
+      {10, 6, 144, 80, -80, -52},   {1, 1, 0, 0, -152, -92},
   };
   for (const CameraCase& c : cases) {
     LoadPlayerMap(c.width, c.height, c.x, c.y, 1, "  CentreSmallMap 1\n");

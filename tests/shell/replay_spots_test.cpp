@@ -97,8 +97,7 @@ TEST_F(ReplaySpots, ASmallRoomStaysCentredWhileThePlayerWalksToEachCorner) {
             "12000 down 75\n18700 up 75\n19200 down 72\n23340 up 72\n");
   struct Corner {
     int time, x, y;  // the player's place in the room
-  } corners[] = {{150, 0, 0}, {7350, 176, 0}, {11950, 176, 112}, {19100, 0, 112},
-                 {23800, 0, 0}};
+  } corners[] = {{150, 0, 0}, {7350, 176, 0}, {11950, 176, 112}, {19100, 0, 112}, {23800, 0, 0}};
   std::string args = "--keys corners.keys --until 24000";
   for (const Corner& c : corners)
     args += " --snap " + std::to_string(c.time) + "=c" + std::to_string(c.time) + ".png";

@@ -329,8 +329,10 @@ std::string SpotMap(const std::string& more = "") {
          "  #spot\n    X 80\n    Y 48\n    Layer 1\n    #on_step\n      _expr upper = 1\n"
          "    #end\n  #end\n"
          "  #spot\n    X 48\n    Y 48\n    #on_step\n      _expr order = order * 10 + 1\n" +
-         more + "    #end\n  #end\n"
-         "  #exit\n    X 48\n    Y 48\n    Map \"MAP2.DEF\"\n    ToX 64\n    ToY 64\n  #end\n#end\n";
+         more +
+         "    #end\n  #end\n"
+         "  #exit\n    X 48\n    Y 48\n    Map \"MAP2.DEF\"\n    ToX 64\n    ToY 64\n  "
+         "#end\n#end\n";
 }
 
 class SpotTravel : public Travel {

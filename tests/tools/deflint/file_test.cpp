@@ -46,7 +46,8 @@ TEST(DefLint, StraysAtTheTopLevelOfATalkFile) {
   EXPECT_EQ(run.output, file +
                             ":3: \"callnode\" leads to the node \"next\", which the file does not "
                             "have, so the conversation ends there\n" +
-                            file + ":5: stray \"#end\" at the top level: it closes nothing\n" + file +
+                            file + ":5: stray \"#end\" at the top level: it closes nothing\n" +
+                            file +
                             ":6: stray \"#else\" at the top level: it belongs to no block here\n");
 }
 
@@ -85,8 +86,9 @@ TEST(DefLint, WarnsOfLoopsThatNeverEnd) {
                 " without showing a line, so the conversation never ends\n" + talk +
                 ":15: \"callnode\": the jumps (self -> self) lead only back here" +
                 " without showing a line, so the conversation never ends\n" + talk +
-                ":22: \"#if seen" + first + "21" + never + ", nor are the lines inside it" + before +
-                talk + ":30: \"callmenu\" leads to the menu \"m\", which the file does not have, " +
+                ":22: \"#if seen" + first + "21" + never + ", nor are the lines inside it" +
+                before + talk +
+                ":30: \"callmenu\" leads to the menu \"m\", which the file does not have, " +
                 "so the conversation ends there\n" + talk +
                 ":34: \"callnode\" leads to the node \"nowhere\", which the file does not have, " +
                 "so the conversation ends there\n");

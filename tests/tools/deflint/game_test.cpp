@@ -150,8 +150,9 @@ const Case kCases[] = {
      "MAP1.DEF:45: GoToMap(\"CELLAR.DEF\", ...) names no map of the game"},
     {"GoToMapOutOfTheGameFolder",
      {{"MAP1.DEF", kMapEnd,
-       kMapEndBefore + "    #on_enter\n        _expr gone = GoToMap(\"../game/MAP1.DEF\", 16, 16, 0)\n"
-       "    #end\n#end"}},
+       kMapEndBefore +
+           "    #on_enter\n        _expr gone = GoToMap(\"../game/MAP1.DEF\", 16, 16, 0)\n"
+           "    #end\n#end"}},
      "MAP1.DEF:45: GoToMap(\"../game/MAP1.DEF\", ...) names a map outside the game's folder: the "
      "engine refuses it"},
     {"FaultInTheMapOnEnterGoesTo",
@@ -205,19 +206,20 @@ const Case kCases[] = {
     {"GoToMapInAnotherCase",
      {{"MAP1.DEF", kMapEnd,
        kMapEndBefore + "    #on_enter\n        _expr gone = GoToMap(\"map1.def\", 16, 16, 0)\n"
-       "    #end\n#end"}},
-     "MAP1.DEF:45: GoToMap(\"map1.def\", ...) names no map of the game, so it does nothing; did you "
+                       "    #end\n#end"}},
+     "MAP1.DEF:45: GoToMap(\"map1.def\", ...) names no map of the game, so it does nothing; did "
+     "you "
      "mean MAP1.DEF?\n"},
     {"ExitIntoAWall",
      {{"MAP1.DEF", kMapEnd,
        kMapEndBefore + "    #exit\n        X 16\n        ToX 176\n        ToY 64\n"
-       "        ToLayer 1\n    #end\n#end"}},
+                       "        ToLayer 1\n    #end\n#end"}},
      "MAP1.DEF:44: the exit puts the player into a wall: (176, 64) on layer 1 of MAP1.DEF is a "
      "wall: its cell (11, 4) holds the value 2, solid in TILES1.ATR\n"},
     {"ExitOnAWall",
      {{"MAP1.DEF", kMapEnd,
        kMapEndBefore + "    #exit\n        X 176\n        Y 48\n        Layer 1\n"
-       "        ToX 16\n    #end\n#end"}},
+                       "        ToX 16\n    #end\n#end"}},
      "MAP1.DEF:44: the exit's own place (176, 48) on layer 1 of MAP1.DEF is a wall: its cell "
      "(11, 3) holds the value 2, solid in TILES1.ATR, so the player never walks onto the exit\n"},
     {"GoToMapIntoAWall",
@@ -339,12 +341,13 @@ TEST(GameLintClean, ATalkFileAloneGetsTheChecksItsGameGivesIt) {
   ChildRun whole = LintIn(game);
   ChildRun alone = LintIn(game, {"FRIEND.TLK"});
   EXPECT_EQ(alone.status, 1);
-  EXPECT_EQ(alone.output,
-            "FRIEND.TLK:6: \"callmenu\" leads to the menu \"asq\", which the file does not have, so "
-            "the conversation ends there\n"
-            "FRIEND.TLK:12: \"menuitme\" is not a key read in \"#menu\": did you mean menuitem?\n"
-            "FRIEND.TLK:16: \"_expr told = 1\" stands first in \"#node\" (line 15), whose lines "
-            "lookups search: it is never carried out; put a setting or a comment line before it\n");
+  EXPECT_EQ(
+      alone.output,
+      "FRIEND.TLK:6: \"callmenu\" leads to the menu \"asq\", which the file does not have, so "
+      "the conversation ends there\n"
+      "FRIEND.TLK:12: \"menuitme\" is not a key read in \"#menu\": did you mean menuitem?\n"
+      "FRIEND.TLK:16: \"_expr told = 1\" stands first in \"#node\" (line 15), whose lines "
+      "lookups search: it is never carried out; put a setting or a comment line before it\n");
   EXPECT_EQ(whole.output, alone.output);
 }
 
@@ -366,7 +369,8 @@ TEST(GameLintClean, ReportsEachFindingOnceHoweverItsMapIsNamed) {
   TempFolder game("game_lint");
   std::filesystem::copy(kStarter, game.path(), std::filesystem::copy_options::recursive);
   std::filesystem::create_symlink("MAP1.DEF", game / "MAP2.DEF");
-  std::string exits = kMapEndBefore + "    #exit\n        X 16\n        Map \"MAP2.DEF\"\n    #end\n";
+  std::string exits =
+      kMapEndBefore + "    #exit\n        X 16\n        Map \"MAP2.DEF\"\n    #end\n";
   std::string calls;
   for (int i = 0; i < kSpellings; ++i) {
     std::string folder = "d" + std::to_string(i);
