@@ -9,6 +9,7 @@
 #include <string>
 
 #include "common/fatal.h"
+#include "common/toolmain.h"
 #include "input/keyboard.h"
 #include "input/timer.h"
 #include "platform/platform.h"
@@ -89,6 +90,7 @@ void LoadWorld(Game& game) {
   TileMap& map = game.Maps.Enter(kFirstMapFile);
   platform::SetTitle(GameTitle(map));
   SetTileSetPalette(map);
+  SetStartVariables(game.Options);
   ArriveAtStart(game, Str255(kFirstMapFile));
 }
 
@@ -237,7 +239,12 @@ int RunEngine(Game& game, const char* program) {
   SoundFunctions soundFunctions(game);
   try {
     try {
+      if (std::optional<std::string> why = RefuseStartOptions(game, game.Options)) {
+        Report(program, *why);
+        return kUsageStatus;
+      }
       StartUp(machine, game);
+      ApplyStartPlace(game, game.Options);
       FrameLoop(game, TickActions{[&game] { StepWorld(game); }, [&game] { TalkOnSpace(game); },
                                   [&game] {
                                     CheckSaveKeys(game);
@@ -267,6 +274,10 @@ int RunEngine() {
 }
 
 int RunEngine(const char* program, const std::string& folder) {
+  return RunEngine(program, folder, StartOptions());
+}
+
+int RunEngine(const char* program, const std::string& folder, const StartOptions& options) {
   std::error_code error;
   if (!folder.empty()) std::filesystem::current_path(folder, error);
   if (error) {
@@ -274,5 +285,6 @@ int RunEngine(const char* program, const std::string& folder) {
     return 1;
   }
   Game game;
+  game.Options = options;
   return RunEngine(game, program);
 }
