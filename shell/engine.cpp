@@ -249,6 +249,7 @@ int RunEngine(Game& game, const char* program) {
                                   [&game] {
                                     CheckSaveKeys(game);
                                     CheckMuteKey(game);
+                                    if (game.Options.debug) CheckConsoleKey(game);
                                   }});
     } catch (const platform::QuitRequested&) {
       // The window was closed: shut down as after Escape.

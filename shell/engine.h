@@ -9,6 +9,7 @@
 #include <string>
 
 #include "deffile/deftree.h"
+#include "shell/console.h"
 #include "shell/message.h"
 #include "shell/savegame.h"
 #include "shell/start_options.h"
@@ -58,6 +59,7 @@ struct Game {
   std::int64_t ElapsedMs = 0;
   bool MuteKeyHeld = false;  // M as the last frame saw it
   StartOptions Options;      // the maker's options of the run
+  ConsoleState Console;      // the maker's console, with --debug
 };
 
 // How the engine's conversations reach the player: the console until
