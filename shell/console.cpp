@@ -96,9 +96,9 @@ void RunLine(Game& game, ConsoleState& console, const std::string& line) {
   KeepInHistory(console, line);
   try {
     Show(console, EvaluateText(Str255(line)).str());
-  } catch (const ScriptStop&) {
+  } catch (const ScriptStop& stop) {
     Show(console, "");
-    Show(console, "(a token too long stopped the scanner)");
+    Show(console, std::string("(the scanner stopped: ") + stop.reason + ")");
   }
   MakeAskedLoad(game);
   MakeAskedMove(game);

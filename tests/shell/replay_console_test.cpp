@@ -139,6 +139,19 @@ TEST_F(ReplayConsole, ValuesShowAsCalcPrintsThemAndVariablesAndCellsAreTheGames)
   EXPECT_EQ(At(ReadPng("cell.png"), 100, 100), SlotColour(0, 0));
 }
 
+TEST_F(ReplayConsole, ALineThatStopsTheScannerGivesTheEmptyTextAndTheGameGoesOn) {
+  Keys keys(300);
+  keys.Tap(kBackquote).Type(std::string(255, 'a')).Tap(kEnter).Type("42").Tap(kEnter);
+  Play(keys, keys.Now() + 100, "stopped.png");
+  Keys plain(300);
+  plain.Tap(kBackquote).Type("42").Tap(kEnter);
+  Play(plain, plain.Now() + 100, "42.png");
+  EXPECT_EQ(Row("stopped.png", 3), Row("42.png", 3));
+  // The empty answer, then the note.
+  EXPECT_EQ(Row("stopped.png", 0), Row("42.png", 0));
+  EXPECT_NE(Row("stopped.png", 1), Row("42.png", 1));
+}
+
 TEST_F(ReplayConsole, TheHistoryIsKeptInConsoleTxtBetweenRuns) {
   Keys first(300);
   first.Tap(kBackquote).Type("Gold = 5").Tap(kEnter).Type("Gold").Tap(kEnter).Tap(kEscape);
