@@ -222,6 +222,7 @@ void FrameLoop(Game& game, const TickActions& actions) {
     ClearBuffer(ScreenBuffer);
     DrawMap(CameraX, CameraY, game.Maps.Current());
     DrawMessage(game);
+    DrawOverlay(game);
     WaitRetrace();
     CopyToScreen(ScreenBuffer);
     if (TakeScreenshotPress()) ShowMessage(game, SaveScreenshot(ScreenBuffer));
@@ -245,11 +246,18 @@ int RunEngine(Game& game, const char* program) {
       }
       StartUp(machine, game);
       ApplyStartPlace(game, game.Options);
-      FrameLoop(game, TickActions{[&game] { StepWorld(game); }, [&game] { TalkOnSpace(game); },
+      FrameLoop(game, TickActions{[&game] {
+                                    StepWorld(game);
+                                    CountWorldStep(game);
+                                  },
+                                  [&game] { TalkOnSpace(game); },
                                   [&game] {
                                     CheckSaveKeys(game);
                                     CheckMuteKey(game);
-                                    if (game.Options.debug) CheckConsoleKey(game);
+                                    if (game.Options.debug) {
+                                      CheckOverlayKey(game);
+                                      CheckConsoleKey(game);
+                                    }
                                   }});
     } catch (const platform::QuitRequested&) {
       // The window was closed: shut down as after Escape.

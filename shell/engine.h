@@ -11,6 +11,7 @@
 #include "deffile/deftree.h"
 #include "shell/console.h"
 #include "shell/message.h"
+#include "shell/overlay.h"
 #include "shell/savegame.h"
 #include "shell/start_options.h"
 #include "shell/travel.h"
@@ -60,6 +61,7 @@ struct Game {
   bool MuteKeyHeld = false;  // M as the last frame saw it
   StartOptions Options;      // the maker's options of the run
   ConsoleState Console;      // the maker's console, with --debug
+  OverlayState Overlay;      // the maker's line over the picture (F2), with --debug
 };
 
 // How the engine's conversations reach the player: the console until

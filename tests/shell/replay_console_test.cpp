@@ -1,9 +1,11 @@
-// The maker's console end to end through engine-replay --debug: lines
+// The maker's console and overlay end to end through engine-replay
+// --debug: lines
 // typed as key bytes (Shift for capitals and symbols) run as statements of
 // the game's script engine with the engine's functions, their values shown
 // as calc prints them; the history kept in CONSOLE.TXT between runs; the
 // world's clock standing still while the console is open; and nothing of
-// it without --debug.
+// it without --debug. F2 shows the overlay's line with the variables of
+// --watch, and hides it again.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -18,6 +20,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
+constexpr int kF2 = 0x3C, kOverlayRows = 10;
 constexpr int kBackquote = 0x29, kShift = 0x2A, kEnter = 28, kEscape = 1, kUp = 72;
 constexpr int kConsoleTop = 152;  // the console's window: its rows of text
 constexpr int kRowTop = kConsoleTop, kRows = 5;
@@ -187,6 +190,38 @@ TEST_F(ReplayConsole, WithoutDebugTheBackquoteDoesNothing) {
   Play(keys, keys.Now() + 100, "plain.png", "");
   EXPECT_FALSE(fs::exists("CONSOLE.TXT"));
   EXPECT_EQ(At(ReadPng("plain.png"), 100, 180), SlotColour(0, 0));
+}
+
+// The top rows of the snapshot, where the overlay's line is drawn, or the
+// rest below them.
+std::vector<std::uint8_t> Band(const std::string& file, bool top) {
+  PngPicture shot = ReadPng(file);
+  auto split = shot.pixels.begin() + std::size_t(kOverlayRows) * shot.width;
+  return top ? std::vector<std::uint8_t>(shot.pixels.begin(), split)
+             : std::vector<std::uint8_t>(split, shot.pixels.end());
+}
+
+TEST_F(ReplayConsole, F2ShowsTheOverlaysLineWithTheWatchedVariablesAndHidesIt) {
+  Keys shown(300);
+  shown.Tap(kF2);
+  Play(shown, 1500, "none.png", "--debug");
+  std::filesystem::rename("none.png", "plain.png");
+  Keys none(300);
+  Play(none.Wait(0), 1500, "none.png", "--debug");
+  Play(shown, 1500, "42.png", "--debug --set Gold=42 --watch Gold");
+  Play(shown, 1500, "43.png", "--debug --set Gold=43 --watch Gold");
+  // The line over the top, the rest of the picture as without it.
+  EXPECT_NE(Band("plain.png", true), Band("none.png", true));
+  EXPECT_EQ(Band("plain.png", false), Band("none.png", false));
+  EXPECT_NE(Band("42.png", true), Band("plain.png", true));
+  EXPECT_NE(Band("42.png", true), Band("43.png", true));
+  // A second press hides it; without --debug F2 shows nothing.
+  Keys twice(300);
+  twice.Tap(kF2).Wait(300).Tap(kF2);
+  Play(twice, 1500, "hidden.png", "--debug");
+  EXPECT_EQ(Band("hidden.png", true), Band("none.png", true));
+  Play(shown, 1500, "player.png", "");
+  EXPECT_EQ(Band("player.png", true), Band("none.png", true));
 }
 
 }  // namespace
