@@ -162,13 +162,13 @@ std::uint8_t Type(Game& game, ConsoleState& console, Typing& typing, std::uint8_
   return 0;
 }
 
+// Runs the console on the key bytes that follow the backquote's.
 void RunConsole(Game& game) {
   ConsoleState& console = game.Console;
   ReadHistory(console);
   ScreenshotsAtOnce shots;
   Typing typing{"", console.history.size(),
                 KeyState[kKeyLeftShift] != 0 || KeyState[kKeyRightShift] != 0};
-  ClearKeyBytes();
   std::uint8_t closing = 0;
   while (closing == 0) {
     std::uint8_t byte;
@@ -188,7 +188,11 @@ char TypedChar(std::uint8_t scanCode, bool shift) {
 }
 
 void CheckConsoleKey(Game& game) {
-  if (!Pressed(kKeyBackquote, game.Console.keyHeld)) return;
-  RunConsole(game);
-  game.Console.keyHeld = KeyState[kKeyBackquote] != 0;
+  std::uint8_t byte;
+  while (TakeKeyByte(byte)) {
+    if (byte == kKeyBackquote) {
+      RunConsole(game);
+      return;
+    }
+  }
 }

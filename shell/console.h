@@ -24,14 +24,14 @@ struct ConsoleState {
   std::vector<std::string> history;  // the lines run, oldest first
   bool historyRead = false;          // CONSOLE.TXT has been read
   std::deque<std::string> shown;     // the last lines typed and answers
-  bool keyHeld = false;              // the backquote as the last frame saw it
 };
 
 // The US layout's character of the key, with Shift held or not; 0 for a
 // key that types none.
 char TypedChar(std::uint8_t scanCode, bool shift);
 
-// Once per frame, in the maker's mode: a press of the backquote opens the
-// console and runs it until Escape or the backquote closes it; the loop
-// then waits until that key is let go and drops the ticks of that time.
+// Once per frame, in the maker's mode: a press of the backquote among the
+// key bytes since the last frame (a tap between two frames counts) opens the
+// console, which goes on with the bytes after it, and runs it until Escape or the backquote closes
+// it; the loop then waits until that key is let go and drops the ticks of that time.
 void CheckConsoleKey(Game& game);
