@@ -2,6 +2,7 @@
 // of the run, and the one the game is on now.
 #pragma once
 
+#include <cassert>
 #include <memory>
 #include <string>
 #include <vector>
@@ -22,8 +23,12 @@ class MapSet {
   // stays; LoadMap's errors pass through. The shell enters "MAP1.DEF" at
   // start-up.
   TileMap& Enter(const std::string& name);
-  // The current map. Assumes a map has been entered.
-  TileMap& Current() { return *current_; }
+  // The current map. Assumes a map has been entered (checked in debug
+  // builds).
+  TileMap& Current() {
+    assert(current_ != nullptr && "Current() before a map was entered");
+    return *current_;
+  }
   // True once a map has been entered.
   bool HasCurrent() const { return current_ != nullptr; }
   // The maps entered so far, in the order of first entry.

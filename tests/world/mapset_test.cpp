@@ -53,4 +53,10 @@ TEST_F(MapSetTest, AMapThatFailsToLoadIsNotKeptAndTheCurrentMapStays) {
   EXPECT_EQ(maps_.Enter("MAP3.DEF").Width, 40) << "loaded afresh once the file is there";
 }
 
+// The precondition of Current() is checked in the test builds.
+TEST(MapSetDeathTest, TheCurrentMapBeforeAnyEntryIsCaught) {
+  MapSet maps;
+  EXPECT_DEATH(maps.Current(), "Current\\(\\) before a map was entered");
+}
+
 }  // namespace
