@@ -114,13 +114,13 @@ read -r loudest longest after <"$work/figures"
 
 # A driver that is not there: silence, one line, and a game that goes on.
 SDL_AUDIODRIVER=none-such start
-poll 20 'grep -q "^no sound device" "$work/stderr"' ||
+poll 20 'grep -q "^engine: no sound device" "$work/stderr"' ||
   fail "without a device the engine did not say so within 20 s: $(cat "$work/stderr")"
 # M held over two frames, so that it was seen before Escape.
 xdotool keydown m
 two_frames
 xdotool keyup m
 stop
-[ "$(grep -c . "$work/stderr")" -eq 1 ] && grep -q "^no sound device (.*): the game plays silently$" "$work/stderr" ||
+[ "$(grep -c . "$work/stderr")" -eq 1 ] && grep -q "^engine: no sound device (.*): the game plays silently$" "$work/stderr" ||
   fail "without a device the engine said: $(cat "$work/stderr")"
 echo "ok: loudest sample $loudest, silence of $longest frames after M"
