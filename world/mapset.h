@@ -38,7 +38,7 @@ class MapSet {
   // True once a map has been entered.
   bool HasCurrent() const { return current_ != nullptr; }
   // The name the current map is known by: the first it was used under.
-  // Assumes a map has been entered.
+  // Assumes a map has been entered (checked in debug builds).
   const std::string& CurrentName() const;
   // The maps used so far, in the order of first use.
   const std::vector<Entry>& Entries() const { return entries_; }
