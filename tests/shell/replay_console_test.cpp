@@ -22,8 +22,7 @@ namespace fs = std::filesystem;
 
 constexpr int kF2 = 0x3C, kOverlayRows = 10;
 constexpr int kBackquote = 0x29, kShift = 0x2A, kEnter = 28, kEscape = 1, kUp = 72;
-constexpr int kConsoleTop = 152;  // the console's window: its rows of text
-constexpr int kRowTop = kConsoleTop, kRows = 5;
+constexpr int kRowTop = 152;  // the console's first row of text
 
 // Key events of a session, 30 virtual ms apart, written as a keys file.
 class Keys {
