@@ -121,9 +121,9 @@ void Play(Game& game, Choices& choices) {
     EndWorldStep(game);
     if (step % kStepsPerDraw != 0) continue;
     const TileMap& map = game.Maps.Current();
-    DrawMap(CameraX, CameraY, map);
-    std::int32_t x = choices.Next() % 4 == 0 ? std::int32_t(choices.Next()) : CameraX;
-    std::int32_t y = choices.Next() % 4 == 0 ? std::int32_t(choices.Next()) : CameraY;
+    DrawMap(game.CameraX, game.CameraY, map);
+    std::int32_t x = choices.Next() % 4 == 0 ? std::int32_t(choices.Next()) : game.CameraX;
+    std::int32_t y = choices.Next() % 4 == 0 ? std::int32_t(choices.Next()) : game.CameraY;
     DrawMap(x, y, map);
   }
 }
@@ -140,12 +140,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   ResetScriptEngine();
   GlobalDefWalk().SetBudget(kWalkBudget);
-  ClearControllers();
-  RegisterController(PlayerControl, "Player");
   ResetClipRect();
   KeyState.fill(0);
-  CameraX = CameraY = 0;
   auto game = std::make_unique<Game>();
+  game->Controllers.Register(PlayerController(*game), "Player");
   WorldFunctions functions(*game);
   Choices choices(data, size);
   try {

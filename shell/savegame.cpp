@@ -16,7 +16,7 @@
 #include "deffile/texthelp.h"
 #include "input/keyboard.h"
 #include "script/engine.h"
-#include "shell/engine.h"
+#include "shell/game.h"
 #include "shell/message.h"
 #include "shell/travel.h"
 #include "video/pcx.h"
@@ -103,13 +103,13 @@ struct Refusal {
 // Loads a map the game has not entered (or changed since), with its
 // directives run on a scratch script engine: the game's variables come
 // from the save.
-std::unique_ptr<TileMap> LoadApart(const std::string& file) {
+std::unique_ptr<TileMap> LoadApart(const Game& game, const std::string& file) {
   struct ScratchEngine {
     std::unique_ptr<ScriptEngine> game = SwapScriptEngine(std::make_unique<ScriptEngine>());
     ~ScratchEngine() { SwapScriptEngine(std::move(game)); }
   } scratch;
   auto map = std::make_unique<TileMap>();
-  LoadMap(*map, file);
+  LoadMap(*map, file, game.Controllers);
   return map;
 }
 
@@ -128,7 +128,7 @@ SaveMapAnswer StageMap(Game& game, StagedLoad& load, const SavedMap& header) {
   if (!staged.running || staged.running->CellsChanged) {
     staged.running = nullptr;
     try {
-      staged.fresh = LoadApart(header.file);
+      staged.fresh = LoadApart(game, header.file);
     } catch (const FatalError& e) {
       return {std::nullopt, e.what()};
     }
@@ -250,8 +250,8 @@ void ApplySound(Game& game, const SaveData& data) {
 void ApplyGame(Game& game, const SaveData& data) {
   game.TickPhase = static_cast<std::uint16_t>(data.tickPhase - TickUnderWay(game));
   ApplySound(game, data);
-  CameraX = data.cameraX;
-  CameraY = data.cameraY;
+  game.CameraX = data.cameraX;
+  game.CameraY = data.cameraY;
   game.PutAt = data.putAt;
   game.AskedMove.reset();
   if (data.move)
@@ -262,7 +262,7 @@ void ApplyGame(Game& game, const SaveData& data) {
 
 void Apply(Game& game, StagedLoad& staged) {
   const SaveData& data = staged.data;
-  MapSet maps;
+  MapSet maps(&game.Controllers);
   for (std::size_t i = 0; i < data.maps.size(); ++i) {
     StagedMap& map = staged.maps[i];
     ApplyMap(map.Map(), data.maps[i]);
@@ -323,8 +323,8 @@ SaveData GatherSave(Game& game) {
   save.muted = game.Sound.Muted();
   save.music = game.Sound.Music();
   save.effectsLeftMs = game.Sound.EffectsLeft(NextTickMs(game));
-  save.cameraX = CameraX;
-  save.cameraY = CameraY;
+  save.cameraX = game.CameraX;
+  save.cameraY = game.CameraY;
   save.putAt = game.PutAt;
   if (game.AskedMove) {
     const MapMove& move = *game.AskedMove;

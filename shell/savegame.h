@@ -9,12 +9,9 @@
 
 #include <string>
 
+#include "shell/game.h"
 #include "shell/game_functions.h"
 #include "world/savefile.h"
-
-struct Game;
-
-constexpr int kSaveSlots = 10;  // slots 0 to 9
 
 // The file of the slot: "SAVE0.SAV" to "SAVE9.SAV".
 std::string SlotFileName(int slot);

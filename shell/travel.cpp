@@ -8,7 +8,7 @@
 #include "common/gamepath.h"
 #include "deffile/deftree.h"
 #include "script/engine.h"
-#include "shell/engine.h"
+#include "shell/game.h"
 #include "shell/player.h"
 #include "video/pcx.h"
 #include "video/screen.h"
@@ -87,7 +87,7 @@ bool TravelTo(Game& game, const MapMove& move) {
   PlaceActor(*player, move.x, move.y, move.layer);
   TurnActor(*player, facing);
   NotePut(game, *player);
-  FollowWithCamera(*player);
+  FollowWithCamera(game, *player);
   SetTileSetPalette(map);
   Arrive(game, map, Str255(game.Maps.CurrentName()));
   return true;

@@ -3,27 +3,8 @@
 // conversation that asked has ended.
 #pragma once
 
-#include <cstdint>
-#include <optional>
-
 #include "common/shortstring.h"
-#include "world/savefile.h"
-
-struct Actor;
-struct Game;
-struct TileMap;
-
-// A move of the player: the map definition file gone to, as written, and
-// the place its player is put.
-struct MapMove {
-  Str255 file;
-  std::int32_t x = 0;
-  std::int32_t y = 0;
-  std::uint8_t layer = 0;
-};
-
-// A place of the player's actor on its map, as a save keeps it.
-using PlayerPlace = SavedPlace;
+#include "shell/game.h"
 
 // The start-up's arrival on the first map, once it is loaded: its tune
 // starts, MapFile names it, its player (when it has one) counts as put

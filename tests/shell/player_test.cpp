@@ -44,8 +44,8 @@ TEST_F(PlayerTest, TheCameraCentresOnThePlayerAndStaysOnTheMap) {
   for (const CameraCase& c : cases) {
     LoadPlayerMap(c.width, c.height, c.x, c.y);
     Steps(1);
-    EXPECT_EQ(CameraX, c.cameraX) << c.width << "x" << c.height << " at " << c.x;
-    EXPECT_EQ(CameraY, c.cameraY) << c.width << "x" << c.height << " at " << c.y;
+    EXPECT_EQ(world_.CameraX, c.cameraX) << c.width << "x" << c.height << " at " << c.x;
+    EXPECT_EQ(world_.CameraY, c.cameraY) << c.width << "x" << c.height << " at " << c.y;
   }
 }
 
@@ -53,8 +53,8 @@ TEST_F(PlayerTest, TheCameraCentresOnTheClipRectInForce) {
   LoadPlayerMap(40, 30, 160, 96);
   ClipRect = {0, 159, 0, 99};
   Steps(1);
-  EXPECT_EQ(CameraX, 160 - 79 + 8);
-  EXPECT_EQ(CameraY, 96 - 49 + 8);
+  EXPECT_EQ(world_.CameraX, 160 - 79 + 8);
+  EXPECT_EQ(world_.CameraY, 96 - 49 + 8);
 }
 
 TEST_F(PlayerTest, ArrowKeysSetTheDirectionDownAndRightWinning) {
@@ -175,8 +175,8 @@ TEST_F(PlayerTest, WithTwoPlayersTheCameraFollowsTheLaterOne) {
   Steps(17);
   EXPECT_EQ(map_.Actors.Members.front().X, 144);
   EXPECT_EQ(map_.Actors.Members.back().X, 304);
-  EXPECT_EQ(CameraX, 304 - 151);
-  EXPECT_EQ(CameraY, 192 - 91);
+  EXPECT_EQ(world_.CameraX, 304 - 151);
+  EXPECT_EQ(world_.CameraY, 192 - 91);
 }
 
 }  // namespace

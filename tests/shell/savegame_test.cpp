@@ -70,7 +70,7 @@ class SaveGameTest : public PlayerWorldFolder {
   void Start() {
     EndGame();
     ResetScriptEngine();
-    game_ = std::make_unique<Game>();
+    game_ = NewGame();
     functions_ = std::make_unique<WorldFunctions>(*game_);
     saves_ = std::make_unique<SaveFunctions>(*game_);
     sounds_ = std::make_unique<SoundFunctions>(*game_);

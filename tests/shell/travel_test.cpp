@@ -70,7 +70,7 @@ class Travel : public PlayerWorldFolder {
   void Start(int x = 32, int y = 48, const std::string& first = "") {
     WriteText("MAP1.DEF", first.empty() ? FirstMap(x, y) : first);
     functions_.reset();
-    game_ = std::make_unique<Game>();
+    game_ = NewGame();
     functions_ = std::make_unique<WorldFunctions>(*game_);
     game_->Maps.Enter("MAP1.DEF");
     ArriveAtStart(*game_, Str255("MAP1.DEF"));
@@ -99,7 +99,7 @@ TEST_F(Travel, TheFirstArrivalNamesTheMapAndRunsItsOnEnterWithTheMapCurrent) {
   EXPECT_EQ(Eval("MapFile"), "MAP1.DEF");
   EXPECT_EQ(Var("entered1"), 1);
   EXPECT_EQ(Var("seen"), 7) << "its functions act on it";
-  EXPECT_EQ(CameraX, 0) << "the camera waits for the first step, as before";
+  EXPECT_EQ(game_->CameraX, 0) << "the camera waits for the first step, as before";
 }
 
 TEST_F(Travel, AnExitFiresWhenThePlayerWalksOntoItFromAnySide) {
@@ -123,8 +123,8 @@ TEST_F(Travel, AnExitFiresWhenThePlayerWalksOntoItFromAnySide) {
     EXPECT_EQ(player().Y, 240);
     EXPECT_EQ(player().Dx | player().Dy, 0) << "standing still";
     EXPECT_EQ(player().Facing, c.facing);
-    EXPECT_EQ(CameraX, 320 - 151) << "the camera follows at once";
-    EXPECT_EQ(CameraY, 240 - 91);
+    EXPECT_EQ(game_->CameraX, 320 - 151) << "the camera follows at once";
+    EXPECT_EQ(game_->CameraY, 240 - 91);
     EXPECT_EQ(Eval("where"), "MAP2.DEF") << "MapFile as the exit wrote it";
     EXPECT_EQ(Var("entered2"), 1);
   }
