@@ -25,6 +25,7 @@
 #include "script/engine.h"
 #include "shell/engine.h"
 #include "shell/player.h"
+#include "shell/requests.h"
 #include "shell/travel.h"
 #include "shell/world_functions.h"
 #include "tools/pcxwrite.h"
@@ -118,7 +119,7 @@ void Play(Game& game, Choices& choices) {
   for (int step = 0; step < kWorldSteps; ++step) {
     if (step % 4 == 0) HoldKeys(choices);
     WorldStep(game.Maps.Current());
-    EndWorldStep(game);
+    CarryOutRequests(game, true);
     if (step % kStepsPerDraw != 0) continue;
     const TileMap& map = game.Maps.Current();
     DrawMap(game.CameraX, game.CameraY, map);

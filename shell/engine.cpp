@@ -15,6 +15,7 @@
 #include "script/script.h"
 #include "shell/message.h"
 #include "shell/player.h"
+#include "shell/requests.h"
 #include "shell/savegame.h"
 #include "shell/screenshot.h"
 #include "shell/sound_functions.h"
@@ -49,8 +50,7 @@ void TalkOnSpace(Game& game) {
   Converse(game, game.TalkTree);
   WaitUntilReleased(kKeySpace);
   platform::DropTicks(TickCount);
-  MakeAskedLoad(game);
-  MakeAskedMove(game);
+  CarryOutRequests(game);
 }
 
 // Sets a flag of the game for as long as it lives.
@@ -176,12 +176,7 @@ void StepWorld(Game& game) {
     Raised stepping(game.StepUnderWay);
     WorldStep(game.Maps.Current());
   }
-  if (game.AskedLoad) {
-    MakeAskedSaves(game);
-    if (MakeAskedLoad(game)) return;
-  }
-  EndWorldStep(game);
-  MakeAskedSaves(game);
+  CarryOutRequests(game, true);
 }
 
 void ProcessTicks(Game& game, std::int32_t n, const TickActions& actions) {
@@ -225,7 +220,7 @@ int RunEngine(Game& game, const char* program) {
       StartUp(machine, game);
       FrameLoop(game, TickActions{[&game] { StepWorld(game); }, [&game] { TalkOnSpace(game); },
                                   [&game] {
-                                    CheckSaveKeys(game);
+                                    if (CheckSaveKeys(game)) CarryOutRequests(game);
                                     CheckMuteKey(game);
                                   }});
     } catch (const platform::QuitRequested&) {

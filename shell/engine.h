@@ -17,9 +17,8 @@ struct TickActions {
 };
 
 // One world step as the frame loop runs it: the current map's actors take
-// their steps; then a load asked for inside the step is made (a save asked
-// for is taken first), or else the step ends (a move asked for, an exit
-// walked onto) and the save asked for is taken.
+// their steps; then what was asked inside the step is carried out, or the
+// exit walked onto gone through (CarryOutRequests).
 void StepWorld(Game& game);
 
 // Processes a batch of n ticks: for each, a world step when the game's

@@ -367,7 +367,6 @@ bool LoadFromSlot(Game& game, int slot) {
   std::optional<StagedLoad> staged = TryStage(game, slot);
   if (!staged) return false;
   Apply(game, *staged);
-  MakeAskedMove(game);
   return true;
 }
 
@@ -386,9 +385,11 @@ void MakeAskedSaves(Game& game) {
   }
 }
 
-void CheckSaveKeys(Game& game) {
+bool CheckSaveKeys(Game& game) {
   if (Pressed(kKeyF5, game.SaveKeyHeld) && SaveToSlot(game, 0)) ShowMessage(game, kSaved);
-  if (Pressed(kKeyF9, game.LoadKeyHeld) && LoadFromSlot(game, 0)) ShowMessage(game, kLoaded);
+  bool loaded = Pressed(kKeyF9, game.LoadKeyHeld) && LoadFromSlot(game, 0);
+  if (loaded) ShowMessage(game, kLoaded);
+  return loaded;
 }
 
 SaveFunctions::SaveFunctions(Game& game) : GameFunctions(game, kFunctions) {}

@@ -29,22 +29,23 @@ bool SaveToSlot(Game& game, int slot);
 // load. A refusal is reported. Nothing of the game changes.
 bool CheckSlot(Game& game, int slot);
 
-// Reads, checks and puts back the slot's save, then makes the change of
-// map it holds, if any. True on success; a refusal is reported and the
-// game goes on unchanged.
+// Reads, checks and puts back the slot's save; the change of map it holds,
+// if any, is then the move asked for (CarryOutRequests makes it). True on
+// success; a refusal is reported and the game goes on unchanged.
 bool LoadFromSlot(Game& game, int slot);
 
-// After a conversation or a world step: loads the save LoadGame asked
-// for, if any. True when a save was loaded.
+// Loads the save LoadGame asked for, if any (CarryOutRequests). True when
+// a save was loaded.
 bool MakeAskedLoad(Game& game);
 
-// Once a world step has ended: writes the saves SaveGame asked for inside
-// it, each failure reported as SaveToSlot reports it.
+// Writes the saves SaveGame asked for inside a world step, each failure
+// reported as SaveToSlot reports it (CarryOutRequests).
 void MakeAskedSaves(Game& game);
 
 // Once per frame, outside conversations: F5 just pressed saves to slot 0,
-// F9 just pressed loads it, each confirmed in the message window.
-void CheckSaveKeys(Game& game);
+// F9 just pressed loads it, each confirmed in the message window. True when
+// a save was loaded, whose requests are then to be carried out.
+bool CheckSaveKeys(Game& game);
 
 // Installs SaveGame, LoadGame and SaveExists on the program's script
 // engine, acting on the game, for as long as the object lives. SaveGame

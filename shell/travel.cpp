@@ -38,12 +38,6 @@ bool Drop(const Game& game, const MapMove& move, const std::string& why) {
   return false;
 }
 
-void MakeMove(Game& game) {
-  MapMove move = *game.AskedMove;
-  game.AskedMove.reset();
-  TravelTo(game, move);
-}
-
 }  // namespace
 
 void SetTileSetPalette(const TileMap& map) {
@@ -93,11 +87,7 @@ bool TravelTo(Game& game, const MapMove& move) {
   return true;
 }
 
-void EndWorldStep(Game& game) {
-  if (game.AskedMove) {
-    MakeMove(game);
-    return;
-  }
+void TakeExitWalkedOnto(Game& game) {
   Actor* player = CurrentPlayer(game);
   if (!player) return;
   if (game.PutAt && *game.PutAt != PlaceOf(*player)) game.PutAt.reset();
@@ -109,5 +99,8 @@ void EndWorldStep(Game& game) {
 }
 
 void MakeAskedMove(Game& game) {
-  if (game.AskedMove) MakeMove(game);
+  if (!game.AskedMove) return;
+  MapMove move = *game.AskedMove;
+  game.AskedMove.reset();
+  TravelTo(game, move);
 }

@@ -1,6 +1,6 @@
 // Going from map to map: the arrival on a map, the exits the player walks
 // onto, and the moves scripts ask for, made when the world step or the
-// conversation that asked has ended.
+// conversation that asked has ended (shell/requests.h).
 #pragma once
 
 #include "common/shortstring.h"
@@ -22,13 +22,13 @@ void ArriveAtStart(Game& game, const Str255& file);
 // stays where it is, and the result is false.
 bool TravelTo(Game& game, const MapMove& move);
 
-// Ends a world step: makes the move a script asked for, if any; otherwise,
-// when the player has walked onto an exit of the current map, goes
-// through it. An exit where the player was put waits until the player
-// has moved off it, and so does one whose move is not made.
-void EndWorldStep(Game& game);
+// At the end of a world step in which no script asked to leave: when the
+// player has walked onto an exit of the current map, goes through it. An
+// exit where the player was put waits until the player has moved off it,
+// and so does one whose move is not made.
+void TakeExitWalkedOnto(Game& game);
 
-// After a conversation: makes the move it asked for, if any.
+// Makes the move GoToMap asked for, if any (CarryOutRequests).
 void MakeAskedMove(Game& game);
 
 // Notes that the actor was put at its place, when it is the player of the

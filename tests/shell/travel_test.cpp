@@ -16,6 +16,7 @@
 #include "script/script.h"
 #include "shell/engine.h"
 #include "shell/player.h"
+#include "shell/requests.h"
 #include "shell/travel.h"
 #include "shell/world_functions.h"
 #include "tests/shell/player_fixture.h"
@@ -78,7 +79,7 @@ class Travel : public PlayerWorldFolder {
   void Step(int n = 1) {
     for (int i = 0; i < n; ++i) {
       WorldStep(game_->Maps.Current());
-      EndWorldStep(*game_);
+      CarryOutRequests(*game_, true);
       ExpectSavesAndLoadsBack(*game_);
     }
   }
@@ -226,7 +227,7 @@ TEST_F(Travel, AMoveAskedForIsMadeOnlyWhenTheStepOrConversationHasEnded) {
   Start();
   EXPECT_EQ(Eval("GoToMap(\"MAP2.DEF\", 64, 80, 0)"), "1.00");
   EXPECT_EQ(current().DefFileName.str(), "MAP1.DEF");
-  MakeAskedMove(*game_);  // as after a conversation
+  CarryOutRequests(*game_);  // as after a conversation
   EXPECT_EQ(current().DefFileName.str(), "MAP2.DEF");
   EXPECT_EQ(player().Y, 80);
   EXPECT_EQ(Eval("GoToMap(\"MAP1.DEF\", 16, 16, 0) + GoToMap(\"MAP1.DEF\", 32, 32, 0)"), "2.00");
