@@ -59,8 +59,8 @@ struct Game {
   // The controllers actors are bound to as their maps are read; "Player"
   // is registered at start-up. Declared before Maps, which uses it.
   ControllerRegistry Controllers;
-  MapSet Maps{&Controllers};  // the maps entered so far; "MAP1.DEF" first
-  DefTree TalkTree;           // WHAT.TLK, read at start-up, run whenever Space is pressed
+  MapSet Maps{&Controllers};   // the maps entered so far; "MAP1.DEF" first
+  DefTree TalkTree;            // WHAT.TLK, read at start-up, run whenever Space is pressed
   FramedWindow MessageWindow;  // at x 6, y 160, 308 by 32, placed at start-up
   // Map pixel shown at the view's top-left corner.
   std::int32_t CameraX = 0;
