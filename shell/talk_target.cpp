@@ -7,6 +7,7 @@
 #include <string>
 
 #include "common/fatal.h"
+#include "common/fileio.h"
 #include "deffile/deftree.h"
 #include "deffile/texthelp.h"
 #include "input/keyboard.h"
@@ -48,10 +49,7 @@ void LogTarget(Game& game, const Actor& target, const Actor& player) {
 
 }  // namespace
 
-void CreateDebugLog(Game& game) {
-  game.DebugLog = std::fopen(kDebugLogName, "wb");
-  if (!game.DebugLog) ThrowIoError("create", kDebugLogName, errno);
-}
+void CreateDebugLog(Game& game) { game.DebugLog = CreateGameFile(kDebugLogName).release(); }
 
 void CloseDebugLog(Game& game) {
   if (!game.DebugLog) return;
