@@ -3,6 +3,8 @@
 // above the player under a roof.
 #include "shell/player.h"
 
+#include <cassert>
+
 #include "input/keyboard.h"
 #include "shell/talk_target.h"
 #include "video/blit.h"
@@ -50,6 +52,7 @@ void HideRoofs(TileMap& map, const Actor& actor) {
 }  // namespace
 
 void FollowWithCamera(Game& game, const Actor& actor) {
+  assert(actor.Map != nullptr && "FollowWithCamera on an actor without a map");
   game.CameraX = CameraFor(actor.X, ClipRect.MinX, ClipRect.MaxX, actor.Map->Width);
   game.CameraY = CameraFor(actor.Y, ClipRect.MinY, ClipRect.MaxY, actor.Map->Height);
 }
@@ -59,6 +62,7 @@ ActorController PlayerController(Game& game) {
 }
 
 void PlayerControl(Game& game, Actor& actor) {
+  assert(actor.Map != nullptr && "PlayerControl on an actor without a map");
   TileMap& map = *actor.Map;
   MoveActor(actor);
   // A move that has started goes on to the next multiple of 16 on its axis.

@@ -8,7 +8,8 @@
 // Drives the actor of each "#actor" whose Class is "Player", once per world
 // step: the actor step, cell alignment, the game's camera centred on the
 // actor and kept on the map, the arrow keys, the wall and actor test,
-// stairs, and the roof test. Assumes the actor's Map is set.
+// stairs, and the roof test. Assumes the actor's Map is set (checked in
+// debug builds).
 void PlayerControl(Game& game, Actor& actor);
 
 // PlayerControl on the game, as the game registers it under "Player" before
@@ -16,5 +17,6 @@ void PlayerControl(Game& game, Actor& actor);
 ActorController PlayerController(Game& game);
 
 // Centres the game's camera on the actor and keeps it on the actor's map,
-// as the player's control does on every step. Assumes the actor's Map is set.
+// as the player's control does on every step. Assumes the actor's Map is set
+// (checked in debug builds).
 void FollowWithCamera(Game& game, const Actor& actor);
