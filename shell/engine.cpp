@@ -9,11 +9,14 @@
 #include <string>
 
 #include "common/fatal.h"
+#include "common/toolmain.h"
 #include "input/keyboard.h"
 #include "input/timer.h"
 #include "platform/platform.h"
 #include "script/script.h"
+#include "shell/console.h"
 #include "shell/message.h"
+#include "shell/overlay.h"
 #include "shell/player.h"
 #include "shell/requests.h"
 #include "shell/savegame.h"
@@ -73,6 +76,7 @@ void LoadWorld(Game& game) {
   TileMap& map = game.Maps.Enter(kFirstMapFile);
   platform::SetTitle(GameTitle(map));
   SetTileSetPalette(map);
+  SetStartVariables(game.Options);
   ArriveAtStart(game, Str255(kFirstMapFile));
 }
 
@@ -200,6 +204,7 @@ void FrameLoop(Game& game, const TickActions& actions) {
     ClearBuffer(ScreenBuffer);
     DrawMap(game.CameraX, game.CameraY, game.Maps.Current());
     DrawMessage(game);
+    DrawOverlay(game);
     WaitRetrace();
     CopyToScreen(ScreenBuffer);
     if (TakeScreenshotPress(game.Screenshots)) ShowMessage(game, SaveScreenshot(ScreenBuffer));
@@ -217,11 +222,24 @@ int RunEngine(Game& game, const char* program) {
   SoundFunctions soundFunctions(game);
   try {
     try {
+      if (std::optional<std::string> why = RefuseStartOptions(game, game.Options)) {
+        Report(program, *why);
+        return kUsageStatus;
+      }
       StartUp(machine, game);
-      FrameLoop(game, TickActions{[&game] { StepWorld(game); }, [&game] { TalkOnSpace(game); },
+      ApplyStartPlace(game, game.Options);
+      FrameLoop(game, TickActions{[&game] {
+                                    StepWorld(game);
+                                    CountWorldStep(game);
+                                  },
+                                  [&game] { TalkOnSpace(game); },
                                   [&game] {
                                     if (CheckSaveKeys(game)) CarryOutRequests(game);
                                     CheckMuteKey(game);
+                                    if (game.Options.debug) {
+                                      CheckOverlayKey(game);
+                                      CheckConsoleKey(game);
+                                    }
                                   }});
     } catch (const platform::QuitRequested&) {
       // The window was closed: shut down as after Escape.
@@ -247,6 +265,10 @@ int RunEngine() {
 }
 
 int RunEngine(const char* program, const std::string& folder) {
+  return RunEngine(program, folder, StartOptions());
+}
+
+int RunEngine(const char* program, const std::string& folder, const StartOptions& options) {
   std::error_code error;
   if (!folder.empty()) std::filesystem::current_path(folder, error);
   if (error) {
@@ -254,5 +276,6 @@ int RunEngine(const char* program, const std::string& folder) {
     return 1;
   }
   Game game;
+  game.Options = options;
   return RunEngine(game, program);
 }

@@ -45,3 +45,6 @@ int RunEngine();
 // first, so that the game's files are read there and DEBUG.INF is written
 // there; an empty folder is the current directory.
 int RunEngine(const char* program, const std::string& folder);
+// The same with the maker's options; options that cannot be played are
+// refused with the reason before the window opens, with status 2.
+int RunEngine(const char* program, const std::string& folder, const StartOptions& options);

@@ -7,8 +7,11 @@
 #include <bitset>
 #include <cstdint>
 #include <cstdio>
+#include <deque>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "common/shortstring.h"
 #include "deffile/deftree.h"
@@ -47,6 +50,37 @@ struct ScreenshotKey {
   bool pressed = false;  // a press not yet taken by the frame loop
   bool atOnce = false;   // presses are taken as they come (ScreenshotsAtOnce)
   std::string note;      // the note of the last picture taken so, not yet taken
+};
+
+// What the maker's console (console.h) holds between its openings.
+struct ConsoleState {
+  std::vector<std::string> history;  // the lines run, oldest first
+  bool historyRead = false;          // CONSOLE.TXT has been read
+  std::deque<std::string> shown;     // the last lines typed and answers
+};
+
+// The maker's overlay (overlay.h): shown or not, and its rates.
+struct OverlayState {
+  bool shown = false;
+  bool keyHeld = false;          // F2 as the last frame saw it
+  std::int64_t secondStart = 0;  // ElapsedMs where the second being counted began
+  int refreshes = 0;             // counted in that second so far
+  int steps = 0;
+  int refreshesPerSecond = 0;  // of the last whole second
+  int stepsPerSecond = 0;
+};
+
+// Options of a run for game makers (start_options.h).
+struct StartOptions {
+  // The place the game is entered at right after start-up, as GoToMap
+  // enters it; the layer is the map's Player actor's unless given.
+  std::optional<MapMove> start;
+  bool startLayerGiven = false;
+  // Variables set after the first map's load, before its arrival runs.
+  std::vector<std::pair<std::string, std::string>> sets;
+  std::optional<int> load;         // the slot loaded at start-up, as F9 loads slot 0
+  bool debug = false;              // the maker's mode: console, overlay, reload
+  std::vector<std::string> watch;  // the variables the overlay shows
 };
 
 // Not copied: its maps and the player's controller refer to the game itself.
@@ -100,4 +134,7 @@ struct Game {
   // on: kMsPerTick for each tick processed since start-up.
   std::int64_t ElapsedMs = 0;
   bool MuteKeyHeld = false;  // M as the last frame saw it
+  StartOptions Options;      // the maker's options of the run
+  ConsoleState Console;      // the maker's console, with --debug
+  OverlayState Overlay;      // the maker's line over the picture (F2), with --debug
 };

@@ -2,8 +2,9 @@
 // map (GoToMap), a load (LoadGame) and the saves asked for inside a world
 // step (SaveGame). They are noted in the game when asked and carried out
 // here, at the points where the world may change: the end of a world step,
-// the end of a Space conversation, and after a save is loaded (which holds
-// the move it was saved with). A new source of requests calls it too.
+// the end of a Space conversation, each line of the maker's console, and
+// after a save is loaded (which holds the move it was saved with). A new
+// source of requests calls it too.
 #pragma once
 
 #include "shell/game.h"

@@ -7,6 +7,8 @@
 // reason on standard error, and the game goes on as it was.
 #pragma once
 
+#include <memory>
+#include <optional>
 #include <string>
 
 #include "shell/game.h"
@@ -15,6 +17,12 @@
 
 // The file of the slot: "SAVE0.SAV" to "SAVE9.SAV".
 std::string SlotFileName(int slot);
+
+// Loads the map on a scratch script engine, so that its directives leave
+// the game's variables alone; for a map the game has not entered (or has
+// changed since), and for checks made before the game starts. Its actors
+// are bound to the game's controllers.
+std::unique_ptr<TileMap> LoadMapApart(const Game& game, const std::string& file);
 
 // Everything the game's future depends on, as a save holds it. Its clock
 // is that of the next tick: a save taken during a tick counts that tick as
@@ -28,6 +36,10 @@ bool SaveToSlot(Game& game, int slot);
 // Reads and checks the slot's save against the game; true when it would
 // load. A refusal is reported. Nothing of the game changes.
 bool CheckSlot(Game& game, int slot);
+
+// Why the slot's save would not load on the game ("SAVE3.SAV: reason"),
+// reporting nothing; none when it would. Nothing of the game changes.
+std::optional<std::string> RefuseSlot(Game& game, int slot);
 
 // Reads, checks and puts back the slot's save; the change of map it holds,
 // if any, is then the move asked for (CarryOutRequests makes it). True on
