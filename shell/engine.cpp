@@ -22,6 +22,7 @@
 #include "shell/savegame.h"
 #include "shell/screenshot.h"
 #include "shell/sound_functions.h"
+#include "shell/start_options.h"
 #include "shell/talk_target.h"
 #include "shell/title.h"
 #include "shell/travel.h"
