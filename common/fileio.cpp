@@ -12,6 +12,7 @@
 #include <new>
 #include <random>
 
+#include "common/datafolder.h"
 #include "common/fatal.h"
 
 namespace {
@@ -153,12 +154,13 @@ bool LiesIn(const std::string& path, const std::string& folder) {
 }
 
 // The file that a write of the engine's own replaces: the name's links
-// followed, as long as they stay in the game folder, to a regular file or
-// to none yet.
+// followed, as long as they stay in the game folder or the data folder in
+// use, to a regular file or to none yet.
 std::string GameTarget(const std::string& name, std::string_view action) {
   std::string target = FollowLinks(name, action);
   std::string folder = RealFolder(FolderOf(target), name, action);
-  if (!LiesIn(folder, RealFolder(".", name, action))) {
+  const std::string& data = DataFolder();
+  if (!LiesIn(folder, RealFolder(".", name, action)) && (data.empty() || !LiesIn(folder, data))) {
     throw FatalError("cannot " + std::string(action) + " " + name +
                      ": it leads out of the game folder");
   }

@@ -82,7 +82,8 @@ void WriteFileSafely(const std::string& name, const std::vector<std::uint8_t>& b
 // Writes bytes as the new contents of a file that the engine writes into
 // the game folder (the current directory) by itself, such as a saved game,
 // as WriteFileSafely replaces a regular file. A link is followed only to a
-// file inside the game folder; one that leads out of it is refused
+// file inside the game folder or the data folder in use
+// (common/datafolder.h); one that leads out of both is refused
 // ("cannot write NAME: it leads out of the game folder"), and so is a
 // target that is neither a regular file nor missing.
 void WriteGameFile(const std::string& name, const std::vector<std::uint8_t>& bytes);

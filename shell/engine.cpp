@@ -8,6 +8,7 @@
 #include <new>
 #include <string>
 
+#include "common/datafolder.h"
 #include "common/fatal.h"
 #include "input/keyboard.h"
 #include "input/timer.h"
@@ -81,13 +82,16 @@ class Raised {
   bool& flag_;
 };
 
-// The first map with everything it names, the game's name from it, then
-// the palette of its tile set, then the arrival there. "Player" is
+// The first map with everything it names, the game's name from it (and
+// the player's data folder named after it), then the palette of its tile
+// set, then the arrival there. "Player" is
 // registered first: actors are bound to their controllers as they are read.
 void LoadWorld(Game& game) {
   RegisterController(PlayerControl, "Player");
   TileMap& map = game.Maps.Enter(kFirstMapFile);
-  platform::SetTitle(GameTitle(map));
+  std::string title = GameTitle(map);
+  platform::SetTitle(title);
+  if (game.UserData) UseDataFolder(UserDataFolder(game.UserData->empty() ? title : *game.UserData));
   SetTileSetPalette(map);
   ArriveAtStart(game, Str255(kFirstMapFile));
 }
@@ -266,7 +270,8 @@ int RunEngine() {
   return RunEngine(game);
 }
 
-int RunEngine(const char* program, const std::string& folder) {
+int RunEngine(const char* program, const std::string& folder,
+              std::optional<std::string> userData) {
   std::error_code error;
   if (!folder.empty()) std::filesystem::current_path(folder, error);
   if (error) {
@@ -274,5 +279,6 @@ int RunEngine(const char* program, const std::string& folder) {
     return 1;
   }
   Game game;
+  game.UserData = std::move(userData);
   return RunEngine(game, program);
 }

@@ -56,6 +56,10 @@ struct Game {
   // on: kMsPerTick for each tick processed since start-up.
   std::int64_t ElapsedMs = 0;
   bool MuteKeyHeld = false;  // M as the last frame saw it
+  // With --user-data: the name of the player's data folder that the
+  // engine's own files go to (common/datafolder.h), empty for the game's
+  // title; none to write into the game folder.
+  std::optional<std::string> UserData;
 };
 
 // How the engine's conversations reach the player: the console until
@@ -101,5 +105,7 @@ int RunEngine(Game& game, const char* program = "engine");
 int RunEngine();
 // RunEngine of a game of its own in `folder`, which the program enters
 // first, so that the game's files are read there and DEBUG.INF is written
-// there; an empty folder is the current directory.
-int RunEngine(const char* program, const std::string& folder);
+// there, or into the player's data folder named by `userData` (Game's
+// UserData); an empty folder is the current directory.
+int RunEngine(const char* program, const std::string& folder,
+              std::optional<std::string> userData = std::nullopt);

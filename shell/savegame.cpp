@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "common/datafolder.h"
 #include "common/fatal.h"
 #include "common/fileio.h"
 #include "common/gamepath.h"
@@ -149,7 +150,7 @@ bool Absent(const std::string& file) {
 // Reads the slot's save, staging each map it names as the reader comes to
 // its block.
 void ReadSlot(Game& game, int slot, StagedLoad& staged) {
-  std::string file = SlotFileName(slot);
+  std::string file = WrittenFile(SlotFileName(slot));
   if (Absent(file)) throw Refusal{{kNoSave, "no such file"}};
   std::vector<std::uint8_t> bytes;
   try {
@@ -312,7 +313,7 @@ void LoadGameOf(Game& game, ScriptValue& result, ScriptArgs args) {
 
 void SaveExistsOf(Game&, ScriptValue& result, ScriptArgs args) {
   std::optional<int> slot = SlotArg(args);
-  result = MakeNumber(slot && FileExists(SlotFileName(*slot)) ? 1 : 0);
+  result = MakeNumber(slot && FileExists(WrittenFile(SlotFileName(*slot))) ? 1 : 0);
 }
 
 constexpr GameFunction kFunctions[] = {
@@ -359,7 +360,7 @@ bool SaveToSlot(Game& game, int slot) {
       return false;
     }
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
-    WriteGameFile(file, std::vector<std::uint8_t>(bytes, bytes + text.size()));
+    WriteGameFile(WrittenFile(file), std::vector<std::uint8_t>(bytes, bytes + text.size()));
     return true;
   } catch (const FatalError& e) {
     Refuse(game, file, {kNotSaved, e.what()});

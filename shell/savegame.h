@@ -1,7 +1,8 @@
 // Saved games: the game's state gathered into a save and put back from
-// one, the ten slots SAVE0.SAV to SAVE9.SAV in the game's folder, the
-// script functions SaveGame, LoadGame and SaveExists, and the keys F5
-// (save to slot 0) and F9 (load it). A save is checked whole, against the
+// one, the ten slots SAVE0.SAV to SAVE9.SAV in the folder the engine
+// writes into (common/datafolder.h), the script functions SaveGame,
+// LoadGame and SaveExists, and the keys F5 (save to slot 0) and F9 (load
+// it). A save is checked whole, against the
 // game's own maps, before anything of the running game is replaced; a
 // refused or failed one is a note in the message window and the whole
 // reason on standard error, and the game goes on as it was.

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <string>
 
+#include "common/datafolder.h"
 #include "common/fatal.h"
 #include "common/fileio.h"
 #include "deffile/deftree.h"
@@ -50,7 +51,7 @@ void LogTarget(const Actor& target, const Actor& player) {
 
 }  // namespace
 
-void CreateDebugLog() { DebugLog = CreateGameFile(kDebugLogName).release(); }
+void CreateDebugLog() { DebugLog = CreateGameFile(WrittenFile(kDebugLogName)).release(); }
 
 void CloseDebugLog() {
   if (!DebugLog) return;
