@@ -147,10 +147,9 @@ bool Absent(const std::string& file) {
   return std::filesystem::status(file, error).type() == std::filesystem::file_type::not_found;
 }
 
-// Reads the slot's save, staging each map it names as the reader comes to
+// Reads the save file, staging each map it names as the reader comes to
 // its block.
-void ReadSlot(Game& game, int slot, StagedLoad& staged) {
-  std::string file = WrittenFile(SlotFileName(slot));
+void ReadSave(Game& game, const std::string& file, StagedLoad& staged) {
   if (Absent(file)) throw Refusal{{kNoSave, "no such file"}};
   std::vector<std::uint8_t> bytes;
   try {
@@ -165,9 +164,9 @@ void ReadSlot(Game& game, int slot, StagedLoad& staged) {
   staged.data = std::move(*read.data);
 }
 
-StagedLoad Stage(Game& game, int slot) {
+StagedLoad Stage(Game& game, const std::string& file) {
   StagedLoad staged;
-  ReadSlot(game, slot, staged);
+  ReadSave(game, file, staged);
   const SaveData& data = staged.data;
   TileMap* current = nullptr;
   for (std::size_t i = 0; i < data.maps.size(); ++i) {
@@ -186,7 +185,7 @@ StagedLoad Stage(Game& game, int slot) {
 // Stages the slot's save, reporting a refusal; none when refused.
 std::optional<StagedLoad> TryStage(Game& game, int slot) {
   try {
-    return Stage(game, slot);
+    return Stage(game, WrittenFile(SlotFileName(slot)));
   } catch (const Refusal& refusal) {
     Refuse(game, SlotFileName(slot), refusal.fault);
   } catch (const std::bad_alloc&) {
@@ -371,6 +370,18 @@ bool SaveToSlot(Game& game, int slot) {
 }
 
 bool CheckSlot(Game& game, int slot) { return TryStage(game, slot).has_value(); }
+
+std::string SaveFileFault(const std::string& file) {
+  try {
+    Game apart;
+    Stage(apart, file);
+    return {};
+  } catch (const Refusal& refusal) {
+    return refusal.fault.message + " (" + refusal.fault.reason + ")";
+  } catch (const std::bad_alloc&) {
+    return std::string(kUnreadable) + " (out of memory)";
+  }
+}
 
 bool LoadFromSlot(Game& game, int slot) {
   std::optional<StagedLoad> staged = TryStage(game, slot);

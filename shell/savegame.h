@@ -33,6 +33,12 @@ bool SaveToSlot(Game& game, int slot);
 // load. A refusal is reported. Nothing of the game changes.
 bool CheckSlot(Game& game, int slot);
 
+// Reads and checks the save file as a load would, against the game's own
+// maps read apart from any game that runs (a file offered to the game from
+// outside): the refusal, "The save is damaged. (line 3: ...)", or empty
+// when it would load. Nothing of a running game changes.
+std::string SaveFileFault(const std::string& file);
+
 // Reads, checks and puts back the slot's save, then makes the change of
 // map it holds, if any. True on success; a refusal is reported and the
 // game goes on unchanged.

@@ -203,6 +203,24 @@ TEST_F(SaveGameTest, WithADataFolderSavesGoThereAndLoadFromThere) {
     EXPECT_EQ(fs::status(made).permissions() & fs::perms::all, fs::perms::owner_all) << made;
 }
 
+// The page's check of an uploaded file: the reader's own verdict, with the
+// running game left as it was.
+TEST_F(SaveGameTest, AnOfferedFileIsCheckedAsALoadWouldCheckIt) {
+  Play();
+  ASSERT_TRUE(SaveToSlot(*game_, 0));
+  std::string good = SaveFile();
+  std::string state = State();
+  WriteText("DAMAGED.SAV", good.substr(0, good.size() / 2));
+  WriteText("FOREIGN.SAV", std::string(good).replace(good.find("MAP2.DEF"), 8, "MAP7.DEF"));
+  EXPECT_EQ(SaveFileFault("SAVE0.SAV"), "");
+  EXPECT_EQ(SaveFileFault("DAMAGED.SAV").rfind("The save is damaged. (", 0), 0u)
+      << SaveFileFault("DAMAGED.SAV");
+  EXPECT_EQ(SaveFileFault("FOREIGN.SAV"),
+            "The save is for other maps. (cannot open MAP7.DEF: No such file or directory)");
+  EXPECT_EQ(SaveFileFault("NONE.SAV"), "No saved game. (no such file)");
+  EXPECT_EQ(State(), state);
+}
+
 TEST(SafeFileName, KeepsLettersDigitsAndFewSignsAndNeverNamesAFolder) {
   const std::pair<const char*, const char*> kCases[] = {
       {"Brookfield", "Brookfield"}, {"The Cellar-2.0_b", "The Cellar-2.0_b"},
