@@ -50,7 +50,8 @@ struct Ticks {
 Display display;
 Ticks ticks;
 KeyByteHandler keyHandler = nullptr;
-double lastYield = 0;  // when PollQuit last gave the browser its turn
+double lastYield = 0;    // when PollQuit last gave the browser its turn
+bool fromPage = false;  // set while a call from the page's script runs
 
 // Calls the tick handler once for every period of the browser's clock
 // that has passed since the last call.
@@ -165,9 +166,21 @@ void PumpEvents() {
 void PollQuit() {
   ThrowIfStopSignalled();
   double now = emscripten_get_now();
-  if (now - lastYield < kYieldMs) return;
+  if (fromPage || now - lastYield < kYieldMs) return;
   lastYield = now;
   emscripten_sleep(0);
+}
+
+void CallFromPage(const std::function<void()>& work) {
+  bool outer = fromPage;
+  fromPage = true;
+  try {
+    work();
+  } catch (...) {
+    fromPage = outer;
+    throw;
+  }
+  fromPage = outer;
 }
 
 void StartTicks(unsigned rate, TickHandler handler) {
