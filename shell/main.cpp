@@ -13,48 +13,37 @@
 #include "platform/platform.h"
 #include "script/script.h"
 #include "shell/engine.h"
+#include "shell/start_options.h"
 
 namespace {
 
 constexpr ToolUsage kUsage{
-    "engine", "usage: engine [--record FILE] [--user-data[=NAME]] [GAME-FOLDER]\n",
+    "engine",
+    "usage: engine [--record FILE] [--start FILE.DEF:X,Y[,LAYER]] [--set NAME=VALUE ...]"
+    " [--load N] [--debug] [--watch NAME[,NAME...]] [--user-data[=NAME]] [GAME-FOLDER]\n",
     "plays the game whose MAP1.DEF is in GAME-FOLDER, by default the\n"
     "current directory; DEBUG.INF is written there. --record writes\n"
-    "the session played to FILE, for engine-replay --play. --user-data\n"
-    "writes DEBUG.INF, saves and screenshots into $XDG_DATA_HOME/engine/NAME\n"
-    "(~/.local/share/engine/NAME when unset) instead, NAME by default the\n"
-    "game's title or its folder's name.\n"};
+    "the session played to FILE, for engine-replay --play.\n"
+    "--start enters the map at X,Y (pixels) right after start-up, --set sets\n"
+    "a variable before the first map's arrival, --load loads slot N at start-up.\n"
+    "--debug is the maker's mode: the console (`), the overlay (F2) with the\n"
+    "variables of --watch, reload on a change of the game's files, F8 restarts.\n"
+    "--user-data writes DEBUG.INF, saves and screenshots into\n"
+    "$XDG_DATA_HOME/engine/NAME (~/.local/share/engine/NAME when unset)\n"
+    "instead, NAME by default the game's Title or its folder's name.\n"};
 
 constexpr std::string_view kUserData = "--user-data";
 
-// The options before the game folder, which stay in argv from `next` on.
-struct EngineOptions {
-  std::string record;
-  std::optional<std::string> userData;
-  int next = 1;
-};
-
-EngineOptions ReadOptions(int argc, char** argv) {
-  EngineOptions options;
-  int& next = options.next;
-  while (next < argc) {
-    std::string_view arg = argv[next];
-    if (arg == "--record") {
-      if (next + 1 >= argc) throw UsageError("--record needs a file");
-      options.record = argv[next + 1];
-      next += 2;
-    } else if (arg == kUserData) {
-      options.userData = "";
-      ++next;
-    } else if (arg.starts_with(kUserData) && arg[kUserData.size()] == '=') {
-      options.userData = std::string(arg.substr(kUserData.size() + 1));
-      if (options.userData->empty()) throw UsageError("--user-data= needs a name");
-      ++next;
-    } else {
-      break;
-    }
+// --user-data, or --user-data=NAME: the name, empty for the game's own.
+bool TakeUserData(std::optional<std::string>& userData, std::string_view arg) {
+  if (arg == kUserData) {
+    userData = "";
+    return true;
   }
-  return options;
+  if (!arg.starts_with(kUserData) || arg[kUserData.size()] != '=') return false;
+  userData = std::string(arg.substr(kUserData.size() + 1));
+  if (userData->empty()) throw UsageError("--user-data= needs a name");
+  return true;
 }
 
 }  // namespace
@@ -63,13 +52,26 @@ EngineOptions ReadOptions(int argc, char** argv) {
 // calc, once the engine has put the machine back.
 int main(int argc, char** argv) try {
   return ToolMain(kUsage, argc, argv, [&] {
-    EngineOptions options = ReadOptions(argc, argv);
-    int next = options.next;
-    const std::string& record = options.record;
-    if (argc - next > 1) throw UsageError("one game folder at most");
-    if (next < argc && argv[next][0] == '-')
-      throw UsageError(std::string("unknown option ") + argv[next]);
-    std::string folder = next < argc ? argv[next] : "";
+    std::string record;
+    std::string folder;
+    bool folderGiven = false;
+    StartOptions options;
+    std::optional<std::string> userData;
+    for (int i = 1; i < argc; ++i) {
+      std::string_view arg = argv[i];
+      if (TakeStartOption(options, i, argc, argv) || TakeUserData(userData, arg)) continue;
+      if (arg == "--record") {
+        if (i + 1 >= argc) throw UsageError("--record needs a file");
+        record = argv[++i];
+      } else if (!arg.empty() && arg[0] == '-') {
+        throw UsageError(std::string("unknown option ") + argv[i]);
+      } else if (folderGiven) {
+        throw UsageError("one game folder at most");
+      } else {
+        folder = arg;
+        folderGiven = true;
+      }
+    }
     // A folder without the first map is no game: said before anything starts.
     namespace fs = std::filesystem;
     fs::path dir = folder.empty() ? fs::current_path() : fs::path(folder);
@@ -82,7 +84,7 @@ int main(int argc, char** argv) try {
     if (!record.empty()) {
       platform::RecordSession(folder.empty() ? record : std::filesystem::absolute(record).string());
     }
-    return RunEngine(kUsage.program, folder, options.userData);
+    return RunEngine(kUsage.program, folder, options, userData);
   });
 } catch (const ScriptStop& stop) {
   return EndOnScriptStop(stop);

@@ -18,7 +18,7 @@
 #include "deffile/texthelp.h"
 #include "input/keyboard.h"
 #include "script/engine.h"
-#include "shell/engine.h"
+#include "shell/game.h"
 #include "shell/message.h"
 #include "shell/travel.h"
 #include "video/pcx.h"
@@ -102,19 +102,6 @@ struct Refusal {
   SaveFault fault;
 };
 
-// Loads a map the game has not entered (or changed since), with its
-// directives run on a scratch script engine: the game's variables come
-// from the save.
-std::unique_ptr<TileMap> LoadApart(const std::string& file) {
-  struct ScratchEngine {
-    std::unique_ptr<ScriptEngine> game = SwapScriptEngine(std::make_unique<ScriptEngine>());
-    ~ScratchEngine() { SwapScriptEngine(std::move(game)); }
-  } scratch;
-  auto map = std::make_unique<TileMap>();
-  LoadMap(*map, file);
-  return map;
-}
-
 // Stages the map a save's block names, as the save's reader asks, and
 // gives its shape: the game's map when it holds it with the file's cells,
 // else the map loaded apart (a map that cannot be loaded: no shape). A
@@ -130,7 +117,7 @@ SaveMapAnswer StageMap(Game& game, StagedLoad& load, const SavedMap& header) {
   if (!staged.running || staged.running->CellsChanged) {
     staged.running = nullptr;
     try {
-      staged.fresh = LoadApart(header.file);
+      staged.fresh = LoadMapApart(game, header.file);
     } catch (const FatalError& e) {
       return {std::nullopt, e.what()};
     }
@@ -182,10 +169,26 @@ StagedLoad Stage(Game& game, const std::string& file) {
   return staged;
 }
 
+// The slot's file where the engine keeps it.
+std::string SlotFile(int slot) { return WrittenFile(SlotFileName(slot)); }
+
+// Stages the save file and lets it go, reporting nothing: the refusal, or
+// none when it would load.
+std::optional<SaveFault> StagingFault(Game& game, const std::string& file) {
+  try {
+    Stage(game, file);
+    return std::nullopt;
+  } catch (const Refusal& refusal) {
+    return refusal.fault;
+  } catch (const std::bad_alloc&) {
+    return SaveFault{kUnreadable, "out of memory"};
+  }
+}
+
 // Stages the slot's save, reporting a refusal; none when refused.
 std::optional<StagedLoad> TryStage(Game& game, int slot) {
   try {
-    return Stage(game, WrittenFile(SlotFileName(slot)));
+    return Stage(game, SlotFile(slot));
   } catch (const Refusal& refusal) {
     Refuse(game, SlotFileName(slot), refusal.fault);
   } catch (const std::bad_alloc&) {
@@ -258,8 +261,8 @@ void ApplySound(Game& game, const SaveData& data) {
 void ApplyGame(Game& game, const SaveData& data) {
   game.TickPhase = static_cast<std::uint16_t>(data.tickPhase - TickUnderWay(game));
   ApplySound(game, data);
-  CameraX = data.cameraX;
-  CameraY = data.cameraY;
+  game.CameraX = data.cameraX;
+  game.CameraY = data.cameraY;
   game.PutAt = data.putAt;
   game.AskedMove.reset();
   if (data.move)
@@ -270,7 +273,7 @@ void ApplyGame(Game& game, const SaveData& data) {
 
 void Apply(Game& game, StagedLoad& staged) {
   const SaveData& data = staged.data;
-  MapSet maps;
+  MapSet maps(&game.Controllers);
   for (std::size_t i = 0; i < data.maps.size(); ++i) {
     StagedMap& map = staged.maps[i];
     ApplyMap(map.Map(), data.maps[i]);
@@ -312,13 +315,23 @@ void LoadGameOf(Game& game, ScriptValue& result, ScriptArgs args) {
 
 void SaveExistsOf(Game&, ScriptValue& result, ScriptArgs args) {
   std::optional<int> slot = SlotArg(args);
-  result = MakeNumber(slot && FileExists(WrittenFile(SlotFileName(*slot))) ? 1 : 0);
+  result = MakeNumber(slot && FileExists(SlotFile(*slot)) ? 1 : 0);
 }
 
 constexpr GameFunction kFunctions[] = {
     {"SaveGame", SaveGameOf}, {"LoadGame", LoadGameOf}, {"SaveExists", SaveExistsOf}};
 
 }  // namespace
+
+std::unique_ptr<TileMap> LoadMapApart(const Game& game, const std::string& file) {
+  struct ScratchEngine {
+    std::unique_ptr<ScriptEngine> game = SwapScriptEngine(std::make_unique<ScriptEngine>());
+    ~ScratchEngine() { SwapScriptEngine(std::move(game)); }
+  } scratch;
+  auto map = std::make_unique<TileMap>();
+  LoadMap(*map, file, game.Controllers);
+  return map;
+}
 
 std::string SlotFileName(int slot) { return "SAVE" + std::to_string(slot) + ".SAV"; }
 
@@ -331,8 +344,8 @@ SaveData GatherSave(Game& game) {
   save.muted = game.Sound.Muted();
   save.music = game.Sound.Music();
   save.effectsLeftMs = game.Sound.EffectsLeft(NextTickMs(game));
-  save.cameraX = CameraX;
-  save.cameraY = CameraY;
+  save.cameraX = game.CameraX;
+  save.cameraY = game.CameraY;
   save.putAt = game.PutAt;
   if (game.AskedMove) {
     const MapMove& move = *game.AskedMove;
@@ -359,7 +372,7 @@ bool SaveToSlot(Game& game, int slot) {
       return false;
     }
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
-    WriteGameFile(WrittenFile(file), std::vector<std::uint8_t>(bytes, bytes + text.size()));
+    WriteGameFile(SlotFile(slot), std::vector<std::uint8_t>(bytes, bytes + text.size()));
     return true;
   } catch (const FatalError& e) {
     Refuse(game, file, {kNotSaved, e.what()});
@@ -371,23 +384,22 @@ bool SaveToSlot(Game& game, int slot) {
 
 bool CheckSlot(Game& game, int slot) { return TryStage(game, slot).has_value(); }
 
+std::optional<std::string> RefuseSlot(Game& game, int slot) {
+  std::optional<SaveFault> fault = StagingFault(game, SlotFile(slot));
+  if (!fault) return std::nullopt;
+  return SlotFileName(slot) + ": " + fault->reason;
+}
+
 std::string SaveFileFault(const std::string& file) {
-  try {
-    Game apart;
-    Stage(apart, file);
-    return {};
-  } catch (const Refusal& refusal) {
-    return refusal.fault.message + " (" + refusal.fault.reason + ")";
-  } catch (const std::bad_alloc&) {
-    return std::string(kUnreadable) + " (out of memory)";
-  }
+  Game apart;
+  std::optional<SaveFault> fault = StagingFault(apart, file);
+  return fault ? fault->message + " (" + fault->reason + ")" : std::string();
 }
 
 bool LoadFromSlot(Game& game, int slot) {
   std::optional<StagedLoad> staged = TryStage(game, slot);
   if (!staged) return false;
   Apply(game, *staged);
-  MakeAskedMove(game);
   return true;
 }
 
@@ -406,9 +418,11 @@ void MakeAskedSaves(Game& game) {
   }
 }
 
-void CheckSaveKeys(Game& game) {
+bool CheckSaveKeys(Game& game) {
   if (Pressed(kKeyF5, game.SaveKeyHeld) && SaveToSlot(game, 0)) ShowMessage(game, kSaved);
-  if (Pressed(kKeyF9, game.LoadKeyHeld) && LoadFromSlot(game, 0)) ShowMessage(game, kLoaded);
+  bool loaded = Pressed(kKeyF9, game.LoadKeyHeld) && LoadFromSlot(game, 0);
+  if (loaded) ShowMessage(game, kLoaded);
+  return loaded;
 }
 
 SaveFunctions::SaveFunctions(Game& game) : GameFunctions(game, kFunctions) {}

@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstring>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "common/fatal.h"
@@ -346,7 +347,7 @@ void SetTitle(std::string_view title) {
   if (display.window) SDL_SetWindowTitle(display.window, std::string(title).c_str());
 }
 
-void SetKeyHandler(KeyByteHandler handler) { keyHandler = handler; }
+void SetKeyHandler(KeyByteHandler handler) { keyHandler = std::move(handler); }
 
 void PumpEvents() {
   Pump();
