@@ -83,6 +83,8 @@ File OpenUserFile(const std::string& name) {
 // A file of the game: what is not a regular file is refused before it is
 // opened (opening a device may do something), and the open itself does not
 // wait, should a pipe be put there after the look.
+GameFileWatch gameFileWatch = nullptr;
+
 File OpenGameFile(const std::string& name) {
   struct stat info {};
   if (stat(name.c_str(), &info) == 0 && IsSpecial(info)) ThrowNotRegular(name);
@@ -102,6 +104,7 @@ File OpenGameFile(const std::string& name) {
     CloseKeepingError(fd);
     ThrowIoError("open", name, errno);
   }
+  if (gameFileWatch) gameFileWatch(name);
   return f;
 }
 
@@ -274,6 +277,8 @@ bool IsSpecialFile(const std::string& name) {
 }
 
 }  // namespace
+
+void WatchGameFileOpens(GameFileWatch watch) { gameFileWatch = watch; }
 
 File OpenForReading(const std::string& name, FileOrigin origin) {
   return origin == FileOrigin::kGame ? OpenGameFile(name) : OpenUserFile(name);

@@ -44,6 +44,12 @@ struct ReadLimit {
 // regular file".
 File OpenForReading(const std::string& name, FileOrigin origin = FileOrigin::kGame);
 
+// Called with the name of each file of the game (FileOrigin::kGame) once
+// it is open for reading, as the opener named it: for a tool that lists
+// the files a walk of the game reads. None by default.
+using GameFileWatch = void (*)(const std::string& name);
+void WatchGameFileOpens(GameFileWatch watch);
+
 // Whether a file of the game is there to be opened for reading: a regular
 // file that opens, or anything else that is there and is not a folder
 // (which OpenForReading then refuses by name). Never waits, reports nothing.
