@@ -18,7 +18,8 @@
 # `make web` builds the bundled game's web site into $(WEB_BUILD)/site
 # (`make web GAME=DIR` any game folder's, named GAME_NAME or after the
 # folder); `make web-test`, part of `make test`, plays it in a headless
-# Chromium and replays the quest in WebAssembly under Node.js.
+# Chromium, replays the quest in WebAssembly under Node.js, and plays the
+# archives of `make dist` of the bundled game and the starter.
 # `make dist` packs the bundled game (`make dist GAME=DIR` any game folder)
 # for players into $(DIST_DIR): NAME-web.zip, the site for a static host,
 # and NAME-linux-x86_64.tar.gz, the game with the engine and its libraries
@@ -104,6 +105,7 @@ endif
 web-test: build
 	@$(MAKE) --no-print-directory web GAME= BUILD=$(BUILD) WEB_BUILD=$(WEB_BUILD) JOBS=$(JOBS)
 	@set -o pipefail; cd tests/web && WEB_BUILD=$(CURDIR)/$(WEB_BUILD) GAME_DATA=$(CURDIR)/$(BUILD)/game/data \
+	  BUILD_DIR=$(CURDIR)/$(BUILD) \
 	  ENGINE_REPLAY=$(CURDIR)/$(BUILD)/tools/engine-replay NATIVE_CALC=$(CURDIR)/$(BUILD)/calc/calc \
 	  ENGINE_REPLAY_NODE=$(CURDIR)/$(WEB_BUILD)/platform/web/engine-replay-node.js \
 	  node --test 2>&1 | tee $(CURDIR)/$(WEB_BUILD)/web-test.log
