@@ -87,6 +87,13 @@ std::int32_t TakeTicks(std::atomic<std::int32_t>& count);
 // Sets the count to 0, as after a conversation; a recording notes it.
 void DropTicks(std::atomic<std::int32_t>& count);
 
+// The maker's mode asks through here, once a frame after its ticks,
+// whether the game's files are reloaded now: `due` names the files its
+// watch found changed (empty: none). When a session is played back the
+// session's answer for this frame is given instead; a recording notes
+// each reload with the names.
+std::string TakeReload(const std::string& due);
+
 // Records the session from here on into the file, for engine-replay
 // --play: the file is replaced when the first event is written, and a
 // failure to write is a FatalError.

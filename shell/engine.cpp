@@ -231,6 +231,28 @@ void FrameLoop(Game& game, const TickActions& actions) {
   }
 }
 
+void RestartGame(Game& game) {
+  game.Sound.StopMusic();
+  game.Sound.HoldEffects({}, 0);
+  game.Maps = MapSet();
+  game.PutAt.reset();
+  game.AskedMove.reset();
+  game.AskedLoad.reset();
+  game.AskedSaves.reset();
+  game.Message = GameMessage();
+  ForgetVariables();
+  InitSkinModule();
+  LoadFont(kFontFile);
+  LoadWorld(game);
+  LoadTalkFile(game.TalkTree, kSpaceTalkFile);
+  CameraX = 0;
+  CameraY = 0;
+  game.TickPhase = 0;
+  game.ElapsedMs = 0;
+  ApplyStartPlace(game, game.Options);
+  platform::DropTicks(TickCount);
+}
+
 int RunEngine(Game& game, const char* program) {
   MachineState machine;
   game.Program = program;
@@ -240,6 +262,8 @@ int RunEngine(Game& game, const char* program) {
   WorldFunctions functions(game);
   SaveFunctions saveFunctions(game);
   SoundFunctions soundFunctions(game);
+  std::optional<GameFileWatch> watch;
+  if (game.Options.debug) watch.emplace(game);
   try {
     try {
       if (std::optional<std::string> why = RefuseStartOptions(game, game.Options)) {
@@ -259,6 +283,7 @@ int RunEngine(Game& game, const char* program) {
                                     if (game.Options.debug) {
                                       CheckOverlayKey(game);
                                       CheckConsoleKey(game);
+                                      CheckReload(game);
                                     }
                                   }});
     } catch (const platform::QuitRequested&) {

@@ -12,6 +12,7 @@
 #include "shell/console.h"
 #include "shell/message.h"
 #include "shell/overlay.h"
+#include "shell/reload.h"
 #include "shell/savegame.h"
 #include "shell/start_options.h"
 #include "shell/travel.h"
@@ -62,6 +63,7 @@ struct Game {
   StartOptions Options;      // the maker's options of the run
   ConsoleState Console;      // the maker's console, with --debug
   OverlayState Overlay;      // the maker's line over the picture (F2), with --debug
+  ReloadState Reload;        // the watch over the game's files and F8, with --debug
 };
 
 // How the engine's conversations reach the player: the console until
@@ -85,6 +87,12 @@ constexpr std::int64_t kMsPerTick = 10;
 // an exit walked onto), the save asked for is taken, and then a load that
 // a spot's "#on_step" asked for is made.
 void StepWorld(Game& game);
+
+// Starts the game again from its beginning on its files as they are now,
+// as start-up started it (with --start, --set and --load): the maps, the
+// variables, the talk file, the skin, the font, the clock, the camera and
+// the sound as at start-up; the ticks counted meanwhile are dropped.
+void RestartGame(Game& game);
 
 // Processes a batch of n ticks: for each, a world step when the game's
 // TickPhase mod 4 is 0, then the Space check, then TickPhase advances by

@@ -366,6 +366,33 @@ bool SaveToSlot(Game& game, int slot) {
   return false;
 }
 
+std::vector<std::string> LoadOnFreshMaps(Game& game, SaveData save) {
+  StagedLoad staged;
+  std::vector<std::string> misfits;
+  std::vector<SavedMap> kept;
+  const TileMap* current = nullptr;
+  for (SavedMap& map : save.maps) {
+    StagedMap fresh;
+    fresh.fresh = LoadMapApart(map.file);
+    bool isCurrent = map.file == save.current;
+    if (!SaveMapFits(map, MapShape(*fresh.fresh))) {
+      misfits.push_back(map.file);
+      if (!isCurrent) continue;
+      map = GatherMap(map.file, *fresh.fresh);
+    }
+    if (isCurrent) current = fresh.fresh.get();
+    staged.maps.push_back(std::move(fresh));
+    kept.push_back(std::move(map));
+  }
+  save.maps = std::move(kept);
+  LoadPalette(staged.palette, current->TileSetFileName.view());
+  staged.data = std::move(save);
+  Apply(game, staged);
+  return misfits;
+}
+
+void ForgetVariables() { ApplyScript(SaveData()); }
+
 bool CheckSlot(Game& game, int slot) { return TryStage(game, slot).has_value(); }
 
 std::optional<std::string> RefuseSlot(Game& game, int slot) {

@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "shell/game_functions.h"
 #include "world/savefile.h"
@@ -31,6 +32,19 @@ std::unique_ptr<TileMap> LoadMapApart(const std::string& file);
 // is that of the next tick: a save taken during a tick counts that tick as
 // over, and a load made during one sets the clock back by it.
 SaveData GatherSave(Game& game);
+
+// Puts a save gathered from the game back on maps loaded afresh from
+// their files, as the maker's reload does. Every map the save holds and
+// the palette of the current one's tile set are loaded before anything of
+// the game changes: a file that does not load is a FatalError, and the
+// game is as it was. A map whose kept state no longer fits its files is
+// left out, to be entered afresh on its next use; the current map is then
+// kept as its files give it. Returns the maps left out, by their names.
+std::vector<std::string> LoadOnFreshMaps(Game& game, SaveData save);
+
+// Every variable of the game reads 0 again, as one never set, and the
+// last result is empty, as at start-up.
+void ForgetVariables();
 
 // Writes the game to the slot's file, replacing it safely. True on
 // success; a failure is reported and the old file stays.
