@@ -77,6 +77,19 @@ void EnterAfresh(Game& game, const std::optional<PlayerPlace>& stood) {
   TravelTo(game, MapMove{Str255(game.Maps.CurrentName()), place.x, place.y, place.layer});
 }
 
+// Notes the file's cells of each map entered since the last frame, as its
+// files give them (unchanged since it was loaded a moment ago).
+void NoteFileCells(Game& game) {
+  for (const MapSet::Entry& entry : game.Maps.Entries()) {
+    if (game.Reload.fileCells.count(entry.name)) continue;
+    try {
+      game.Reload.fileCells[entry.name] = LoadMapApart(entry.name)->Cells;
+    } catch (const FatalError&) {
+      // A file changed already: the next reload keeps the map's cells whole.
+    }
+  }
+}
+
 void Refuse(Game& game, const std::string& what, const std::string& why) {
   ShowMessage(game, why);
   std::fprintf(stderr, "%s: the game was not %s: %s\n", game.Program, what.c_str(), why.c_str());
@@ -114,12 +127,13 @@ bool ReloadGame(Game& game, const std::string& files) {
   std::string current = game.Maps.CurrentName();
   try {
     StagedFiles staged = StageFiles();
-    std::vector<std::string> misfits = LoadOnFreshMaps(game, GatherSave(game));
+    FreshLoad fresh = LoadOnFreshMaps(game, GatherSave(game), game.Reload.fileCells);
+    game.Reload.fileCells = std::move(fresh.cells);
     game.TalkTree = std::move(staged.talk);
     GlobalSkin = std::move(staged.skin);
     FontBuffer = staged.font;
     game.Sound.ForgetChecks();
-    for (const std::string& map : misfits) {
+    for (const std::string& map : fresh.misfits) {
       if (map == current) EnterAfresh(game, stood);
     }
   } catch (const FatalError& e) {
@@ -134,6 +148,7 @@ bool ReloadGame(Game& game, const std::string& files) {
 }
 
 void CheckReload(Game& game) {
+  NoteFileCells(game);
   std::string due = Joined(game.Reload.watch->Look(game.ElapsedMs));
   std::string files = platform::TakeReload(due);
   if (!files.empty()) ReloadGame(game, files);
@@ -144,4 +159,5 @@ void CheckReload(Game& game) {
   }
   RestartGame(game);
   game.Reload.watch->Forget();
+  game.Reload.fileCells.clear();
 }
