@@ -1,12 +1,14 @@
 // Whole-file reads and safe writes over the C library's file calls.
 #include "common/fileio.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstdint>
 #include <new>
 
 #include "common/fatal.h"
@@ -135,6 +137,27 @@ std::vector<std::uint8_t> ReadFileBytes(const std::string& name, const ReadLimit
   } catch (const std::bad_alloc&) {
     ThrowOutOfMemory("reading " + name);
   }
+  if (bytes.size() > limit.bytes) ThrowTooLarge(name, limit);
+  return bytes;
+}
+
+std::vector<std::uint8_t> ReadRegularFile(const std::string& name, const ReadLimit& limit) {
+  // Opening a pipe for reading would wait for a writer; without blocking
+  // it returns at once, and the node is looked at before anything is read.
+  int fd = open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) ThrowIoError("open", name, errno);
+  File f(fdopen(fd, "rb"));
+  if (!f) {
+    int err = errno;
+    close(fd);
+    ThrowIoError("open", name, err);
+  }
+  struct stat info {};
+  if (fstat(fd, &info) != 0) ThrowIoError("open", name, errno);
+  if (!S_ISREG(info.st_mode)) throw FatalError("cannot read " + name + ": not a regular file");
+  if (static_cast<std::uintmax_t>(info.st_size) > limit.bytes) ThrowTooLarge(name, limit);
+  std::vector<std::uint8_t> bytes;
+  ReadUpTo(f.get(), name, limit.bytes + 1, bytes);  // a file that grew meanwhile
   if (bytes.size() > limit.bytes) ThrowTooLarge(name, limit);
   return bytes;
 }

@@ -33,6 +33,13 @@ File OpenForReading(const std::string& name);
 // error naming it.
 std::vector<std::uint8_t> ReadFileBytes(const std::string& name, const ReadLimit& limit);
 
+// Reads the whole of a regular file (a link to one is followed) up to the
+// limit, for a file that only a regular file can be: anything else (a
+// folder, a pipe, a device) is a fatal error "cannot read NAME: not a
+// regular file", found without waiting on it; so are a larger file and a
+// missing or unreadable one.
+std::vector<std::uint8_t> ReadRegularFile(const std::string& name, const ReadLimit& limit);
+
 // Reads the first `count` bytes of the file, or all of a shorter one; the
 // rest is never read. Errors as for ReadFileBytes.
 std::vector<std::uint8_t> ReadFileStart(const std::string& name, std::size_t count);

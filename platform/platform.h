@@ -14,6 +14,8 @@
 
 namespace platform {
 
+class Controls;  // platform/keys/controls.h
+
 constexpr int kScreenWidth = 320;
 constexpr int kScreenHeight = 200;
 constexpr int kFrameBytes = kScreenWidth * kScreenHeight;
@@ -59,6 +61,11 @@ void SetTitle(std::string_view title);
 // Starts delivering keyboard bytes to the handler (nullptr stops it).
 // Bytes reach the handler only from inside WaitRefresh and PumpEvents.
 void SetKeyHandler(KeyByteHandler handler);
+// Sets the game's keys that the keyboard's keys and the gamepads' buttons
+// stand for, in place of the defaults, from the next key or button on. The
+// window and the page have it; the headless backend's keys are set-1 bytes
+// already.
+void SetControls(const Controls& controls);
 // Delivers pending events to the key handler and yields the processor for
 // a moment. Every loop that waits for a key calls it on each pass.
 void PumpEvents();

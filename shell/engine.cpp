@@ -183,8 +183,8 @@ void Report(const char* program, const std::string& text) {
 
 }  // namespace
 
-void ProcessTicks(Game& game, std::int32_t n, const TickActions& actions) {
-  for (std::int32_t i = 0; i < n; ++i) {
+void ProcessTicks(Game& game, std::int64_t n, const TickActions& actions) {
+  for (std::int64_t i = 0; i < n; ++i) {
     if (game.TickPhase % kTicksPerWorldStep == 0 && actions.worldStep) actions.worldStep();
     if (KeyState[kKeySpace] && actions.onSpace) actions.onSpace();
     game.TickPhase = static_cast<std::uint16_t>(game.TickPhase + 1);
@@ -194,7 +194,9 @@ void ProcessTicks(Game& game, std::int32_t n, const TickActions& actions) {
 
 void FrameLoop(Game& game, const TickActions& actions) {
   while (!KeyState[kKeyEscape]) {
-    ProcessTicks(game, platform::TakeTicks(TickCount), actions);
+    // Tab is a key like the others, so a replay holds it where the player did.
+    std::int64_t ticks = platform::TakeTicks(TickCount);
+    ProcessTicks(game, KeyState[kKeyTab] ? ticks * kFastForward : ticks, actions);
     if (actions.afterTicks) actions.afterTicks();
     if (std::string note = TakeScreenshotNote(); !note.empty()) ShowMessage(game, note);
     ClearBuffer(ScreenBuffer);

@@ -66,10 +66,13 @@ constexpr std::int64_t kMsPerTick = 10;
 // Processes a batch of n ticks: for each, a world step when the game's
 // TickPhase mod 4 is 0, then the Space check, then TickPhase advances by
 // one and ElapsedMs by kMsPerTick.
-void ProcessTicks(Game& game, std::int32_t n, const TickActions& actions);
+void ProcessTicks(Game& game, std::int64_t n, const TickActions& actions);
+
+// Ticks processed for each tick taken while Tab is held (fast-forward).
+constexpr int kFastForward = 4;
 
 // Runs the frame loop until Escape is held: take the pending ticks,
-// process them, run afterTicks, clear the frame, draw the current map and
+// process them (kFastForward times as many while Tab is held), run afterTicks, clear the frame, draw the current map and
 // the message window over it, wait for the refresh, present; after a
 // press of F12, write the frame presented as a screenshot and say so.
 void FrameLoop(Game& game, const TickActions& actions);

@@ -1,23 +1,75 @@
 // The engine program: plays the game in the folder given, or in the current
 // directory. `--record FILE` writes the session played, for engine-replay
-// --play.
+// --play; `--controls FILE` reads the player's controls from FILE in place
+// of the player's own controls file.
 #include <cstdio>
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "common/fatal.h"
 #include "common/gamefiles.h"
 #include "common/toolmain.h"
+#include "platform/keys/controls.h"
 #include "platform/platform.h"
 #include "script/script.h"
 #include "shell/engine.h"
 
 namespace {
 
-constexpr ToolUsage kUsage{"engine", "usage: engine [--record FILE] [GAME-FOLDER]\n",
-                           "plays the game whose MAP1.DEF is in GAME-FOLDER, by default the\n"
-                           "current directory; DEBUG.INF is written there. --record writes\n"
-                           "the session played to FILE, for engine-replay --play.\n"};
+constexpr ToolUsage kUsage{
+    "engine", "usage: engine [--record FILE] [--controls FILE] [GAME-FOLDER]\n",
+    "plays the game whose MAP1.DEF is in GAME-FOLDER, by default the\n"
+    "current directory; DEBUG.INF is written there. --record writes\n"
+    "the session played to FILE, for engine-replay --play. --controls\n"
+    "reads the keys and gamepad buttons from FILE in place of\n"
+    "$XDG_CONFIG_HOME/engine/controls.txt (~/.config/engine/controls.txt).\n"};
+
+struct Options {
+  std::string record;
+  std::string controls;
+  std::string folder;
+};
+
+// [--record FILE] [--controls FILE] [GAME-FOLDER], the options in any order.
+Options ReadOptions(int argc, char** argv) {
+  Options options;
+  int next = 1;
+  for (; next < argc && argv[next][0] == '-'; next += 2) {
+    std::string_view option = argv[next];
+    std::string* value = option == "--record"     ? &options.record
+                         : option == "--controls" ? &options.controls
+                                                  : nullptr;
+    if (!value) throw UsageError(std::string("unknown option ") + argv[next]);
+    if (next + 1 >= argc) throw UsageError(std::string(option) + " needs a file");
+    *value = argv[next + 1];
+  }
+  if (argc - next > 1) throw UsageError("one game folder at most");
+  if (next < argc) options.folder = argv[next];
+  return options;
+}
+
+// The player's controls: the file named, else the player's own when there
+// is one. Lines passed over are reported as "engine: FILE:LINE: REASON". A
+// named file that cannot be read is a FatalError; the player's own is
+// reported and the defaults kept.
+void UseControls(const std::string& named) {
+  std::string file = named.empty() ? platform::DefaultControlsFile() : named;
+  std::error_code error;
+  if (named.empty() && !std::filesystem::exists(file, error)) return;
+  std::vector<platform::ControlsProblem> problems;
+  try {
+    platform::SetControls(platform::ReadControlsFile(file, problems));
+  } catch (const FatalError& e) {
+    if (!named.empty()) throw;
+    std::fprintf(stderr, "%s: %s; the default controls are used\n", kUsage.program, e.what());
+  }
+  for (const platform::ControlsProblem& problem : problems) {
+    std::fprintf(stderr, "%s: %s:%d: %s\n", kUsage.program, file.c_str(), problem.line,
+                 problem.reason.c_str());
+  }
+}
 
 }  // namespace
 
@@ -25,30 +77,28 @@ constexpr ToolUsage kUsage{"engine", "usage: engine [--record FILE] [GAME-FOLDER
 // calc, once the engine has put the machine back.
 int main(int argc, char** argv) try {
   return ToolMain(kUsage, argc, argv, [&] {
-    int next = 1;
-    std::string record;
-    if (next < argc && std::string_view(argv[next]) == "--record") {
-      if (next + 1 >= argc) throw UsageError("--record needs a file");
-      record = argv[next + 1];
-      next += 2;
-    }
-    if (argc - next > 1) throw UsageError("one game folder at most");
-    if (next < argc && argv[next][0] == '-')
-      throw UsageError(std::string("unknown option ") + argv[next]);
-    std::string folder = next < argc ? argv[next] : "";
+    Options options = ReadOptions(argc, argv);
     // A folder without the first map is no game: said before anything starts.
     namespace fs = std::filesystem;
-    fs::path dir = folder.empty() ? fs::current_path() : fs::path(folder);
+    fs::path dir = options.folder.empty() ? fs::current_path() : fs::path(options.folder);
     if (fs::is_directory(dir) && !fs::exists(fs::symlink_status(dir / kFirstMapFile))) {
       std::fprintf(stderr, "%s: %s is not a game folder: it has no %s\n", kUsage.program,
                    dir.c_str(), kFirstMapFile);
       return 1;
     }
-    // The engine goes into the game's folder: the session is named from here.
-    if (!record.empty()) {
-      platform::RecordSession(folder.empty() ? record : std::filesystem::absolute(record).string());
+    try {
+      UseControls(options.controls);
+    } catch (const FatalError& e) {
+      std::fprintf(stderr, "%s: %s\n", kUsage.program, e.what());
+      return 1;
     }
-    return RunEngine(kUsage.program, folder);
+    // The engine goes into the game's folder: the session is named from here.
+    if (!options.record.empty()) {
+      platform::RecordSession(options.folder.empty()
+                                  ? options.record
+                                  : std::filesystem::absolute(options.record).string());
+    }
+    return RunEngine(kUsage.program, options.folder);
   });
 } catch (const ScriptStop& stop) {
   return EndOnScriptStop(stop);
