@@ -72,9 +72,10 @@ void ProcessTicks(Game& game, std::int64_t n, const TickActions& actions);
 constexpr int kFastForward = 4;
 
 // Runs the frame loop until Escape is held: take the pending ticks,
-// process them (kFastForward times as many while Tab is held), run afterTicks, clear the frame, draw the current map and
-// the message window over it, wait for the refresh, present; after a
-// press of F12, write the frame presented as a screenshot and say so.
+// process them (kFastForward times as many while Tab is held), run
+// afterTicks, clear the frame, draw the current map and the message window
+// over it, wait for the refresh, present; after a press of F12, write the
+// frame presented as a screenshot and say so.
 void FrameLoop(Game& game, const TickActions& actions);
 
 // The whole program, playing the game given, which has not yet started:

@@ -97,7 +97,8 @@ std::string TakeLine(std::string_view line, int number, Controls& controls,
            NameList(kGameKeys, [](int i) { return GameKeyName(GameKey(i)); }) + ")";
   }
   auto [at, first] = given.try_emplace(input.name, number);
-  if (!first) return input.name + " is given a key on line " + std::to_string(at->second) + " already";
+  if (!first)
+    return input.name + " is given a key on line " + std::to_string(at->second) + " already";
   if (input.key) controls.SetKey(input.key->usage, *key);
   else controls.SetButton(input.button, *key);
   return {};
@@ -151,7 +152,8 @@ Controls ParseControls(std::string_view text, std::vector<ControlsProblem>& prob
 
 std::string DefaultControlsFile() {
   const char* config = std::getenv("XDG_CONFIG_HOME");
-  if (config != nullptr && config[0] == '/') return std::string(config) + "/" + std::string(kFileInConfig);
+  if (config != nullptr && config[0] == '/')
+    return std::string(config) + "/" + std::string(kFileInConfig);
   const char* home = std::getenv("HOME");
   if (home == nullptr || home[0] == '\0') return {};
   return std::string(home) + "/.config/" + std::string(kFileInConfig);

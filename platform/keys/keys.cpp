@@ -141,10 +141,9 @@ constexpr std::array<GameKeyEntry, kGameKeys> kGame = {{
 }};
 
 constexpr std::array<std::string_view, kPadButtons> kPadNames = {
-    "South",       "East",         "West",        "North",        "Back",   "Guide",
-    "Start",       "LeftStick",    "RightStick",  "LeftShoulder", "RightShoulder",
-    "LeftTrigger", "RightTrigger", "DPadUp",      "DPadDown",     "DPadLeft",
-    "DPadRight"};
+    "South",        "East",      "West",       "North",        "Back",          "Guide",
+    "Start",        "LeftStick", "RightStick", "LeftShoulder", "RightShoulder", "LeftTrigger",
+    "RightTrigger", "DPadUp",    "DPadDown",   "DPadLeft",     "DPadRight"};
 
 constexpr char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 

@@ -33,7 +33,21 @@ std::span<const KeyboardKey> KeyboardKeys();
 const KeyboardKey* KeyboardKeyNamed(std::string_view code);
 
 // The keys the game reads, as a controls file names them.
-enum class GameKey : std::uint8_t { Up, Down, Left, Right, Ctrl, Space, Enter, Escape, F5, F9, F12, M, Tab };
+enum class GameKey : std::uint8_t {
+  Up,
+  Down,
+  Left,
+  Right,
+  Ctrl,
+  Space,
+  Enter,
+  Escape,
+  F5,
+  F9,
+  F12,
+  M,
+  Tab
+};
 constexpr int kGameKeys = static_cast<int>(GameKey::Tab) + 1;
 
 // The name of the game's key ("Up", "Ctrl", "Tab").

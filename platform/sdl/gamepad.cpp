@@ -99,8 +99,8 @@ std::vector<std::uint8_t> GamepadKeys::Axis(SDL_JoystickID id, Uint8 axis, Sint1
   std::vector<std::uint8_t> bytes;
   Pad& pad = PadOf(id);
   if (axis == SDL_CONTROLLER_AXIS_TRIGGERLEFT || axis == SDL_CONTROLLER_AXIS_TRIGGERRIGHT) {
-    PadButton trigger = axis == SDL_CONTROLLER_AXIS_TRIGGERLEFT ? PadButton::LeftTrigger
-                                                                : PadButton::RightTrigger;
+    PadButton trigger =
+        axis == SDL_CONTROLLER_AXIS_TRIGGERLEFT ? PadButton::LeftTrigger : PadButton::RightTrigger;
     bool pulled = value >= kStickPush;
     if (pulled != (pad.held[static_cast<int>(trigger)] || pad.waiting[static_cast<int>(trigger)]))
       Press(pad, trigger, pulled, ms, bytes);

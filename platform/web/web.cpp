@@ -50,7 +50,7 @@ struct Ticks {
 Display display;
 Ticks ticks;
 KeyByteHandler keyHandler = nullptr;
-Controls controls;  // what the page's keys stand for
+Controls controls;     // what the page's keys stand for
 double lastYield = 0;  // when PollQuit last gave the browser its turn
 
 // Calls the tick handler once for every period of the browser's clock

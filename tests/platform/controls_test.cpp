@@ -43,10 +43,10 @@ TEST(KeyTable, EveryKeyHasOneNameOneUsageAndOneCode) {
 // The game's keys arrive as the scan codes the engine reads.
 TEST(KeyTable, GameKeysAreTheKeysTheEngineReads) {
   const std::pair<GameKey, ScanCode> keys[] = {
-      {GameKey::Up, kKeyUp},         {GameKey::Down, kKeyDown},   {GameKey::Left, kKeyLeft},
-      {GameKey::Right, kKeyRight},   {GameKey::Ctrl, kKeyCtrl},   {GameKey::Space, kKeySpace},
-      {GameKey::Enter, kKeyEnter},   {GameKey::Escape, kKeyEscape}, {GameKey::F5, kKeyF5},
-      {GameKey::F9, kKeyF9},         {GameKey::F12, kKeyF12},     {GameKey::M, kKeyM},
+      {GameKey::Up, kKeyUp},       {GameKey::Down, kKeyDown},     {GameKey::Left, kKeyLeft},
+      {GameKey::Right, kKeyRight}, {GameKey::Ctrl, kKeyCtrl},     {GameKey::Space, kKeySpace},
+      {GameKey::Enter, kKeyEnter}, {GameKey::Escape, kKeyEscape}, {GameKey::F5, kKeyF5},
+      {GameKey::F9, kKeyF9},       {GameKey::F12, kKeyF12},       {GameKey::M, kKeyM},
       {GameKey::Tab, kKeyTab}};
   static_assert(std::size(keys) == platform::kGameKeys);
   for (auto [key, scan] : keys) {
@@ -59,7 +59,8 @@ TEST(KeyTable, GameKeysAreTheKeysTheEngineReads) {
 
 // The code a named input delivers: "KeyW" or "Pad West".
 std::uint16_t CodeOf(const Controls& controls, const std::string& input) {
-  if (input.rfind("Pad ", 0) == 0) return controls.ButtonCode(*platform::PadButtonNamed(input.substr(4)));
+  if (input.rfind("Pad ", 0) == 0)
+    return controls.ButtonCode(*platform::PadButtonNamed(input.substr(4)));
   return controls.KeyCode(platform::KeyboardKeyNamed(input)->usage);
 }
 
@@ -83,9 +84,17 @@ const std::string kNoGives = "a line is KEY = GAME-KEY, as in \"KeyW = Up\"";
 const LinesCase kLines[] = {
     {"NothingKeepsTheDefaults",
      "",
-     {{"KeyW", 0x11}, {"ArrowUp", E0 | 0x48}, {"ControlRight", E0 | 0x1D}, {"Tab", 0x0F},
-      {"Pad South", 0x1D}, {"Pad West", 0x39}, {"Pad East", 0x1C}, {"Pad Start", 0x01},
-      {"Pad DPadLeft", E0 | 0x4B}, {"Pad RightShoulder", 0x0F}, {"Pad North", 0},
+     {{"KeyW", 0x11},
+      {"ArrowUp", E0 | 0x48},
+      {"ControlRight", E0 | 0x1D},
+      {"Tab", 0x0F},
+      {"Pad South", 0x1D},
+      {"Pad West", 0x39},
+      {"Pad East", 0x1C},
+      {"Pad Start", 0x01},
+      {"Pad DPadLeft", E0 | 0x4B},
+      {"Pad RightShoulder", 0x0F},
+      {"Pad North", 0},
       {"Pad LeftTrigger", 0}},
      {}},
     {"ALineAddsOnlyTheKeyOnItsLeft",
@@ -98,8 +107,11 @@ const LinesCase kLines[] = {
      {}},
     {"ButtonsByWhereTheySit",
      "Pad West = Space\nPad RightShoulder = Tab\nPad North = Escape\nPad South = Enter\n",
-     {{"Pad West", 0x39}, {"Pad RightShoulder", 0x0F}, {"Pad North", 0x01},
-      {"Pad South", 0x1C}, {"Pad East", 0x1C}},
+     {{"Pad West", 0x39},
+      {"Pad RightShoulder", 0x0F},
+      {"Pad North", 0x01},
+      {"Pad South", 0x1C},
+      {"Pad East", 0x1C}},
      {}},
     {"CaseBlanksCommentsAndCarriageReturns",
      "# my keys\r\n\r\n  keyw=up  \r\n\tPAD   west =  tab # fast\r\nKeyD = Right",
@@ -132,7 +144,8 @@ const LinesCase kLines[] = {
      {{2, "KeyW is given a key on line 1 already"},
       {5, "Pad North is given a key on line 3 already"}}},
     {"AHugeNameIsQuotedInPart",
-     "Key" "AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA = Up\n",
+     "Key"
+     "AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA = Up\n",
      {},
      {{1, "\"KeyAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA...\"" + kNotAKey}}},
 };
@@ -147,6 +160,7 @@ TEST_P(ControlsLines, GiveTheseKeysAndReportTheseLines) {
   for (const auto& [input, code] : GetParam().codes)
     EXPECT_EQ(CodeOf(controls, input), code) << input;
   std::vector<std::pair<int, std::string>> reported;
+  reported.reserve(problems.size());
   for (const ControlsProblem& p : problems) reported.emplace_back(p.line, p.reason);
   EXPECT_EQ(reported, GetParam().problems);
 }

@@ -45,8 +45,8 @@ class ReplayFast : public WorldFolder {
   static void Play(const std::string& keys, const std::string& prefix,
                    const std::vector<int>& moments, const std::string& more = "") {
     WriteText(prefix + ".keys", keys);
-    std::string args = "--keys " + prefix + ".keys --until " +
-                       std::to_string(moments.back() + 100) + " " + more;
+    std::string args =
+        "--keys " + prefix + ".keys --until " + std::to_string(moments.back() + 100) + " " + more;
     for (int ms : moments) args += " --snap " + At(ms) + "=" + prefix + "-" + At(ms) + ".png";
     ASSERT_EQ(RunReplay(args, "replay.err"), 0) << FileText("replay.err");
     EXPECT_EQ(FileText("replay.err"), "");
@@ -84,12 +84,12 @@ TEST_F(ReplayFast, TabHeldForHalfASecondPutsTheGameASecondAndAHalfAhead) {
 TEST_F(ReplayFast, ARecordedSessionHoldsTabAndPlaysBackExactly) {
   std::string keys = Down(0, kRight) + Down(300, kTab) + Up(900, kTab) + Down(1500, kTab);
   Play(keys, "live", {200, 600, 1200, 2000}, "--record s.session");
-  ASSERT_EQ(RunReplay("--play s.session --snap " + At(200) + "=played-" + At(200) + ".png" +
-                          " --snap " + At(600) + "=played-" + At(600) + ".png --snap " +
-                          At(1200) + "=played-" + At(1200) + ".png --snap " + At(2000) +
-                          "=played-" + At(2000) + ".png",
-                      "replay.err"),
-            0)
+  ASSERT_EQ(
+      RunReplay("--play s.session --snap " + At(200) + "=played-" + At(200) + ".png" + " --snap " +
+                    At(600) + "=played-" + At(600) + ".png --snap " + At(1200) + "=played-" +
+                    At(1200) + ".png --snap " + At(2000) + "=played-" + At(2000) + ".png",
+                "replay.err"),
+      0)
       << FileText("replay.err");
   for (int ms : {200, 600, 1200, 2000}) EXPECT_EQ(Shot("live", ms), Shot("played", ms)) << ms;
   std::string session = FileText("s.session");
