@@ -160,7 +160,10 @@ std::string DefaultControlsFile() {
 }
 
 Controls ReadControlsFile(const std::string& name, std::vector<ControlsProblem>& problems) {
-  std::vector<std::uint8_t> bytes = ReadRegularFile(name, {kMaxControlsBytes, "a controls file"});
+  // Read as the engine reads the game's files: a regular file only, and
+  // nothing else (a pipe, a device) is opened or waited on.
+  std::vector<std::uint8_t> bytes =
+      ReadFileBytes(name, {kMaxControlsBytes, "a controls file"}, FileOrigin::kGame);
   return ParseControls({reinterpret_cast<const char*>(bytes.data()), bytes.size()}, problems);
 }
 

@@ -66,8 +66,8 @@ constexpr std::size_t kMaxControlsBytes = 65536;  // the largest controls file r
 std::string DefaultControlsFile();
 
 // Reads a controls file with ParseControls. One that is missing or cannot
-// be read, is no regular file or is larger than kMaxControlsBytes is a
-// FatalError naming it.
+// be read, is no regular file (which is not opened) or is larger than
+// kMaxControlsBytes is a FatalError naming it.
 Controls ReadControlsFile(const std::string& name, std::vector<ControlsProblem>& problems);
 
 }  // namespace platform

@@ -237,11 +237,11 @@ TEST(ControlsFile, OnlyARegularFileOfBoundedSizeIsRead) {
                                               "controls file");
   EXPECT_EQ(ReadFault(dir / "none.txt"),
             "cannot open " + dir / "none.txt" + ": No such file or directory");
-  EXPECT_EQ(ReadFault(dir.str()), "cannot read " + dir.str() + ": not a regular file");
-  EXPECT_EQ(ReadFault("/dev/zero"), "cannot read /dev/zero: not a regular file");
+  EXPECT_EQ(ReadFault(dir.str()), "cannot open " + dir.str() + ": Is a directory");
+  EXPECT_EQ(ReadFault("/dev/zero"), "/dev/zero is not a regular file");
   // A pipe with no writer is refused, not waited on (which would hang here).
   ASSERT_EQ(mkfifo((dir / "pipe").c_str(), 0600), 0);
-  EXPECT_EQ(ReadFault(dir / "pipe"), "cannot read " + dir / "pipe" + ": not a regular file");
+  EXPECT_EQ(ReadFault(dir / "pipe"), dir / "pipe" + " is not a regular file");
 }
 
 }  // namespace

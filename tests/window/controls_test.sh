@@ -111,7 +111,7 @@ delivers "$work/mine.session" 20 || fail "D was not D with --controls"
 rm "$own"
 mkfifo "$own"
 start "$work/brook"
-[ "$(cat "$work/stderr")" = "engine: cannot read $own: not a regular file; the default controls are used" ] ||
+[ "$(cat "$work/stderr")" = "engine: $own is not a regular file; the default controls are used" ] ||
   fail "unexpected report: $(cat "$work/stderr")"
 stop
 rm "$own"
