@@ -73,12 +73,7 @@ poll 10 'snap "$work/right.png"; [ "$(changed "$work/d.png" "$work/right.png")" 
   fail "a held Right no longer walks"
 sleep 0.7
 # A conversation keeps still: the replay's last frame must be the window's.
-xdotool keydown space
-keeps_still "the conversation does not keep still"
-xdotool keyup space
-xdotool key F10
-keeps_still "the conversation with square pixels does not keep still"
-shown=$(shown_frame)
+show_conversation
 stop
 delivers "$work/own.session" 11 || fail "the session holds no W"
 ! delivers "$work/own.session" 20 || fail "D reached the game as D, not as Right"
@@ -137,12 +132,7 @@ done >"$fast/MAP1.MAP"
 start "$fast" --record "$work/a.session"
 xdotool windowfocus --sync "$window"
 xdotool keydown Tab; sleep 1.5; xdotool keyup Tab
-xdotool keydown space
-keeps_still "the conversation does not keep still"
-xdotool keyup space
-xdotool key F10
-keeps_still "the conversation with square pixels does not keep still"
-shown=$(shown_frame)
+show_conversation
 stop
 # Session B: the same game for six and a half seconds without Tab.
 start "$fast" --record "$work/b.session"

@@ -37,3 +37,13 @@ shown_frame() {
     -sample 320x200! rgb:- | md5sum
 }
 png_frame() { convert "$1" -depth 8 rgb:- | md5sum; }
+# Opens the conversation of Space and, once its picture keeps still, shows
+# it with square pixels (F10); sets $shown to the digest of that frame.
+show_conversation() {
+  xdotool keydown space
+  keeps_still "the conversation does not keep still"
+  xdotool keyup space
+  xdotool key F10
+  keeps_still "the conversation with square pixels does not keep still"
+  shown=$(shown_frame)
+}
