@@ -117,8 +117,9 @@ void HoldKeys(Choices& choices) {
 void Play(Game& game, Choices& choices) {
   for (int step = 0; step < kWorldSteps; ++step) {
     if (step % 4 == 0) HoldKeys(choices);
+    std::optional<PlayerPlace> before = PlayerPlaceNow(game);
     WorldStep(game.Maps.Current());
-    EndWorldStep(game);
+    EndWorldStep(game, before);
     if (step % kStepsPerDraw != 0) continue;
     const TileMap& map = game.Maps.Current();
     DrawMap(CameraX, CameraY, map);

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "common/fatal.h"
+#include "common/toolmain.h"
 #include "input/keyboard.h"
 #include "input/timer.h"
 #include "platform/platform.h"
@@ -89,6 +90,7 @@ void LoadWorld(Game& game) {
   TileMap& map = game.Maps.Enter(kFirstMapFile);
   platform::SetTitle(GameTitle(map));
   SetTileSetPalette(map);
+  SetStartVariables(game.Options);
   ArriveAtStart(game, Str255(kFirstMapFile));
 }
 
@@ -188,6 +190,7 @@ void Report(const char* program, const std::string& text) {
 }  // namespace
 
 void StepWorld(Game& game) {
+  std::optional<PlayerPlace> before = PlayerPlaceNow(game);
   {
     Raised stepping(game.StepUnderWay);
     WorldStep(game.Maps.Current());
@@ -196,8 +199,9 @@ void StepWorld(Game& game) {
     MakeAskedSaves(game);
     if (MakeAskedLoad(game)) return;
   }
-  EndWorldStep(game);
+  EndWorldStep(game, before);
   MakeAskedSaves(game);
+  MakeAskedLoad(game);  // one that a spot's "#on_step" asked for
 }
 
 void ProcessTicks(Game& game, std::int64_t n, const TickActions& actions) {
@@ -222,6 +226,7 @@ void FrameLoop(Game& game, const TickActions& actions) {
     ClearBuffer(ScreenBuffer);
     DrawMap(CameraX, CameraY, game.Maps.Current());
     DrawMessage(game);
+    DrawOverlay(game);
     WaitRetrace();
     CopyToScreen(ScreenBuffer);
     if (TakeScreenshotPress()) ShowMessage(game, SaveScreenshot(ScreenBuffer));
@@ -239,11 +244,24 @@ int RunEngine(Game& game, const char* program) {
   SoundFunctions soundFunctions(game);
   try {
     try {
+      if (std::optional<std::string> why = RefuseStartOptions(game, game.Options)) {
+        Report(program, *why);
+        return kUsageStatus;
+      }
       StartUp(machine, game);
-      FrameLoop(game, TickActions{[&game] { StepWorld(game); }, [&game] { TalkOnSpace(game); },
+      ApplyStartPlace(game, game.Options);
+      FrameLoop(game, TickActions{[&game] {
+                                    StepWorld(game);
+                                    CountWorldStep(game);
+                                  },
+                                  [&game] { TalkOnSpace(game); },
                                   [&game] {
                                     CheckSaveKeys(game);
                                     CheckMuteKey(game);
+                                    if (game.Options.debug) {
+                                      CheckOverlayKey(game);
+                                      CheckConsoleKey(game);
+                                    }
                                   }});
     } catch (const platform::QuitRequested&) {
       // The window was closed: shut down as after Escape.
@@ -269,6 +287,10 @@ int RunEngine() {
 }
 
 int RunEngine(const char* program, const std::string& folder) {
+  return RunEngine(program, folder, StartOptions());
+}
+
+int RunEngine(const char* program, const std::string& folder, const StartOptions& options) {
   std::error_code error;
   if (!folder.empty()) std::filesystem::current_path(folder, error);
   if (error) {
@@ -276,5 +298,6 @@ int RunEngine(const char* program, const std::string& folder) {
     return 1;
   }
   Game game;
+  game.Options = options;
   return RunEngine(game, program);
 }

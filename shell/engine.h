@@ -9,8 +9,11 @@
 #include <string>
 
 #include "deffile/deftree.h"
+#include "shell/console.h"
 #include "shell/message.h"
+#include "shell/overlay.h"
 #include "shell/savegame.h"
+#include "shell/start_options.h"
 #include "shell/travel.h"
 #include "sound/soundboard.h"
 #include "talk/conversation.h"
@@ -56,6 +59,9 @@ struct Game {
   // on: kMsPerTick for each tick processed since start-up.
   std::int64_t ElapsedMs = 0;
   bool MuteKeyHeld = false;  // M as the last frame saw it
+  StartOptions Options;      // the maker's options of the run
+  ConsoleState Console;      // the maker's console, with --debug
+  OverlayState Overlay;      // the maker's line over the picture (F2), with --debug
 };
 
 // How the engine's conversations reach the player: the console until
@@ -75,8 +81,9 @@ constexpr std::int64_t kMsPerTick = 10;
 
 // One world step as the frame loop runs it: the current map's actors take
 // their steps; then a load asked for inside the step is made (a save asked
-// for is taken first), or else the step ends (a move asked for, an exit
-// walked onto) and the save asked for is taken.
+// for is taken first), or else the step ends (a move asked for, a spot or
+// an exit walked onto), the save asked for is taken, and then a load that
+// a spot's "#on_step" asked for is made.
 void StepWorld(Game& game);
 
 // Processes a batch of n ticks: for each, a world step when the game's
@@ -107,3 +114,6 @@ int RunEngine();
 // first, so that the game's files are read there and DEBUG.INF is written
 // there; an empty folder is the current directory.
 int RunEngine(const char* program, const std::string& folder);
+// The same with the maker's options; options that cannot be played are
+// refused with the reason before the window opens, with status 2.
+int RunEngine(const char* program, const std::string& folder, const StartOptions& options);

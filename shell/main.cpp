@@ -15,40 +15,23 @@
 #include "platform/platform.h"
 #include "script/script.h"
 #include "shell/engine.h"
+#include "shell/start_options.h"
 
 namespace {
 
 constexpr ToolUsage kUsage{
-    "engine", "usage: engine [--record FILE] [--controls FILE] [GAME-FOLDER]\n",
+    "engine",
+    "usage: engine [--record FILE] [--controls FILE] [--start FILE.DEF:X,Y[,LAYER]]"
+    " [--set NAME=VALUE ...] [--load N] [--debug] [--watch NAME[,NAME...]] [GAME-FOLDER]\n",
     "plays the game whose MAP1.DEF is in GAME-FOLDER, by default the\n"
     "current directory; DEBUG.INF is written there. --record writes\n"
     "the session played to FILE, for engine-replay --play. --controls\n"
     "reads the keys and gamepad buttons from FILE in place of\n"
-    "$XDG_CONFIG_HOME/engine/controls.txt (~/.config/engine/controls.txt).\n"};
-
-struct Options {
-  std::string record;
-  std::string controls;
-  std::string folder;
-};
-
-// [--record FILE] [--controls FILE] [GAME-FOLDER], the options in any order.
-Options ReadOptions(int argc, char** argv) {
-  Options options;
-  int next = 1;
-  for (; next < argc && argv[next][0] == '-'; next += 2) {
-    std::string_view option = argv[next];
-    std::string* value = option == "--record"     ? &options.record
-                         : option == "--controls" ? &options.controls
-                                                  : nullptr;
-    if (!value) throw UsageError(std::string("unknown option ") + argv[next]);
-    if (next + 1 >= argc) throw UsageError(std::string(option) + " needs a file");
-    *value = argv[next + 1];
-  }
-  if (argc - next > 1) throw UsageError("one game folder at most");
-  if (next < argc) options.folder = argv[next];
-  return options;
-}
+    "$XDG_CONFIG_HOME/engine/controls.txt (~/.config/engine/controls.txt).\n"
+    "--start enters the map at X,Y (pixels) right after start-up, --set sets\n"
+    "a variable before the first map's arrival, --load loads slot N at start-up.\n"
+    "--debug is the maker's mode: the console (`), the overlay (F2) with the\n"
+    "variables of --watch, reload on a change of the game's files, F8 restarts.\n"};
 
 // The player's controls: the file named, else the player's own when there
 // is one. Lines passed over are reported as "engine: FILE:LINE: REASON". A
@@ -77,28 +60,45 @@ void UseControls(const std::string& named) {
 // calc, once the engine has put the machine back.
 int main(int argc, char** argv) try {
   return ToolMain(kUsage, argc, argv, [&] {
-    Options options = ReadOptions(argc, argv);
+    std::string record;
+    std::string controls;
+    std::string folder;
+    bool folderGiven = false;
+    StartOptions options;
+    for (int i = 1; i < argc; ++i) {
+      std::string_view arg = argv[i];
+      if (TakeStartOption(options, i, argc, argv)) continue;
+      if (arg == "--record" || arg == "--controls") {
+        if (i + 1 >= argc) throw UsageError(std::string(arg) + " needs a file");
+        (arg == "--record" ? record : controls) = argv[++i];
+      } else if (!arg.empty() && arg[0] == '-') {
+        throw UsageError(std::string("unknown option ") + argv[i]);
+      } else if (folderGiven) {
+        throw UsageError("one game folder at most");
+      } else {
+        folder = arg;
+        folderGiven = true;
+      }
+    }
     // A folder without the first map is no game: said before anything starts.
     namespace fs = std::filesystem;
-    fs::path dir = options.folder.empty() ? fs::current_path() : fs::path(options.folder);
+    fs::path dir = folder.empty() ? fs::current_path() : fs::path(folder);
     if (fs::is_directory(dir) && !fs::exists(fs::symlink_status(dir / kFirstMapFile))) {
       std::fprintf(stderr, "%s: %s is not a game folder: it has no %s\n", kUsage.program,
                    dir.c_str(), kFirstMapFile);
       return 1;
     }
     try {
-      UseControls(options.controls);
+      UseControls(controls);
     } catch (const FatalError& e) {
       std::fprintf(stderr, "%s: %s\n", kUsage.program, e.what());
       return 1;
     }
     // The engine goes into the game's folder: the session is named from here.
-    if (!options.record.empty()) {
-      platform::RecordSession(options.folder.empty()
-                                  ? options.record
-                                  : std::filesystem::absolute(options.record).string());
+    if (!record.empty()) {
+      platform::RecordSession(folder.empty() ? record : std::filesystem::absolute(record).string());
     }
-    return RunEngine(kUsage.program, options.folder);
+    return RunEngine(kUsage.program, folder, options);
   });
 } catch (const ScriptStop& stop) {
   return EndOnScriptStop(stop);

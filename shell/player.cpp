@@ -17,11 +17,15 @@ namespace {
 
 // A camera coordinate: the actor's centre at the centre of the clip range,
 // then kept on the map where the map is at least as large as the view.
+// With `centre`, a map smaller than the view is shown in the middle of it
+// wherever the actor stands (a negative camera: the view begins before
+// the map).
 std::int32_t CameraFor(std::int32_t position, std::int16_t min, std::int16_t max,
-                       std::uint16_t mapCells) {
-  std::int32_t camera = AddWrap(position, kTileSize / 2 - (min + max) / 2);
+                       std::uint16_t mapCells, bool centre) {
   std::int32_t span = max - min;
   std::int32_t mapPixels = std::int32_t{mapCells} * kTileSize;
+  if (centre && mapPixels <= span) return -(min + (span + 1 - mapPixels) / 2);
+  std::int32_t camera = AddWrap(position, kTileSize / 2 - (min + max) / 2);
   if (camera < min) return min;
   if (std::int64_t{camera} + span >= mapPixels) return mapPixels - span - 1;
   return camera;
@@ -54,8 +58,9 @@ void HideRoofs(TileMap& map, const Actor& actor) {
 
 void FollowWithCamera(const Actor& actor) {
   assert(actor.Map != nullptr && "FollowWithCamera on an actor without a map");
-  CameraX = CameraFor(actor.X, ClipRect.MinX, ClipRect.MaxX, actor.Map->Width);
-  CameraY = CameraFor(actor.Y, ClipRect.MinY, ClipRect.MaxY, actor.Map->Height);
+  bool centre = actor.Map->CentreSmallMap;
+  CameraX = CameraFor(actor.X, ClipRect.MinX, ClipRect.MaxX, actor.Map->Width, centre);
+  CameraY = CameraFor(actor.Y, ClipRect.MinY, ClipRect.MaxY, actor.Map->Height, centre);
 }
 
 void PlayerControl(Actor& actor) {

@@ -12,6 +12,9 @@
 void PlayerControl(Actor& actor);
 
 // Centres the camera on the actor and keeps it on the actor's map, as the
-// player's control does on every step. Assumes the actor's Map is set
-// (checked in debug builds).
+// player's control does on every step; on a map with CentreSmallMap, a
+// side of the map smaller than the view is centred in the view instead,
+// at (Width x 16 - 320) div 2 across or (Height x 16 - 200) div 2 down
+// with the whole screen in force. Assumes the actor's Map is set (checked
+// in debug builds).
 void FollowWithCamera(const Actor& actor);

@@ -1,9 +1,10 @@
 // The talk-target probe: the point in front of the player, the line about
-// the actor found there, and the actor's own conversation.
+// the actor or spot found there, and its own conversation.
 #include "shell/talk_target.h"
 
 #include <cerrno>
 #include <cstdio>
+#include <optional>
 #include <string>
 
 #include "common/fatal.h"
@@ -17,6 +18,7 @@
 #include "talk/conversation.h"
 #include "talk/talkfile.h"
 #include "world/actor.h"
+#include "world/spots.h"
 #include "world/tilemap.h"
 
 namespace {
@@ -39,11 +41,29 @@ Point ProbePoint(const Actor& player) {
   }
 }
 
-void LogTarget(const Actor& target, const Actor& player) {
+// Whom Ctrl found: an actor, or a spot with a Script line.
+struct TalkTarget {
+  std::string_view name;  // an actor's Class, a spot's Name
+  std::uint8_t spriteIndex;
+  std::string_view script;  // as written
+};
+
+std::optional<TalkTarget> TargetAt(const Point& probe, const Actor& player) {
+  if (const Actor* actor = ActorAt(probe.x, probe.y, player.Layer, *player.Map)) {
+    return TalkTarget{actor->Class.view(), actor->SpriteIndex, actor->Script.view()};
+  }
+  // A spot draws nothing: its line shows the sprite index 0.
+  if (const MapSpot* spot = TalkingSpotAt(*player.Map, probe.x, probe.y, player.Layer)) {
+    return TalkTarget{spot->Name.view(), 0, spot->Script.view()};
+  }
+  return std::nullopt;
+}
+
+void LogTarget(const TalkTarget& target, const Actor& player) {
   std::string line = "Talk Target: ";
-  line.append(target.Class.view()).append("; ");
-  line.append(IntToStr(target.SpriteIndex).view()).append("; ");
-  line.append(StripQuotes(target.Script.view()).view()).append("; ");
+  line.append(target.name).append("; ");
+  line.append(IntToStr(target.spriteIndex).view()).append("; ");
+  line.append(StripQuotes(target.script).view()).append("; ");
   line.append(IntToStr(player.Facing).view());
   WriteDebugLog(line);
 }
@@ -68,11 +88,10 @@ void WriteDebugLog(std::string_view line) {
 }
 
 void ProbeTalkTarget(const Actor& player) {
-  Point probe = ProbePoint(player);
-  const Actor* target = ActorAt(probe.x, probe.y, player.Layer, *player.Map);
+  std::optional<TalkTarget> target = TargetAt(ProbePoint(player), player);
   if (!target) return;
   LogTarget(*target, player);
-  Str255 script = StripQuotes(target->Script.view());
+  Str255 script = StripQuotes(target->script);
   if (script.empty() || !FileExists(script.view())) return;
   DefTree tree;
   LoadTalkFile(tree, script.str());

@@ -1,4 +1,5 @@
-// Going from map to map, and the exits that take the player there.
+// Going from map to map, the exits that take the player there, and the
+// spots whose blocks run where the player steps.
 #include "shell/travel.h"
 
 #include <cstdio>
@@ -14,6 +15,7 @@
 #include "video/screen.h"
 #include "world/actor.h"
 #include "world/exits.h"
+#include "world/spots.h"
 #include "world/tilemap.h"
 
 namespace {
@@ -42,6 +44,26 @@ void MakeMove(Game& game) {
   MapMove move = *game.AskedMove;
   game.AskedMove.reset();
   TravelTo(game, move);
+}
+
+// Runs the "#on_step" block of the spot where the player's move ended, if
+// any. True when the block has taken the step's end upon itself: it asked
+// for a load or a move (the move is made here), or put the player
+// somewhere, so that no exit fires.
+bool StepOnSpot(Game& game, const Actor& player) {
+  const MapSpot* spot = SteppingSpotAt(game.Maps.Current(), player.X, player.Y, player.Layer);
+  if (!spot) return false;
+  // Its lines belong to the world step: a save they ask for is taken once
+  // the step has ended.
+  game.StepUnderWay = true;
+  RunBody(spot->OnStep);
+  game.StepUnderWay = false;
+  if (game.AskedLoad) return true;
+  if (game.AskedMove) {
+    MakeMove(game);
+    return true;
+  }
+  return game.PutAt.has_value();
 }
 
 }  // namespace
@@ -93,7 +115,13 @@ bool TravelTo(Game& game, const MapMove& move) {
   return true;
 }
 
-void EndWorldStep(Game& game) {
+std::optional<PlayerPlace> PlayerPlaceNow(Game& game) {
+  const Actor* player = CurrentPlayer(game);
+  if (!player) return std::nullopt;
+  return PlaceOf(*player);
+}
+
+void EndWorldStep(Game& game, const std::optional<PlayerPlace>& before) {
   if (game.AskedMove) {
     MakeMove(game);
     return;
@@ -102,6 +130,7 @@ void EndWorldStep(Game& game) {
   if (!player) return;
   if (game.PutAt && *game.PutAt != PlaceOf(*player)) game.PutAt.reset();
   if (game.PutAt) return;
+  if (before != PlaceOf(*player) && StepOnSpot(game, *player)) return;
   const MapExit* exit = ExitAt(game.Maps.Current(), player->X, player->Y, player->Layer);
   // An exit that leads nowhere waits, as one the player was put on.
   if (exit && !TravelTo(game, {exit->Map, exit->ToX, exit->ToY, exit->ToLayer}))

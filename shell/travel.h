@@ -41,11 +41,19 @@ void ArriveAtStart(Game& game, const Str255& file);
 // stays where it is, and the result is false.
 bool TravelTo(Game& game, const MapMove& move);
 
+// Where the player of the current map stands, or none without a player:
+// taken before a world step for EndWorldStep.
+std::optional<PlayerPlace> PlayerPlaceNow(Game& game);
+
 // Ends a world step: makes the move a script asked for, if any; otherwise,
-// when the player has walked onto an exit of the current map, goes
-// through it. An exit where the player was put waits until the player
-// has moved off it, and so does one whose move is not made.
-void EndWorldStep(Game& game);
+// when the player's own move during the step (it stood at `before`) has
+// ended on a spot with an "#on_step" block, runs that block, and then,
+// when the player stands on an exit of the current map, goes through it.
+// A move or a load that the block asks for is made instead of the exit
+// (the load by the caller), and a player it puts elsewhere takes no exit.
+// An exit or a spot where the player was put waits until the player has
+// moved off it, and so does an exit whose move is not made.
+void EndWorldStep(Game& game, const std::optional<PlayerPlace>& before);
 
 // After a conversation: makes the move it asked for, if any.
 void MakeAskedMove(Game& game);

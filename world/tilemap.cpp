@@ -83,6 +83,8 @@ struct LateSettings {
   bool exits = false;
   bool onEnter = false;
   bool music = false;
+  bool spots = false;
+  bool centre = false;
 };
 
 LateSettings FindLateSettings(const DefTree& tree) {
@@ -92,6 +94,8 @@ LateSettings FindLateSettings(const DefTree& tree) {
     late.exits = late.exits || line.key == "#exit";
     late.onEnter = late.onEnter || line.key == "#on_enter";
     late.music = late.music || line.key == "Music";
+    late.spots = late.spots || line.key == "#spot";
+    late.centre = late.centre || line.key == "CentreSmallMap";
     return true;
   });
   return late;
@@ -104,6 +108,8 @@ void ReadLateSettings(TileMap& map, DefLine* block, const std::vector<DefLine*>&
   DefCursor cursor;
   if (late.onEnter) map.OnEnter = FindLine(cursor, block->children, "#on_enter", false);
   if (late.music) map.Music = ReadFileSetting(block, "Music", "");
+  if (late.spots) LoadSpots(map, block);
+  if (late.centre) map.CentreSmallMap = StrToInt(GetValue(block, "CentreSmallMap")) != 0;
 }
 
 }  // namespace
@@ -153,5 +159,7 @@ void ReleaseMap(TileMap& map) {
   map.Exits.clear();
   map.OnEnter = nullptr;
   map.Music = Str255();
+  map.Spots.clear();
+  map.CentreSmallMap = false;
   ReleaseDefList(map.Tree);
 }

@@ -79,8 +79,9 @@ class SaveGameTest : public PlayerWorldFolder {
   }
   void Step(int n) {
     for (int i = 0; i < n; ++i) {
+      std::optional<PlayerPlace> before = PlayerPlaceNow(*game_);
       WorldStep(game_->Maps.Current());
-      EndWorldStep(*game_);
+      EndWorldStep(*game_, before);
       ExpectSavesAndLoadsBack(*game_);
     }
   }

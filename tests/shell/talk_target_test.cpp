@@ -119,6 +119,74 @@ TEST_F(TalkTarget, AnExistingScriptFileIsRunAsAConversationAndTheTicksAreDropped
   EXPECT_EQ(TickCount, 0);
 }
 
+// A spot with a Script line is found as an actor is, where no actor stands,
+// and logged by its Name with the sprite index 0; its conversation runs.
+TEST_F(TalkTarget, ASpotWithAScriptIsTalkedToWhereNoActorStands) {
+  WriteText("SIGN.TLK", "#node main\n\\North: the mill.\n#end\n");
+  const std::string sign =
+      " #spot\n  X 48\n  Y 48\n  Name \"Old sign\"\n  Script \"SIGN.TLK\"\n #end\n";
+  struct SpotCase {
+    const char* what;
+    std::string blocks;  // after the player's
+    std::uint8_t facing;
+    std::string log;
+    std::vector<std::string> shown;
+    bool hideActors = false;  // every actor but the player hidden, as ShowActor does
+  } cases[] = {
+      {"the sign in front",
+       sign,
+       kFacingRight,
+       "Talk Target: Old sign; 0; SIGN.TLK; 6\r\n",
+       {"North: the mill."}},
+      {"an actor on the sign comes first",
+       sign + ActorBlock("  Class Guard\n  Sprite 0 5\n  X 48\n  Y 48\n"),
+       kFacingRight,
+       "Talk Target: Guard; 5; ; 6\r\n",
+       {}},
+      {"a hidden actor there does not",
+       sign + ActorBlock("  Class Guard\n  X 48\n  Y 48\n"),
+       kFacingRight,
+       "Talk Target: Old sign; 0; SIGN.TLK; 6\r\n",
+       {"North: the mill."},
+       true},
+      {"behind the player", sign, kFacingLeft, "", {}},
+      {"on another layer",
+       " #spot\n  X 48\n  Y 48\n  Layer 1\n  Script \"SIGN.TLK\"\n #end\n",
+       kFacingRight,
+       "",
+       {}},
+      {"without a Name it is Spot, an empty Script is logged",
+       " #spot\n  X 48\n  Y 48\n  Script\n #end\n",
+       kFacingRight,
+       "Talk Target: Spot; 0; ; 6\r\n",
+       {}},
+      {"without a Script line Ctrl passes it by",
+       " #spot\n  X 48\n  Y 48\n  Name Plate\n  #on_step\n   _expr x = 1\n  #end\n #end\n",
+       kFacingRight,
+       "",
+       {}},
+      {"of two spots there the earlier",
+       " #spot\n  X 48\n  Y 40\n  Name First\n  Script \"NONE.TLK\"\n #end\n" + sign,
+       kFacingRight,
+       "Talk Target: First; 0; NONE.TLK; 6\r\n",
+       {}},
+  };
+  for (const SpotCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    CloseDebugLog();
+    CreateDebugLog();
+    shown.clear();
+    Actor& player = LoadActors("  X 32\n  Y 48\n", c.blocks);
+    for (Actor& actor : map_.Actors.Members) {
+      if (c.hideActors && &actor != &player) actor.Shown = 0;
+    }
+    player.Facing = c.facing;
+    ProbeTalkTarget(player);
+    EXPECT_EQ(ReadLog(), c.log);
+    EXPECT_EQ(shown, c.shown);
+  }
+}
+
 TEST_F(TalkTarget, TheLogIsEmptiedWhenCreated) {
   WriteDebugLog("old line");
   CloseDebugLog();

@@ -90,14 +90,14 @@ title="A Test World" start "$work/titled"
 kill -TERM "$pid"
 wait "$pid"
 
-# A session of the bundled game, recorded: a walk, F12, Space. The first
+# A session of the bundled game (its window named by its Title), recorded: a walk, F12, Space. The first
 # page of the conversation keeps still, so the window's last picture is
 # the last frame presented; F10 then shows it with square pixels, 3 by 3
 # screen pixels each, for the comparison.
 mkdir "$work/brook" "$work/replay"
 cp "$game_data"/* "$work/brook/"
 cp "$game_data"/* "$work/replay/"
-start "$work/brook" --record "$work/brook.session"
+title=Brookfield start "$work/brook" --record "$work/brook.session"
 xdotool windowfocus --sync "$window"
 xdotool keydown Up; sleep 1.2; xdotool keyup Up
 xdotool keydown Right; sleep 0.7; xdotool keyup Right
@@ -119,7 +119,7 @@ kill -TERM "$pid"
 wait "$pid"; status=$?
 [ "$status" -eq 0 ] || fail "the recorded session ended with status $status"
 [ -s "$work/brook.session" ] || fail "no session was recorded"
-head -2 "$work/brook.session" | tr '\n' ' ' | grep -qx 'engine-session 1 game brook ' ||
+head -2 "$work/brook.session" | tr '\n' ' ' | grep -qx 'engine-session 1 game Brookfield ' ||
   fail "unexpected header: $(head -2 "$work/brook.session")"
 
 # The replay shows the frame the window showed last (both through the
