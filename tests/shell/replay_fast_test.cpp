@@ -2,7 +2,8 @@
 // runs four times as fast (the player's walk, the walker, the animated
 // tiles), so a frame shown with Tab held from the start is the frame shown
 // four times as late without it; a recorded session holds Tab and plays
-// back exactly; inside a conversation Tab changes nothing.
+// back exactly; inside a conversation or the maker's console Tab changes
+// nothing.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -111,6 +112,20 @@ TEST_F(ReplayFast, TabInsideAConversationChangesNothing) {
   Play(TalkKeys() + Down(700, kTab) + Up(2700, kTab), "talktab", kTalkMoments);
   for (int ms : kTalkMoments) EXPECT_EQ(Shot("talk", ms), Shot("talktab", ms)) << ms;
   EXPECT_NE(Shot("talk", 480), Shot("talk", 800)) << "the conversation shows";
+}
+
+// The maker's console stands the world still as a conversation does, and
+// Tab held while it is open changes nothing.
+TEST_F(ReplayFast, TabInsideTheMakersConsoleChangesNothing) {
+  constexpr int kBackquote = 0x29, kEscape = 1;
+  std::string keys = Down(500, kBackquote) + Up(550, kBackquote) + Down(1000, kEscape) +
+                     Up(1050, kEscape);
+  const std::vector<int> moments = {480, 700, 950, 1300, 2000};
+  Play(keys, "console", moments, "--debug");
+  Play(keys + Down(600, kTab) + Up(900, kTab), "consoletab", moments, "--debug");
+  for (int ms : moments) EXPECT_EQ(Shot("console", ms), Shot("consoletab", ms)) << ms;
+  EXPECT_NE(Shot("console", 480), Shot("console", 700)) << "the console shows";
+  EXPECT_EQ(Shot("console", 700), Shot("console", 950)) << "and the world stands still";
 }
 
 // What a conversation drew over the frozen scene: each pixel that differs

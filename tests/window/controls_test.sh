@@ -5,7 +5,8 @@
 # name keep their meaning, and its bad lines are reported with their
 # numbers while the game plays on; --controls FILE reads that file in its
 # place, a missing one ends the engine before it starts, and a pipe in the
-# place of the player's own is refused without a wait. Fast-forward: two
+# place of the player's own is refused without a wait; in the maker's
+# console a remapped key types what its game key types. Fast-forward: two
 # sessions of a game with a walker and animated tiles, one with Tab held,
 # replayed headless, show the same frame where their game time is the same:
 # about one second after Tab went down in the first, four in the second;
@@ -49,7 +50,7 @@ KeyD = Right
 F11 = Tab
 KeyW = Jump
 EOF
-start "$work/brook" --record "$work/own.session"
+title=Brookfield start "$work/brook" --record "$work/own.session"
 expected="engine: $own:3: F11 is the window's own key
 engine: $own:4: \"Jump\" is not one of the game's keys (Up, Down, Left, Right, Ctrl, Space, Enter, Escape, F5, F9, F12, M, Tab)"
 [ "$(cat "$work/stderr")" = "$expected" ] || fail "unexpected reports: $(cat "$work/stderr")"
@@ -85,7 +86,7 @@ delivers "$work/own.session" 11 || fail "the session holds no W"
 # --- A file named by --controls is read in place of the player's own,
 # whose bad lines are then not reported.
 printf 'KeyA = Right\n' >"$work/mine.txt"
-start "$work/brook" --controls "$work/mine.txt" --record "$work/mine.session"
+title=Brookfield start "$work/brook" --controls "$work/mine.txt" --record "$work/mine.session"
 [ ! -s "$work/stderr" ] || fail "unexpected reports: $(cat "$work/stderr")"
 xdotool windowfocus --sync "$window"
 snap "$work/before.png"
@@ -105,11 +106,24 @@ delivers "$work/mine.session" 20 || fail "D was not D with --controls"
 # A pipe where the player's own file lies would block a reader that opens it.
 rm "$own"
 mkfifo "$own"
-start "$work/brook"
+title=Brookfield start "$work/brook"
 [ "$(cat "$work/stderr")" = "engine: $own is not a regular file; the default controls are used" ] ||
   fail "unexpected report: $(cat "$work/stderr")"
 stop
 rm "$own"
+
+# In the maker's console a remapped key types what its game key types.
+printf 'KeyQ = M\n' >"$work/console.txt"
+title=Brookfield start "$work/brook" --debug --controls "$work/console.txt"
+xdotool windowfocus --sync "$window"
+before=$(picture)
+xdotool key grave
+poll 5 '[ "$(picture)" != "$before" ]' || fail "the console did not show"
+xdotool key q Return
+poll 5 '[ -s "$work/brook/CONSOLE.TXT" ]' || fail "the line typed did not run"
+[ "$(cat "$work/brook/CONSOLE.TXT")" = "m" ] ||
+  fail "Q (M) typed in the console: $(cat "$work/brook/CONSOLE.TXT")"
+stop
 
 # --- Fast-forward: the game of the fast-forward tests, drawn with the
 # bundled game's tiles and sprites: grass, two rows of animated cells, the
