@@ -118,8 +118,8 @@ TEST_F(ReplayFast, TabInsideAConversationChangesNothing) {
 // Tab held while it is open changes nothing.
 TEST_F(ReplayFast, TabInsideTheMakersConsoleChangesNothing) {
   constexpr int kBackquote = 0x29, kEscape = 1;
-  std::string keys = Down(500, kBackquote) + Up(550, kBackquote) + Down(1000, kEscape) +
-                     Up(1050, kEscape);
+  std::string keys =
+      Down(500, kBackquote) + Up(550, kBackquote) + Down(1000, kEscape) + Up(1050, kEscape);
   const std::vector<int> moments = {480, 700, 950, 1300, 2000};
   Play(keys, "console", moments, "--debug");
   Play(keys + Down(600, kTab) + Up(900, kTab), "consoletab", moments, "--debug");
