@@ -10,6 +10,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -35,7 +36,7 @@ struct ConsoleClosed {};
 
 // Receives one byte from the keyboard: a set-1 make code, a break code
 // (make code with bit 7 set), or the prefix 0xE0 before grey keys.
-using KeyByteHandler = void (*)(std::uint8_t byte);
+using KeyByteHandler = std::function<void(std::uint8_t byte)>;
 // Called once per timer period, from a context that can interrupt the main
 // loop (a thread of its own, or the virtual clock).
 using TickHandler = void (*)();

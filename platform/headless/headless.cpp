@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <deque>
 #include <limits>
+#include <utility>
 
 #include "platform/session/session.h"
 #include "platform/signal/stop_signal.h"
@@ -194,7 +195,7 @@ void SetTitle(std::string_view title) {
   session::NameGame(title);
 }
 
-void SetKeyHandler(KeyByteHandler handler) { state.keyHandler = handler; }
+void SetKeyHandler(KeyByteHandler handler) { state.keyHandler = std::move(handler); }
 
 void PumpEvents() {
   ThrowIfStopSignalled();

@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstring>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "common/fatal.h"
@@ -352,7 +353,7 @@ void SetTitle(std::string_view title) {
   if (display.window) SDL_SetWindowTitle(display.window, std::string(title).c_str());
 }
 
-void SetKeyHandler(KeyByteHandler handler) { keyHandler = handler; }
+void SetKeyHandler(KeyByteHandler handler) { keyHandler = std::move(handler); }
 
 void SetControls(const Controls& given) {
   controls = given;

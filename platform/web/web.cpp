@@ -10,6 +10,7 @@
 #include <cmath>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "common/gamefiles.h"
@@ -154,7 +155,7 @@ void Present(const std::uint8_t frame[kFrameBytes]) {
   DrawShown();
 }
 
-void SetKeyHandler(KeyByteHandler handler) { keyHandler = handler; }
+void SetKeyHandler(KeyByteHandler handler) { keyHandler = std::move(handler); }
 
 void SetControls(const Controls& given) { controls = given; }
 

@@ -144,10 +144,10 @@ TEST_F(EngineRun, AStatementThatStopsTheScannerLeavesTheRunWithTheMachinePutBack
   std::ofstream("MAP1.DEF") << "#map\n    Width 20\n    Height 13\n"
                                "    #actor\n        Class Console\n        X 16\n        Y 16\n"
                                "        Sprite 0 0\n    #end\n#end\n";
-  RegisterController(RunOverlongStatement, "Console");
+  Game game;
+  game.Controllers.Register(RunOverlongStatement, "Console");
   platform::headless::SetEndTime(1000);
-  EXPECT_THROW(RunEngine(), ScriptStop);
-  ClearControllers();
+  EXPECT_THROW(RunEngine(game), ScriptStop);
   EXPECT_FALSE(platform::headless::DisplayOpen());
   EXPECT_FALSE(TimerInstalled());
   EXPECT_LT(platform::headless::NowMs(), 1000) << "the first world step stopped the run";
