@@ -6,7 +6,6 @@
 #include <cassert>
 
 #include "input/keyboard.h"
-#include "shell/engine.h"
 #include "shell/talk_target.h"
 #include "video/blit.h"
 #include "world/cells.h"
@@ -56,24 +55,28 @@ void HideRoofs(TileMap& map, const Actor& actor) {
 
 }  // namespace
 
-void FollowWithCamera(const Actor& actor) {
+void FollowWithCamera(Game& game, const Actor& actor) {
   assert(actor.Map != nullptr && "FollowWithCamera on an actor without a map");
   bool centre = actor.Map->CentreSmallMap;
-  CameraX = CameraFor(actor.X, ClipRect.MinX, ClipRect.MaxX, actor.Map->Width, centre);
-  CameraY = CameraFor(actor.Y, ClipRect.MinY, ClipRect.MaxY, actor.Map->Height, centre);
+  game.CameraX = CameraFor(actor.X, ClipRect.MinX, ClipRect.MaxX, actor.Map->Width, centre);
+  game.CameraY = CameraFor(actor.Y, ClipRect.MinY, ClipRect.MaxY, actor.Map->Height, centre);
 }
 
-void PlayerControl(Actor& actor) {
+ActorController PlayerController(Game& game) {
+  return [&game](Actor& actor) { PlayerControl(game, actor); };
+}
+
+void PlayerControl(Game& game, Actor& actor) {
   assert(actor.Map != nullptr && "PlayerControl on an actor without a map");
   TileMap& map = *actor.Map;
   MoveActor(actor);
   // A move that has started goes on to the next multiple of 16 on its axis.
   if ((actor.X & (kTileSize - 1)) == 0) actor.Dx = 0;
   if ((actor.Y & (kTileSize - 1)) == 0) actor.Dy = 0;
-  FollowWithCamera(actor);
+  FollowWithCamera(game, actor);
   ReadArrowKeys(actor);
   UpdateFacing(actor);
-  if (KeyState[kKeyCtrl]) ProbeTalkTarget(actor);
+  if (KeyState[kKeyCtrl]) ProbeTalkTarget(game, actor);
   if (!CanMove(map, actor, true)) {
     actor.Dx = 0;
     actor.Dy = 0;

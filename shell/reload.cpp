@@ -18,6 +18,7 @@
 #include "shell/console.h"
 #include "shell/engine.h"
 #include "shell/message.h"
+#include "shell/requests.h"
 #include "shell/savegame.h"
 #include "shell/travel.h"
 #include "talk/talkfile.h"
@@ -83,7 +84,7 @@ void NoteFileCells(Game& game) {
   for (const MapSet::Entry& entry : game.Maps.Entries()) {
     if (game.Reload.fileCells.count(entry.name)) continue;
     try {
-      game.Reload.fileCells[entry.name] = LoadMapApart(entry.name)->Cells;
+      game.Reload.fileCells[entry.name] = LoadMapApart(game, entry.name)->Cells;
     } catch (const FatalError&) {
       // A file changed already: the next reload keeps the map's cells whole.
     }
@@ -97,9 +98,9 @@ void Refuse(Game& game, const std::string& what, const std::string& why) {
 
 // Why the game cannot start again on its files (the first map, the talk
 // file, the skin or the font do not load); none when it can.
-std::optional<std::string> RefuseRestart() {
+std::optional<std::string> RefuseRestart(const Game& game) {
   try {
-    LoadMapApart(kFirstMapFile);
+    LoadMapApart(game, kFirstMapFile);
     StageFiles();
   } catch (const FatalError& e) {
     return e.what();
@@ -144,6 +145,7 @@ bool ReloadGame(Game& game, const std::string& files) {
     return false;
   }
   ShowMessage(game, "Reloaded " + files + ".");
+  CarryOutRequests(game);
   return true;
 }
 
@@ -153,11 +155,12 @@ void CheckReload(Game& game) {
   std::string files = platform::TakeReload(due);
   if (!files.empty()) ReloadGame(game, files);
   if (!Pressed(kKeyF8, game.Reload.restartKeyHeld)) return;
-  if (std::optional<std::string> why = RefuseRestart()) {
+  if (std::optional<std::string> why = RefuseRestart(game)) {
     Refuse(game, "restarted", *why);
     return;
   }
   RestartGame(game);
+  CarryOutRequests(game);
   game.Reload.watch->Forget();
   game.Reload.fileCells.clear();
 }

@@ -9,24 +9,11 @@
 #pragma once
 
 #include <cstdint>
-#include <map>
-#include <memory>
-#include <vector>
 #include <string>
-
-#include "common/filewatch.h"
 
 struct Game;
 
 constexpr std::uint8_t kKeyF8 = 0x42;
-
-struct ReloadState {
-  std::unique_ptr<FileWatch> watch;  // none outside the maker's mode
-  bool restartKeyHeld = false;       // F8 as the last frame saw it
-  // Each map's cells as its files gave them when it was loaded, so that a
-  // reload keeps only the cells the game changed.
-  std::map<std::string, std::vector<std::uint8_t>> fileCells;
-};
 
 // Watches, for as long as the object lives, every file of the game that is
 // read (but the saves and the console's history, which the engine writes

@@ -17,7 +17,7 @@
 #include "deffile/texthelp.h"
 #include "input/keyboard.h"
 #include "script/engine.h"
-#include "shell/engine.h"
+#include "shell/game.h"
 #include "shell/message.h"
 #include "shell/travel.h"
 #include "video/pcx.h"
@@ -116,7 +116,7 @@ SaveMapAnswer StageMap(Game& game, StagedLoad& load, const SavedMap& header) {
   if (!staged.running || staged.running->CellsChanged) {
     staged.running = nullptr;
     try {
-      staged.fresh = LoadMapApart(header.file);
+      staged.fresh = LoadMapApart(game, header.file);
     } catch (const FatalError& e) {
       return {std::nullopt, e.what()};
     }
@@ -245,8 +245,8 @@ void ApplySound(Game& game, const SaveData& data) {
 void ApplyGame(Game& game, const SaveData& data) {
   game.TickPhase = static_cast<std::uint16_t>(data.tickPhase - TickUnderWay(game));
   ApplySound(game, data);
-  CameraX = data.cameraX;
-  CameraY = data.cameraY;
+  game.CameraX = data.cameraX;
+  game.CameraY = data.cameraY;
   game.PutAt = data.putAt;
   game.AskedMove.reset();
   if (data.move)
@@ -257,7 +257,7 @@ void ApplyGame(Game& game, const SaveData& data) {
 
 void Apply(Game& game, StagedLoad& staged) {
   const SaveData& data = staged.data;
-  MapSet maps;
+  MapSet maps(&game.Controllers);
   for (std::size_t i = 0; i < data.maps.size(); ++i) {
     StagedMap& map = staged.maps[i];
     ApplyMap(map.Map(), data.maps[i]);
@@ -322,13 +322,13 @@ constexpr GameFunction kFunctions[] = {
 
 }  // namespace
 
-std::unique_ptr<TileMap> LoadMapApart(const std::string& file) {
+std::unique_ptr<TileMap> LoadMapApart(const Game& game, const std::string& file) {
   struct ScratchEngine {
     std::unique_ptr<ScriptEngine> game = SwapScriptEngine(std::make_unique<ScriptEngine>());
     ~ScratchEngine() { SwapScriptEngine(std::move(game)); }
   } scratch;
   auto map = std::make_unique<TileMap>();
-  LoadMap(*map, file);
+  LoadMap(*map, file, game.Controllers);
   return map;
 }
 
@@ -343,8 +343,8 @@ SaveData GatherSave(Game& game) {
   save.muted = game.Sound.Muted();
   save.music = game.Sound.Music();
   save.effectsLeftMs = game.Sound.EffectsLeft(NextTickMs(game));
-  save.cameraX = CameraX;
-  save.cameraY = CameraY;
+  save.cameraX = game.CameraX;
+  save.cameraY = game.CameraY;
   save.putAt = game.PutAt;
   if (game.AskedMove) {
     const MapMove& move = *game.AskedMove;
@@ -388,7 +388,7 @@ FreshLoad LoadOnFreshMaps(Game& game, SaveData save, const FileCells& before) {
   const TileMap* current = nullptr;
   for (SavedMap& map : save.maps) {
     StagedMap fresh;
-    fresh.fresh = LoadMapApart(map.file);
+    fresh.fresh = LoadMapApart(game, map.file);
     bool isCurrent = map.file == save.current;
     if (!SaveMapFits(map, MapShape(*fresh.fresh))) {
       result.misfits.push_back(map.file);
@@ -427,7 +427,6 @@ bool LoadFromSlot(Game& game, int slot) {
   std::optional<StagedLoad> staged = TryStage(game, slot);
   if (!staged) return false;
   Apply(game, *staged);
-  MakeAskedMove(game);
   return true;
 }
 
@@ -446,9 +445,11 @@ void MakeAskedSaves(Game& game) {
   }
 }
 
-void CheckSaveKeys(Game& game) {
+bool CheckSaveKeys(Game& game) {
   if (Pressed(kKeyF5, game.SaveKeyHeld) && SaveToSlot(game, 0)) ShowMessage(game, kSaved);
-  if (Pressed(kKeyF9, game.LoadKeyHeld) && LoadFromSlot(game, 0)) ShowMessage(game, kLoaded);
+  bool loaded = Pressed(kKeyF9, game.LoadKeyHeld) && LoadFromSlot(game, 0);
+  if (loaded) ShowMessage(game, kLoaded);
+  return loaded;
 }
 
 SaveFunctions::SaveFunctions(Game& game) : GameFunctions(game, kFunctions) {}

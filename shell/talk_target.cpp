@@ -14,7 +14,7 @@
 #include "input/keyboard.h"
 #include "input/timer.h"
 #include "platform/platform.h"
-#include "shell/engine.h"
+#include "shell/screenshot.h"
 #include "talk/conversation.h"
 #include "talk/talkfile.h"
 #include "world/actor.h"
@@ -24,7 +24,6 @@
 namespace {
 
 constexpr const char* kDebugLogName = "DEBUG.INF";
-std::FILE* DebugLog = nullptr;
 
 struct Point {
   std::int32_t x, y;
@@ -59,44 +58,50 @@ std::optional<TalkTarget> TargetAt(const Point& probe, const Actor& player) {
   return std::nullopt;
 }
 
-void LogTarget(const TalkTarget& target, const Actor& player) {
+void LogTarget(Game& game, const TalkTarget& target, const Actor& player) {
   std::string line = "Talk Target: ";
   line.append(target.name).append("; ");
   line.append(IntToStr(target.spriteIndex).view()).append("; ");
   line.append(StripQuotes(target.script).view()).append("; ");
   line.append(IntToStr(player.Facing).view());
-  WriteDebugLog(line);
+  WriteDebugLog(game, line);
 }
 
 }  // namespace
 
-void CreateDebugLog() { DebugLog = CreateGameFile(kDebugLogName).release(); }
+void CreateDebugLog(Game& game) { game.DebugLog = CreateGameFile(kDebugLogName).release(); }
 
-void CloseDebugLog() {
-  if (!DebugLog) return;
-  std::FILE* log = DebugLog;
-  DebugLog = nullptr;
+void CloseDebugLog(Game& game) {
+  if (!game.DebugLog) return;
+  std::FILE* log = game.DebugLog;
+  game.DebugLog = nullptr;
   if (std::fclose(log) != 0) ThrowIoError("write", kDebugLogName, errno);
 }
 
-void WriteDebugLog(std::string_view line) {
-  if (!DebugLog) return;
-  bool ok = std::fwrite(line.data(), 1, line.size(), DebugLog) == line.size();
-  ok = std::fputs("\r\n", DebugLog) >= 0 && ok;
-  ok = std::fflush(DebugLog) == 0 && ok;
+void WriteDebugLog(Game& game, std::string_view line) {
+  std::FILE* log = game.DebugLog;
+  if (!log) return;
+  bool ok = std::fwrite(line.data(), 1, line.size(), log) == line.size();
+  ok = std::fputs("\r\n", log) >= 0 && ok;
+  ok = std::fflush(log) == 0 && ok;
   if (!ok) ThrowIoError("write", kDebugLogName, errno ? errno : EIO);
 }
 
-void ProbeTalkTarget(const Actor& player) {
+void Converse(Game& game, DefTree& tree) {
+  ScreenshotsAtOnce shots(game.Screenshots);
+  RunConversation(tree, game.TalkPresentation);
+}
+
+void ProbeTalkTarget(Game& game, const Actor& player) {
   std::optional<TalkTarget> target = TargetAt(ProbePoint(player), player);
   if (!target) return;
-  LogTarget(*target, player);
+  LogTarget(game, *target, player);
   Str255 script = StripQuotes(target->script);
   if (script.empty() || !FileExists(script.view())) return;
   DefTree tree;
   LoadTalkFile(tree, script.str());
   WaitUntilReleased(kKeyCtrl);
-  RunConversation(tree, TalkPresentation);
+  Converse(game, tree);
   ReleaseDefList(tree);
   WaitUntilReleased(kKeyCtrl);
   platform::DropTicks(TickCount);

@@ -9,7 +9,7 @@
 #include "common/gamepath.h"
 #include "deffile/deftree.h"
 #include "script/engine.h"
-#include "shell/engine.h"
+#include "shell/game.h"
 #include "shell/player.h"
 #include "video/pcx.h"
 #include "video/screen.h"
@@ -40,12 +40,6 @@ bool Drop(const Game& game, const MapMove& move, const std::string& why) {
   return false;
 }
 
-void MakeMove(Game& game) {
-  MapMove move = *game.AskedMove;
-  game.AskedMove.reset();
-  TravelTo(game, move);
-}
-
 // Runs the "#on_step" block of the spot where the player's move ended, if
 // any. True when the block has taken the step's end upon itself: it asked
 // for a load or a move (the move is made here), or put the player
@@ -60,7 +54,7 @@ bool StepOnSpot(Game& game, const Actor& player) {
   game.StepUnderWay = false;
   if (game.AskedLoad) return true;
   if (game.AskedMove) {
-    MakeMove(game);
+    MakeAskedMove(game);
     return true;
   }
   return game.PutAt.has_value();
@@ -109,7 +103,7 @@ bool TravelTo(Game& game, const MapMove& move) {
   PlaceActor(*player, move.x, move.y, move.layer);
   TurnActor(*player, facing);
   NotePut(game, *player);
-  FollowWithCamera(*player);
+  FollowWithCamera(game, *player);
   SetTileSetPalette(map);
   Arrive(game, map, Str255(game.Maps.CurrentName()));
   return true;
@@ -121,11 +115,7 @@ std::optional<PlayerPlace> PlayerPlaceNow(Game& game) {
   return PlaceOf(*player);
 }
 
-void EndWorldStep(Game& game, const std::optional<PlayerPlace>& before) {
-  if (game.AskedMove) {
-    MakeMove(game);
-    return;
-  }
+void TakeSpotOrExitWalkedOnto(Game& game, const std::optional<PlayerPlace>& before) {
   Actor* player = CurrentPlayer(game);
   if (!player) return;
   if (game.PutAt && *game.PutAt != PlaceOf(*player)) game.PutAt.reset();
@@ -138,5 +128,8 @@ void EndWorldStep(Game& game, const std::optional<PlayerPlace>& before) {
 }
 
 void MakeAskedMove(Game& game) {
-  if (game.AskedMove) MakeMove(game);
+  if (!game.AskedMove) return;
+  MapMove move = *game.AskedMove;
+  game.AskedMove.reset();
+  TravelTo(game, move);
 }

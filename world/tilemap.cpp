@@ -116,7 +116,7 @@ void ReadLateSettings(TileMap& map, DefLine* block, const std::vector<DefLine*>&
 
 TileMap::~TileMap() { ReleaseMap(*this); }
 
-void LoadMap(TileMap& map, const std::string& name) {
+void LoadMap(TileMap& map, const std::string& name, const ControllerRegistry& controllers) {
   ReleaseMap(map);
   TextList kinds;
   RegisterBlockKinds(kinds, kMapBlockKinds);
@@ -125,7 +125,7 @@ void LoadMap(TileMap& map, const std::string& name) {
   DefLine* block = MapBlock(map);
   if (!block) Refuse("load", name, "it has no #map block");
   MapGridSize size = ReadMapSettings(map, block);
-  std::vector<DefLine*> actorBlocks = LoadActors(map.Actors, map, block);
+  std::vector<DefLine*> actorBlocks = LoadActors(map.Actors, map, block, controllers);
   LoadTileAnims(map, block);
   ReadLateSettings(map, block, actorBlocks);
   SetUpGrid(map, size);

@@ -66,8 +66,11 @@ struct TileMap {
 // directives as often as it always did. A file that cannot be read is
 // a fatal I/O error; a definition without a "#map" block, with more than 4
 // layers or with more cells than can be held is refused with a FatalError
-// naming the file. Called by MapSet on a map's first entry.
-void LoadMap(TileMap& map, const std::string& name);
+// naming the file. Each actor is bound to the controller its class names
+// in the registry (none given: every actor walks). Called by MapSet on a
+// map's first entry.
+void LoadMap(TileMap& map, const std::string& name,
+             const ControllerRegistry& controllers = ControllerRegistry());
 
 // Writes Width, Height and the two file names back into the "#map" block,
 // then the cells to MapFileName and the tree to the named file, each

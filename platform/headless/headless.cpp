@@ -212,7 +212,7 @@ void SetTitle(std::string_view title) {
   session::NameGame(title);
 }
 
-void SetKeyHandler(KeyByteHandler handler) { state.keyHandler = handler; }
+void SetKeyHandler(KeyByteHandler handler) { state.keyHandler = std::move(handler); }
 
 void PumpEvents() {
   ThrowIfStopSignalled();

@@ -47,8 +47,8 @@ TEST_F(PlayerTest, TheCameraCentresOnThePlayerAndStaysOnTheMap) {
   for (const CameraCase& c : cases) {
     LoadPlayerMap(c.width, c.height, c.x, c.y);
     Steps(1);
-    EXPECT_EQ(CameraX, c.cameraX) << c.width << "x" << c.height << " at " << c.x;
-    EXPECT_EQ(CameraY, c.cameraY) << c.width << "x" << c.height << " at " << c.y;
+    EXPECT_EQ(world_.CameraX, c.cameraX) << c.width << "x" << c.height << " at " << c.x;
+    EXPECT_EQ(world_.CameraY, c.cameraY) << c.width << "x" << c.height << " at " << c.y;
   }
 }
 
@@ -65,16 +65,16 @@ TEST_F(PlayerTest, CentreSmallMapCentresOnlyTheSidesSmallerThanTheScreen) {
   for (const CameraCase& c : cases) {
     LoadPlayerMap(c.width, c.height, c.x, c.y, 1, "  CentreSmallMap 1\n");
     Steps(1);
-    EXPECT_EQ(CameraX, c.cameraX) << c.width << "x" << c.height << " at " << c.x;
-    EXPECT_EQ(CameraY, c.cameraY) << c.width << "x" << c.height << " at " << c.y;
+    EXPECT_EQ(world_.CameraX, c.cameraX) << c.width << "x" << c.height << " at " << c.x;
+    EXPECT_EQ(world_.CameraY, c.cameraY) << c.width << "x" << c.height << " at " << c.y;
   }
   // 0 is off, and so is a value that reads as no number: the far clamp
   // of the rules then puts the small map's far edge at the screen's.
   for (const char* off : {"  CentreSmallMap 0\n", "  CentreSmallMap yes\n"}) {
     LoadPlayerMap(12, 8, 176, 112, 1, off);
     Steps(1);
-    EXPECT_EQ(CameraX, 192 - 319 - 1) << off;
-    EXPECT_EQ(CameraY, 128 - 199 - 1) << off;
+    EXPECT_EQ(world_.CameraX, 192 - 319 - 1) << off;
+    EXPECT_EQ(world_.CameraY, 128 - 199 - 1) << off;
   }
 }
 
@@ -82,8 +82,8 @@ TEST_F(PlayerTest, TheCameraCentresOnTheClipRectInForce) {
   LoadPlayerMap(40, 30, 160, 96);
   ClipRect = {0, 159, 0, 99};
   Steps(1);
-  EXPECT_EQ(CameraX, 160 - 79 + 8);
-  EXPECT_EQ(CameraY, 96 - 49 + 8);
+  EXPECT_EQ(world_.CameraX, 160 - 79 + 8);
+  EXPECT_EQ(world_.CameraY, 96 - 49 + 8);
 }
 
 TEST_F(PlayerTest, ArrowKeysSetTheDirectionDownAndRightWinning) {
@@ -204,8 +204,8 @@ TEST_F(PlayerTest, WithTwoPlayersTheCameraFollowsTheLaterOne) {
   Steps(17);
   EXPECT_EQ(map_.Actors.Members.front().X, 144);
   EXPECT_EQ(map_.Actors.Members.back().X, 304);
-  EXPECT_EQ(CameraX, 304 - 151);
-  EXPECT_EQ(CameraY, 192 - 91);
+  EXPECT_EQ(world_.CameraX, 304 - 151);
+  EXPECT_EQ(world_.CameraY, 192 - 91);
 }
 
 }  // namespace

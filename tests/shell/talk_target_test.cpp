@@ -9,7 +9,7 @@
 
 #include "input/keyboard.h"
 #include "input/timer.h"
-#include "shell/engine.h"
+#include "shell/game.h"
 #include "shell/talk_target.h"
 #include "talk/conversation.h"
 #include "tests/world/world_fixture.h"
@@ -33,12 +33,11 @@ class TalkTarget : public WorldFolder {
     WorldFolder::SetUp();
     KeyState.fill(0);
     shown.clear();
-    TalkPresentation = {RecordText, ChooseOnConsole};
-    CreateDebugLog();
+    game_.TalkPresentation = {RecordText, ChooseOnConsole};
+    CreateDebugLog(game_);
   }
   void TearDown() override {
-    CloseDebugLog();
-    TalkPresentation = kConsolePresentation;
+    CloseDebugLog(game_);
     WorldFolder::TearDown();
   }
   // A map with the player first and the given actor blocks after it.
@@ -48,6 +47,8 @@ class TalkTarget : public WorldFolder {
     return map_.Actors.Members.front();
   }
   static std::string ActorBlock(const std::string& body) { return " #actor\n" + body + " #end\n"; }
+
+  Game game_;  // its presentation records, its debug log is DEBUG.INF
 };
 
 struct ProbeCase {
@@ -86,12 +87,12 @@ TEST_F(TalkTarget, TheProbePointFindsTheActorInFrontOnTheSameLayer) {
   };
   for (const ProbeCase& c : cases) {
     SCOPED_TRACE(c.what);
-    CloseDebugLog();
-    CreateDebugLog();
+    CloseDebugLog(game_);
+    CreateDebugLog(game_);
     Actor& player = LoadActors("  X " + std::to_string(c.x) + "\n  Y " + std::to_string(c.y) + "\n",
                                ActorBlock(c.target));
     player.Facing = c.facing;
-    ProbeTalkTarget(player);
+    ProbeTalkTarget(game_, player);
     EXPECT_EQ(ReadLog(), c.log);
     EXPECT_TRUE(shown.empty());
   }
@@ -102,8 +103,8 @@ TEST_F(TalkTarget, OfTwoActorsAtTheProbePointTheEarlierIsTaken) {
       LoadActors("  X 32\n  Y 48\n", ActorBlock("  Class First\n  X 48\n  Y 40\n") +
                                          ActorBlock("  Class Second\n  X 48\n  Y 48\n"));
   player.Facing = kFacingRight;
-  ProbeTalkTarget(player);
-  ProbeTalkTarget(player);
+  ProbeTalkTarget(game_, player);
+  ProbeTalkTarget(game_, player);
   EXPECT_EQ(ReadLog(), "Talk Target: First; 0; ; 6\r\nTalk Target: First; 0; ; 6\r\n")
       << "one line per probe";
 }
@@ -113,7 +114,7 @@ TEST_F(TalkTarget, AnExistingScriptFileIsRunAsAConversationAndTheTicksAreDropped
   Actor& player = LoadActors("  X 32\n  Y 48\n",
                              ActorBlock("  Class Guard\n  X 32\n  Y 64\n  Script \"GUARD.TLK\"\n"));
   TickCount = 40;
-  ProbeTalkTarget(player);
+  ProbeTalkTarget(game_, player);
   EXPECT_EQ(ReadLog(), "Talk Target: Guard; 0; GUARD.TLK; 2\r\n");
   EXPECT_EQ(shown, (std::vector<std::string>{"Halt!", "Who goes there?"}));
   EXPECT_EQ(TickCount, 0);
@@ -173,25 +174,25 @@ TEST_F(TalkTarget, ASpotWithAScriptIsTalkedToWhereNoActorStands) {
   };
   for (const SpotCase& c : cases) {
     SCOPED_TRACE(c.what);
-    CloseDebugLog();
-    CreateDebugLog();
+    CloseDebugLog(game_);
+    CreateDebugLog(game_);
     shown.clear();
     Actor& player = LoadActors("  X 32\n  Y 48\n", c.blocks);
     for (Actor& actor : map_.Actors.Members) {
       if (c.hideActors && &actor != &player) actor.Shown = 0;
     }
     player.Facing = c.facing;
-    ProbeTalkTarget(player);
+    ProbeTalkTarget(game_, player);
     EXPECT_EQ(ReadLog(), c.log);
     EXPECT_EQ(shown, c.shown);
   }
 }
 
 TEST_F(TalkTarget, TheLogIsEmptiedWhenCreated) {
-  WriteDebugLog("old line");
-  CloseDebugLog();
+  WriteDebugLog(game_, "old line");
+  CloseDebugLog(game_);
   EXPECT_EQ(ReadLog(), "old line\r\n");
-  CreateDebugLog();
+  CreateDebugLog(game_);
   EXPECT_EQ(ReadLog(), "");
 }
 

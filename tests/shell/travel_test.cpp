@@ -16,6 +16,7 @@
 #include "script/script.h"
 #include "shell/engine.h"
 #include "shell/player.h"
+#include "shell/requests.h"
 #include "shell/travel.h"
 #include "shell/world_functions.h"
 #include "tests/shell/player_fixture.h"
@@ -70,7 +71,7 @@ class Travel : public PlayerWorldFolder {
   void Start(int x = 32, int y = 48, const std::string& first = "") {
     WriteText("MAP1.DEF", first.empty() ? FirstMap(x, y) : first);
     functions_.reset();
-    game_ = std::make_unique<Game>();
+    game_ = NewGame();
     functions_ = std::make_unique<WorldFunctions>(*game_);
     game_->Maps.Enter("MAP1.DEF");
     ArriveAtStart(*game_, Str255("MAP1.DEF"));
@@ -79,7 +80,7 @@ class Travel : public PlayerWorldFolder {
     for (int i = 0; i < n; ++i) {
       std::optional<PlayerPlace> before = PlayerPlaceNow(*game_);
       WorldStep(game_->Maps.Current());
-      EndWorldStep(*game_, before);
+      CarryOutStepRequests(*game_, before);
       ExpectSavesAndLoadsBack(*game_);
     }
   }
@@ -100,7 +101,7 @@ TEST_F(Travel, TheFirstArrivalNamesTheMapAndRunsItsOnEnterWithTheMapCurrent) {
   EXPECT_EQ(Eval("MapFile"), "MAP1.DEF");
   EXPECT_EQ(Var("entered1"), 1);
   EXPECT_EQ(Var("seen"), 7) << "its functions act on it";
-  EXPECT_EQ(CameraX, 0) << "the camera waits for the first step, as before";
+  EXPECT_EQ(game_->CameraX, 0) << "the camera waits for the first step, as before";
 }
 
 TEST_F(Travel, AnExitFiresWhenThePlayerWalksOntoItFromAnySide) {
@@ -124,8 +125,8 @@ TEST_F(Travel, AnExitFiresWhenThePlayerWalksOntoItFromAnySide) {
     EXPECT_EQ(player().Y, 240);
     EXPECT_EQ(player().Dx | player().Dy, 0) << "standing still";
     EXPECT_EQ(player().Facing, c.facing);
-    EXPECT_EQ(CameraX, 320 - 151) << "the camera follows at once";
-    EXPECT_EQ(CameraY, 240 - 91);
+    EXPECT_EQ(game_->CameraX, 320 - 151) << "the camera follows at once";
+    EXPECT_EQ(game_->CameraY, 240 - 91);
     EXPECT_EQ(Eval("where"), "MAP2.DEF") << "MapFile as the exit wrote it";
     EXPECT_EQ(Var("entered2"), 1);
   }
@@ -227,7 +228,7 @@ TEST_F(Travel, AMoveAskedForIsMadeOnlyWhenTheStepOrConversationHasEnded) {
   Start();
   EXPECT_EQ(Eval("GoToMap(\"MAP2.DEF\", 64, 80, 0)"), "1.00");
   EXPECT_EQ(current().DefFileName.str(), "MAP1.DEF");
-  MakeAskedMove(*game_);  // as after a conversation
+  CarryOutRequests(*game_);  // as after a conversation
   EXPECT_EQ(current().DefFileName.str(), "MAP2.DEF");
   EXPECT_EQ(player().Y, 80);
   EXPECT_EQ(Eval("GoToMap(\"MAP1.DEF\", 16, 16, 0) + GoToMap(\"MAP1.DEF\", 32, 32, 0)"), "2.00");
