@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <new>
 #include <random>
+#include <utility>
 
 #include "common/datafolder.h"
 #include "common/fatal.h"
@@ -83,9 +84,10 @@ File OpenUserFile(const std::string& name) {
 // A file of the game: what is not a regular file is refused before it is
 // opened (opening a device may do something), and the open itself does not
 // wait, should a pipe be put there after the look.
-GameFileWatch gameFileWatch = nullptr;
+std::function<void(const std::string&)> gameReadNote;
 
 File OpenGameFile(const std::string& name) {
+  if (gameReadNote) gameReadNote(name);
   struct stat info {};
   if (stat(name.c_str(), &info) == 0 && IsSpecial(info)) ThrowNotRegular(name);
   int fd = open(name.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
@@ -104,7 +106,6 @@ File OpenGameFile(const std::string& name) {
     CloseKeepingError(fd);
     ThrowIoError("open", name, errno);
   }
-  if (gameFileWatch) gameFileWatch(name);
   return f;
 }
 
@@ -278,7 +279,9 @@ bool IsSpecialFile(const std::string& name) {
 
 }  // namespace
 
-void WatchGameFileOpens(GameFileWatch watch) { gameFileWatch = watch; }
+void NoteGameReads(std::function<void(const std::string& name)> note) {
+  gameReadNote = std::move(note);
+}
 
 File OpenForReading(const std::string& name, FileOrigin origin) {
   return origin == FileOrigin::kGame ? OpenGameFile(name) : OpenUserFile(name);

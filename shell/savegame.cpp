@@ -287,6 +287,21 @@ void Apply(Game& game, StagedLoad& staged) {
   SetPalette(staged.palette);
 }
 
+// The cells the game changed over those its file gave before, the rest
+// from the file as it is now; none when that is all the new file's.
+std::optional<std::vector<std::uint8_t>> KeptCells(const SavedMap& map, const TileMap& fresh,
+                                                   const FileCells& before) {
+  auto file = before.find(map.file);
+  if (!map.cells || file == before.end() || file->second.size() != fresh.Cells.size())
+    return map.cells;
+  std::vector<std::uint8_t> cells = *map.cells;
+  for (std::size_t i = 0; i < cells.size(); ++i) {
+    if (cells[i] == file->second[i]) cells[i] = fresh.Cells[i];
+  }
+  if (cells == fresh.Cells) return std::nullopt;
+  return cells;
+}
+
 // A whole number 0 to 9; none otherwise.
 std::optional<int> SlotArg(const ScriptArgs& args) {
   return args.size() == 1 ? RangeArg(args[0], 0, kSaveSlots - 1) : std::nullopt;
@@ -381,6 +396,35 @@ bool SaveToSlot(Game& game, int slot) {
   }
   return false;
 }
+
+FreshLoad LoadOnFreshMaps(Game& game, SaveData save, const FileCells& before) {
+  StagedLoad staged;
+  FreshLoad result;
+  std::vector<SavedMap> kept;
+  const TileMap* current = nullptr;
+  for (SavedMap& map : save.maps) {
+    StagedMap fresh;
+    fresh.fresh = LoadMapApart(game, map.file);
+    bool isCurrent = map.file == save.current;
+    if (!SaveMapFits(map, MapShape(*fresh.fresh))) {
+      result.misfits.push_back(map.file);
+      if (!isCurrent) continue;
+      map = GatherMap(map.file, *fresh.fresh);
+    }
+    map.cells = KeptCells(map, *fresh.fresh, before);
+    result.cells[map.file] = fresh.fresh->Cells;
+    if (isCurrent) current = fresh.fresh.get();
+    staged.maps.push_back(std::move(fresh));
+    kept.push_back(std::move(map));
+  }
+  save.maps = std::move(kept);
+  LoadPalette(staged.palette, current->TileSetFileName.view());
+  staged.data = std::move(save);
+  Apply(game, staged);
+  return result;
+}
+
+void ForgetVariables() { ApplyScript(SaveData()); }
 
 bool CheckSlot(Game& game, int slot) { return TryStage(game, slot).has_value(); }
 

@@ -8,9 +8,12 @@
 // reason on standard error, and the game goes on as it was.
 #pragma once
 
+#include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "shell/game.h"
 #include "shell/game_functions.h"
@@ -29,6 +32,31 @@ std::unique_ptr<TileMap> LoadMapApart(const Game& game, const std::string& file)
 // is that of the next tick: a save taken during a tick counts that tick as
 // over, and a load made during one sets the clock back by it.
 SaveData GatherSave(Game& game);
+
+// Each map's cells as its files gave them, by the map's name.
+using FileCells = std::map<std::string, std::vector<std::uint8_t>>;
+
+// What LoadOnFreshMaps did: the maps left out, and the cells of the maps
+// loaded as their files give them now.
+struct FreshLoad {
+  std::vector<std::string> misfits;
+  FileCells cells;
+};
+
+// Puts a save gathered from the game back on maps loaded afresh from
+// their files, as the maker's reload does. Every map the save holds and
+// the palette of the current one's tile set are loaded before anything of
+// the game changes: a file that does not load is a FatalError, and the
+// game is as it was. The cells the game changed are kept over the new
+// files' (those it left as `before` gives them take the new files'); a map
+// whose kept state no longer fits its files is left out, to be entered
+// afresh on its next use, and the current map is then kept as its files
+// give it.
+FreshLoad LoadOnFreshMaps(Game& game, SaveData save, const FileCells& before);
+
+// Every variable of the game reads 0 again, as one never set, and the
+// last result is empty, as at start-up.
+void ForgetVariables();
 
 // Writes the game to the slot's file, replacing it safely. True on
 // success; a failure is reported and the old file stays.

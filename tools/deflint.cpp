@@ -35,10 +35,13 @@ constexpr ToolUsage kUsage{
     "--files writes the names of the files of the folder that it read to\n"
     "LIST, one a line, each once, in the order read.\n"};
 
-// The files of the game read by the check, as they were opened.
+// The files of the game read by the check, as they were asked for.
 std::vector<std::string> readFiles;
 
+// A name asked for that is no file is a fault the check reports itself.
 void NoteRead(const std::string& name) {
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(name, error)) return;
   if (std::find(readFiles.begin(), readFiles.end(), name) == readFiles.end())
     readFiles.push_back(name);
 }
@@ -46,7 +49,7 @@ void NoteRead(const std::string& name) {
 // Checks the game in the folder, writing the names of the files it read,
 // from the folder, to the list when one is given.
 int LintGameListing(const std::string& folder, const std::string& list) {
-  if (!list.empty()) WatchGameFileOpens(NoteRead);
+  if (!list.empty()) NoteGameReads(NoteRead);
   std::size_t faults = LintGame(folder);
   if (!list.empty()) {
     std::string text;

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "common/gamefiles.h"
-#include "platform/keys/set1.h"
+#include "platform/keys/controls.h"
 #include "platform/platform.h"
 #include "platform/session/session.h"
 #include "platform/signal/stop_signal.h"
@@ -51,6 +51,7 @@ struct Ticks {
 Display display;
 Ticks ticks;
 KeyByteHandler keyHandler = nullptr;
+Controls controls;       // what the page's keys stand for
 double lastYield = 0;    // when PollQuit last gave the browser its turn
 bool fromPage = false;  // set while a call from the page's script runs
 
@@ -66,7 +67,8 @@ void DeliverTicks() {
 void DeliverKeys() {
   std::vector<std::uint8_t> bytes;
   for (int event = web_take_key(); event >= 0; event = web_take_key()) {
-    AppendUsageBytes(static_cast<std::uint16_t>(event & 0xFFFF), (event & kReleaseBit) != 0, bytes);
+    AppendSet1Bytes(controls.KeyCode(static_cast<std::uint16_t>(event & 0xFFFF)),
+                    (event & kReleaseBit) != 0, bytes);
   }
   if (!keyHandler) return;
   for (std::uint8_t b : bytes) keyHandler(b);
@@ -155,6 +157,8 @@ void Present(const std::uint8_t frame[kFrameBytes]) {
 }
 
 void SetKeyHandler(KeyByteHandler handler) { keyHandler = std::move(handler); }
+
+void SetControls(const Controls& given) { controls = given; }
 
 void PumpEvents() {
   Pump();
