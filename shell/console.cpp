@@ -77,7 +77,8 @@ void KeepInHistory(ConsoleState& console, const std::string& line) {
   std::string text;
   for (const std::string& kept : console.history) text += kept + "\n";
   try {
-    WriteGameFile(WrittenFile(kConsoleHistory), std::vector<std::uint8_t>(text.begin(), text.end()));
+    WriteGameFile(WrittenFile(kConsoleHistory),
+                  std::vector<std::uint8_t>(text.begin(), text.end()));
   } catch (const FatalError& e) {
     std::fprintf(stderr, "engine: %s\n", e.what());
   }

@@ -57,7 +57,8 @@ std::string NextScreenshotName() {
     char name[16];
     std::snprintf(name, sizeof name, "SHOT%04d.PNG", number);
     std::error_code error;
-    if (!std::filesystem::exists(std::filesystem::symlink_status(WrittenFile(name), error))) return name;
+    if (!std::filesystem::exists(std::filesystem::symlink_status(WrittenFile(name), error)))
+      return name;
   }
   return {};
 }

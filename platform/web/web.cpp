@@ -51,8 +51,8 @@ struct Ticks {
 Display display;
 Ticks ticks;
 KeyByteHandler keyHandler = nullptr;
-Controls controls;       // what the page's keys stand for
-double lastYield = 0;    // when PollQuit last gave the browser its turn
+Controls controls;      // what the page's keys stand for
+double lastYield = 0;   // when PollQuit last gave the browser its turn
 bool fromPage = false;  // set while a call from the page's script runs
 
 // Calls the tick handler once for every period of the browser's clock

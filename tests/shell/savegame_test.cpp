@@ -224,11 +224,14 @@ TEST_F(SaveGameTest, AnOfferedFileIsCheckedAsALoadWouldCheckIt) {
 }
 
 TEST(SafeFileName, KeepsLettersDigitsAndFewSignsAndNeverNamesAFolder) {
-  const std::pair<const char*, const char*> kCases[] = {
-      {"Brookfield", "Brookfield"}, {"The Cellar-2.0_b", "The Cellar-2.0_b"},
-      {"a/b\\c:d", "a_b_c_d"},        {"caf\xc3\xa9", "caf__"},
-      {"", "_"},                    {".", "_."},
-      {"..", "_.."},                {".hidden", ".hidden"}};
+  const std::pair<const char*, const char*> kCases[] = {{"Brookfield", "Brookfield"},
+                                                        {"The Cellar-2.0_b", "The Cellar-2.0_b"},
+                                                        {"a/b\\c:d", "a_b_c_d"},
+                                                        {"caf\xc3\xa9", "caf__"},
+                                                        {"", "_"},
+                                                        {".", "_."},
+                                                        {"..", "_.."},
+                                                        {".hidden", ".hidden"}};
   for (const auto& [name, safe] : kCases) EXPECT_EQ(SafeFileName(name), safe) << name;
 }
 
