@@ -11,7 +11,9 @@
 #include <cstdlib>
 #include <new>
 #include <random>
+#include <utility>
 
+#include "common/datafolder.h"
 #include "common/fatal.h"
 
 namespace {
@@ -82,7 +84,10 @@ File OpenUserFile(const std::string& name) {
 // A file of the game: what is not a regular file is refused before it is
 // opened (opening a device may do something), and the open itself does not
 // wait, should a pipe be put there after the look.
+std::function<void(const std::string&)> gameReadNote;
+
 File OpenGameFile(const std::string& name) {
+  if (gameReadNote) gameReadNote(name);
   struct stat info {};
   if (stat(name.c_str(), &info) == 0 && IsSpecial(info)) ThrowNotRegular(name);
   int fd = open(name.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
@@ -153,12 +158,13 @@ bool LiesIn(const std::string& path, const std::string& folder) {
 }
 
 // The file that a write of the engine's own replaces: the name's links
-// followed, as long as they stay in the game folder, to a regular file or
-// to none yet.
+// followed, as long as they stay in the game folder or the data folder in
+// use, to a regular file or to none yet.
 std::string GameTarget(const std::string& name, std::string_view action) {
   std::string target = FollowLinks(name, action);
   std::string folder = RealFolder(FolderOf(target), name, action);
-  if (!LiesIn(folder, RealFolder(".", name, action))) {
+  const std::string& data = DataFolder();
+  if (!LiesIn(folder, RealFolder(".", name, action)) && (data.empty() || !LiesIn(folder, data))) {
     throw FatalError("cannot " + std::string(action) + " " + name +
                      ": it leads out of the game folder");
   }
@@ -272,6 +278,10 @@ bool IsSpecialFile(const std::string& name) {
 }
 
 }  // namespace
+
+void NoteGameReads(std::function<void(const std::string& name)> note) {
+  gameReadNote = std::move(note);
+}
 
 File OpenForReading(const std::string& name, FileOrigin origin) {
   return origin == FileOrigin::kGame ? OpenGameFile(name) : OpenUserFile(name);

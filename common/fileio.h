@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -43,6 +44,11 @@ struct ReadLimit {
 // of the game that is not a regular file is the fatal error "NAME is not a
 // regular file".
 File OpenForReading(const std::string& name, FileOrigin origin = FileOrigin::kGame);
+
+// Calls `note` with the name of every file of the game opened for reading
+// from now on (FileOrigin::kGame), as it was asked for; an empty function
+// stops the calls. The maker's mode watches those files.
+void NoteGameReads(std::function<void(const std::string& name)> note);
 
 // Whether a file of the game is there to be opened for reading: a regular
 // file that opens, or anything else that is there and is not a folder
@@ -82,7 +88,8 @@ void WriteFileSafely(const std::string& name, const std::vector<std::uint8_t>& b
 // Writes bytes as the new contents of a file that the engine writes into
 // the game folder (the current directory) by itself, such as a saved game,
 // as WriteFileSafely replaces a regular file. A link is followed only to a
-// file inside the game folder; one that leads out of it is refused
+// file inside the game folder or the data folder in use
+// (common/datafolder.h); one that leads out of both is refused
 // ("cannot write NAME: it leads out of the game folder"), and so is a
 // target that is neither a regular file nor missing.
 void WriteGameFile(const std::string& name, const std::vector<std::uint8_t>& bytes);

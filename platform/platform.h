@@ -16,6 +16,8 @@
 
 namespace platform {
 
+class Controls;  // platform/keys/controls.h
+
 constexpr int kScreenWidth = 320;
 constexpr int kScreenHeight = 200;
 constexpr int kFrameBytes = kScreenWidth * kScreenHeight;
@@ -61,6 +63,11 @@ void SetTitle(std::string_view title);
 // Starts delivering keyboard bytes to the handler (nullptr stops it).
 // Bytes reach the handler only from inside WaitRefresh and PumpEvents.
 void SetKeyHandler(KeyByteHandler handler);
+// Sets the game's keys that the keyboard's keys and the gamepads' buttons
+// stand for, in place of the defaults, from the next key or button on. The
+// window and the page have it; the headless backend's keys are set-1 bytes
+// already.
+void SetControls(const Controls& controls);
 // Delivers pending events to the key handler and yields the processor for
 // a moment. Every loop that waits for a key calls it on each pass.
 void PumpEvents();
@@ -87,6 +94,13 @@ void StopTicks();
 std::int32_t TakeTicks(std::atomic<std::int32_t>& count);
 // Sets the count to 0, as after a conversation; a recording notes it.
 void DropTicks(std::atomic<std::int32_t>& count);
+
+// The maker's mode asks through here, once a frame after its ticks,
+// whether the game's files are reloaded now: `due` names the files its
+// watch found changed (empty: none). When a session is played back the
+// session's answer for this frame is given instead; a recording notes
+// each reload with the names.
+std::string TakeReload(const std::string& due);
 
 // Records the session from here on into the file, for engine-replay
 // --play: the file is replaced when the first event is written, and a

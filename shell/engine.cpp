@@ -8,6 +8,7 @@
 #include <new>
 #include <string>
 
+#include "common/datafolder.h"
 #include "common/fatal.h"
 #include "common/toolmain.h"
 #include "input/keyboard.h"
@@ -19,6 +20,7 @@
 #include "shell/overlay.h"
 #include "shell/player.h"
 #include "shell/requests.h"
+#include "shell/reload.h"
 #include "shell/savegame.h"
 #include "shell/screenshot.h"
 #include "shell/sound_functions.h"
@@ -185,8 +187,8 @@ void StepWorld(Game& game) {
   CarryOutStepRequests(game, before);
 }
 
-void ProcessTicks(Game& game, std::int32_t n, const TickActions& actions) {
-  for (std::int32_t i = 0; i < n; ++i) {
+void ProcessTicks(Game& game, std::int64_t n, const TickActions& actions) {
+  for (std::int64_t i = 0; i < n; ++i) {
     {
       Raised ticking(game.TickUnderWay);
       if (game.TickPhase % kTicksPerWorldStep == 0 && actions.worldStep) actions.worldStep();
@@ -199,7 +201,9 @@ void ProcessTicks(Game& game, std::int32_t n, const TickActions& actions) {
 
 void FrameLoop(Game& game, const TickActions& actions) {
   while (!KeyState[kKeyEscape]) {
-    ProcessTicks(game, platform::TakeTicks(TickCount), actions);
+    // Tab is a key like the others, so a replay holds it where the player did.
+    std::int64_t ticks = platform::TakeTicks(TickCount);
+    ProcessTicks(game, KeyState[kKeyTab] ? ticks * kFastForward : ticks, actions);
     if (actions.afterTicks) actions.afterTicks();
     if (std::string note = TakeScreenshotNote(game.Screenshots); !note.empty())
       ShowMessage(game, note);
@@ -213,6 +217,28 @@ void FrameLoop(Game& game, const TickActions& actions) {
   }
 }
 
+void RestartGame(Game& game) {
+  game.Sound.StopMusic();
+  game.Sound.HoldEffects({}, 0);
+  game.Maps = MapSet(&game.Controllers);
+  game.PutAt.reset();
+  game.AskedMove.reset();
+  game.AskedLoad.reset();
+  game.AskedSaves.reset();
+  game.Message = GameMessage();
+  ForgetVariables();
+  InitSkinModule();
+  LoadFont(kFontFile);
+  LoadWorld(game);
+  LoadTalkFile(game.TalkTree, kSpaceTalkFile);
+  game.CameraX = 0;
+  game.CameraY = 0;
+  game.TickPhase = 0;
+  game.ElapsedMs = 0;
+  ApplyStartPlace(game, game.Options);
+  platform::DropTicks(TickCount);
+}
+
 int RunEngine(Game& game, const char* program) {
   MachineState machine;
   game.Program = program;
@@ -222,6 +248,8 @@ int RunEngine(Game& game, const char* program) {
   WorldFunctions functions(game);
   SaveFunctions saveFunctions(game);
   SoundFunctions soundFunctions(game);
+  std::optional<GameFileWatch> watch;
+  if (game.Options.debug) watch.emplace(game);
   try {
     try {
       if (std::optional<std::string> why = RefuseStartOptions(game, game.Options)) {
@@ -241,6 +269,7 @@ int RunEngine(Game& game, const char* program) {
                                     if (game.Options.debug) {
                                       CheckOverlayKey(game);
                                       CheckConsoleKey(game);
+                                      CheckReload(game);
                                     }
                                   }});
     } catch (const platform::QuitRequested&) {
@@ -271,11 +300,24 @@ int RunEngine(const char* program, const std::string& folder) {
 }
 
 int RunEngine(const char* program, const std::string& folder, const StartOptions& options) {
+  return RunEngine(program, folder, options, std::nullopt);
+}
+
+int RunEngine(const char* program, const std::string& folder, const StartOptions& options,
+              const std::optional<std::string>& userData) {
   std::error_code error;
   if (!folder.empty()) std::filesystem::current_path(folder, error);
   if (error) {
     Report(program, "cannot enter the game folder " + folder + ": " + error.message());
     return 1;
+  }
+  if (userData) {
+    try {
+      UseDataFolder(UserDataFolder(userData->empty() ? FirstMapTitle() : *userData));
+    } catch (const FatalError& e) {
+      Report(program, e.what());
+      return 1;
+    }
   }
   Game game;
   game.Options = options;

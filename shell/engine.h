@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "shell/game.h"
@@ -21,15 +22,25 @@ struct TickActions {
 // spot or exit walked onto taken (CarryOutStepRequests).
 void StepWorld(Game& game);
 
+// Starts the game again from its beginning on its files as they are now,
+// as start-up started it (with --start, --set and --load): the maps, the
+// variables, the talk file, the skin, the font, the clock, the camera and
+// the sound as at start-up; the ticks counted meanwhile are dropped.
+void RestartGame(Game& game);
+
 // Processes a batch of n ticks: for each, a world step when the game's
 // TickPhase mod 4 is 0, then the Space check, then TickPhase advances by
 // one and ElapsedMs by kMsPerTick.
-void ProcessTicks(Game& game, std::int32_t n, const TickActions& actions);
+void ProcessTicks(Game& game, std::int64_t n, const TickActions& actions);
+
+// Ticks processed for each tick taken while Tab is held (fast-forward).
+constexpr int kFastForward = 4;
 
 // Runs the frame loop until Escape is held: take the pending ticks,
-// process them, run afterTicks, clear the frame, draw the current map and
-// the message window over it, wait for the refresh, present; after a
-// press of F12, write the frame presented as a screenshot and say so.
+// process them (kFastForward times as many while Tab is held), run
+// afterTicks, clear the frame, draw the current map and the message window
+// over it, wait for the refresh, present; after a press of F12, write the
+// frame presented as a screenshot and say so.
 void FrameLoop(Game& game, const TickActions& actions);
 
 // The whole program, playing the game given, which has not yet started:
@@ -48,3 +59,8 @@ int RunEngine(const char* program, const std::string& folder);
 // The same with the maker's options; options that cannot be played are
 // refused with the reason before the window opens, with status 2.
 int RunEngine(const char* program, const std::string& folder, const StartOptions& options);
+// The same writing DEBUG.INF, saves and screenshots into the player's data
+// folder of that name (common/datafolder.h) instead of the game folder,
+// the name by default FirstMapTitle's; chosen before anything is read.
+int RunEngine(const char* program, const std::string& folder, const StartOptions& options,
+              const std::optional<std::string>& userData);

@@ -8,11 +8,14 @@
 #include <cstdint>
 #include <cstdio>
 #include <deque>
+#include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "common/filewatch.h"
 #include "common/shortstring.h"
 #include "deffile/deftree.h"
 #include "sound/soundboard.h"
@@ -68,6 +71,15 @@ struct OverlayState {
   int steps = 0;
   int refreshesPerSecond = 0;  // of the last whole second
   int stepsPerSecond = 0;
+};
+
+// The maker's reload (reload.h): the watch over the game's files and F8.
+struct ReloadState {
+  std::unique_ptr<FileWatch> watch;  // none outside the maker's mode
+  bool restartKeyHeld = false;       // F8 as the last frame saw it
+  // Each map's cells as its files gave them when it was loaded, so that a
+  // reload keeps only the cells the game changed.
+  std::map<std::string, std::vector<std::uint8_t>> fileCells;
 };
 
 // Options of a run for game makers (start_options.h).
@@ -137,4 +149,5 @@ struct Game {
   StartOptions Options;      // the maker's options of the run
   ConsoleState Console;      // the maker's console, with --debug
   OverlayState Overlay;      // the maker's line over the picture (F2), with --debug
+  ReloadState Reload;        // the watch over the game's files and F8, with --debug
 };

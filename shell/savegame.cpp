@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "common/datafolder.h"
 #include "common/fatal.h"
 #include "common/fileio.h"
 #include "common/gamepath.h"
@@ -133,10 +134,9 @@ bool Absent(const std::string& file) {
   return std::filesystem::status(file, error).type() == std::filesystem::file_type::not_found;
 }
 
-// Reads the slot's save, staging each map it names as the reader comes to
+// Reads the save file, staging each map it names as the reader comes to
 // its block.
-void ReadSlot(Game& game, int slot, StagedLoad& staged) {
-  std::string file = SlotFileName(slot);
+void ReadSave(Game& game, const std::string& file, StagedLoad& staged) {
   if (Absent(file)) throw Refusal{{kNoSave, "no such file"}};
   std::vector<std::uint8_t> bytes;
   try {
@@ -151,9 +151,9 @@ void ReadSlot(Game& game, int slot, StagedLoad& staged) {
   staged.data = std::move(*read.data);
 }
 
-StagedLoad Stage(Game& game, int slot) {
+StagedLoad Stage(Game& game, const std::string& file) {
   StagedLoad staged;
-  ReadSlot(game, slot, staged);
+  ReadSave(game, file, staged);
   const SaveData& data = staged.data;
   TileMap* current = nullptr;
   for (std::size_t i = 0; i < data.maps.size(); ++i) {
@@ -169,10 +169,26 @@ StagedLoad Stage(Game& game, int slot) {
   return staged;
 }
 
+// The slot's file where the engine keeps it.
+std::string SlotFile(int slot) { return WrittenFile(SlotFileName(slot)); }
+
+// Stages the save file and lets it go, reporting nothing: the refusal, or
+// none when it would load.
+std::optional<SaveFault> StagingFault(Game& game, const std::string& file) {
+  try {
+    Stage(game, file);
+    return std::nullopt;
+  } catch (const Refusal& refusal) {
+    return refusal.fault;
+  } catch (const std::bad_alloc&) {
+    return SaveFault{kUnreadable, "out of memory"};
+  }
+}
+
 // Stages the slot's save, reporting a refusal; none when refused.
 std::optional<StagedLoad> TryStage(Game& game, int slot) {
   try {
-    return Stage(game, slot);
+    return Stage(game, SlotFile(slot));
   } catch (const Refusal& refusal) {
     Refuse(game, SlotFileName(slot), refusal.fault);
   } catch (const std::bad_alloc&) {
@@ -271,6 +287,21 @@ void Apply(Game& game, StagedLoad& staged) {
   SetPalette(staged.palette);
 }
 
+// The cells the game changed over those its file gave before, the rest
+// from the file as it is now; none when that is all the new file's.
+std::optional<std::vector<std::uint8_t>> KeptCells(const SavedMap& map, const TileMap& fresh,
+                                                   const FileCells& before) {
+  auto file = before.find(map.file);
+  if (!map.cells || file == before.end() || file->second.size() != fresh.Cells.size())
+    return map.cells;
+  std::vector<std::uint8_t> cells = *map.cells;
+  for (std::size_t i = 0; i < cells.size(); ++i) {
+    if (cells[i] == file->second[i]) cells[i] = fresh.Cells[i];
+  }
+  if (cells == fresh.Cells) return std::nullopt;
+  return cells;
+}
+
 // A whole number 0 to 9; none otherwise.
 std::optional<int> SlotArg(const ScriptArgs& args) {
   return args.size() == 1 ? RangeArg(args[0], 0, kSaveSlots - 1) : std::nullopt;
@@ -299,7 +330,7 @@ void LoadGameOf(Game& game, ScriptValue& result, ScriptArgs args) {
 
 void SaveExistsOf(Game&, ScriptValue& result, ScriptArgs args) {
   std::optional<int> slot = SlotArg(args);
-  result = MakeNumber(slot && FileExists(SlotFileName(*slot)) ? 1 : 0);
+  result = MakeNumber(slot && FileExists(SlotFile(*slot)) ? 1 : 0);
 }
 
 constexpr GameFunction kFunctions[] = {
@@ -356,7 +387,7 @@ bool SaveToSlot(Game& game, int slot) {
       return false;
     }
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
-    WriteGameFile(file, std::vector<std::uint8_t>(bytes, bytes + text.size()));
+    WriteGameFile(SlotFile(slot), std::vector<std::uint8_t>(bytes, bytes + text.size()));
     return true;
   } catch (const FatalError& e) {
     Refuse(game, file, {kNotSaved, e.what()});
@@ -366,17 +397,47 @@ bool SaveToSlot(Game& game, int slot) {
   return false;
 }
 
+FreshLoad LoadOnFreshMaps(Game& game, SaveData save, const FileCells& before) {
+  StagedLoad staged;
+  FreshLoad result;
+  std::vector<SavedMap> kept;
+  const TileMap* current = nullptr;
+  for (SavedMap& map : save.maps) {
+    StagedMap fresh;
+    fresh.fresh = LoadMapApart(game, map.file);
+    bool isCurrent = map.file == save.current;
+    if (!SaveMapFits(map, MapShape(*fresh.fresh))) {
+      result.misfits.push_back(map.file);
+      if (!isCurrent) continue;
+      map = GatherMap(map.file, *fresh.fresh);
+    }
+    map.cells = KeptCells(map, *fresh.fresh, before);
+    result.cells[map.file] = fresh.fresh->Cells;
+    if (isCurrent) current = fresh.fresh.get();
+    staged.maps.push_back(std::move(fresh));
+    kept.push_back(std::move(map));
+  }
+  save.maps = std::move(kept);
+  LoadPalette(staged.palette, current->TileSetFileName.view());
+  staged.data = std::move(save);
+  Apply(game, staged);
+  return result;
+}
+
+void ForgetVariables() { ApplyScript(SaveData()); }
+
 bool CheckSlot(Game& game, int slot) { return TryStage(game, slot).has_value(); }
 
 std::optional<std::string> RefuseSlot(Game& game, int slot) {
-  try {
-    Stage(game, slot);
-    return std::nullopt;
-  } catch (const Refusal& refusal) {
-    return SlotFileName(slot) + ": " + refusal.fault.reason;
-  } catch (const std::bad_alloc&) {
-    return SlotFileName(slot) + ": out of memory";
-  }
+  std::optional<SaveFault> fault = StagingFault(game, SlotFile(slot));
+  if (!fault) return std::nullopt;
+  return SlotFileName(slot) + ": " + fault->reason;
+}
+
+std::string SaveFileFault(const std::string& file) {
+  Game apart;
+  std::optional<SaveFault> fault = StagingFault(apart, file);
+  return fault ? fault->message + " (" + fault->reason + ")" : std::string();
 }
 
 bool LoadFromSlot(Game& game, int slot) {

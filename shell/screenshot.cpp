@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "common/datafolder.h"
 #include "common/fatal.h"
 #include "input/keyboard.h"
 #include "platform/platform.h"
@@ -56,7 +57,8 @@ std::string NextScreenshotName() {
     char name[16];
     std::snprintf(name, sizeof name, "SHOT%04d.PNG", number);
     std::error_code error;
-    if (!std::filesystem::exists(std::filesystem::symlink_status(name, error))) return name;
+    if (!std::filesystem::exists(std::filesystem::symlink_status(WrittenFile(name), error)))
+      return name;
   }
   return {};
 }
@@ -68,7 +70,7 @@ std::string SaveScreenshot(const Frame& frame) {
   std::uint8_t palette[platform::kPaletteBytes];
   platform::GetPalette(palette);
   try {
-    WriteGamePng(name, kScreenWidth, kScreenHeight,
+    WriteGamePng(WrittenFile(name), kScreenWidth, kScreenHeight,
                  std::vector<std::uint8_t>(frame.begin(), frame.end()), palette);
   } catch (const FatalError&) {
     return "No screenshot: cannot write " + name;

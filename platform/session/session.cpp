@@ -21,6 +21,7 @@ constexpr char kPump = static_cast<char>(PumpKind::Pump);
 constexpr char kTicksTaken = 'T';
 constexpr char kTicksDropped = 'Z';
 constexpr char kQuitInPoll = 'Q';
+constexpr char kReload = 'L';
 constexpr char kRun = '*';
 // An hour of play is a few megabytes.
 constexpr ReadLimit kSessionLimit{std::size_t{1} << 30, "a session"};
@@ -142,7 +143,7 @@ Event ReadEvent(std::string_view text, std::size_t line) {
     event.count = ReadCount(rest.substr(1), event.kind == kTicksTaken ? 0 : 1, line);
   } else if (pump && rest.starts_with(kRun)) {
     event.count = ReadCount(rest.substr(1), 1, line);
-  } else if (pump) {
+  } else if (pump || event.kind == kReload) {
     event.bytes = ReadBytes(rest, line);
   } else if (event.kind != kTicksDropped || !rest.empty()) {
     Refuse(line, "not an event: " + Excerpt(text));
@@ -156,6 +157,7 @@ std::string_view EventName(char kind) {
     case kPump: return "a pump of a waiting loop";
     case kTicksTaken: return "a taking of ticks";
     case kQuitInPoll: return "the end in a long computation";
+    case kReload: return "a reload of the game's files";
     default: return "a drop of the ticks";
   }
 }
@@ -269,6 +271,23 @@ void DropTicks(std::atomic<std::int32_t>& count) {
   count = 0;
   if (session::Playing()) session::Expect(session::kTicksDropped);
   session::WriteEvent(session::kTicksDropped, "");
+}
+
+std::string TakeReload(const std::string& due) {
+  std::string files = due;
+  if (session::Playing()) {
+    files.clear();
+    bool next = player.run == 0 && player.next < player.lines.size() &&
+                player.lines[player.next].starts_with(session::kReload);
+    if (next) {
+      std::vector<std::uint8_t> bytes = session::Expect(session::kReload).bytes;
+      files.assign(bytes.begin(), bytes.end());
+    }
+  }
+  if (!files.empty())
+    session::WriteEvent(session::kReload,
+                        session::HexBytes(std::vector<std::uint8_t>(files.begin(), files.end())));
+  return files;
 }
 
 void RecordSession(const std::string& file) {

@@ -13,6 +13,8 @@
 //   R*N, P*N     N of them in a row that delivered nothing
 //   T N          the frame loop took N ticks
 //   Z            the count was dropped after a conversation
+//   L XX ...     the maker's mode reloaded the game's files, named by the
+//                bytes of the text (in hex) that named them
 //   Q N          last: the session ended at the Nth PollQuit after the
 //                event before, inside a long computation
 // A pump cut short by the end of the session is not written: the engine

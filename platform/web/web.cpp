@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "common/gamefiles.h"
-#include "platform/keys/set1.h"
+#include "platform/keys/controls.h"
 #include "platform/platform.h"
 #include "platform/session/session.h"
 #include "platform/signal/stop_signal.h"
@@ -51,7 +51,9 @@ struct Ticks {
 Display display;
 Ticks ticks;
 KeyByteHandler keyHandler = nullptr;
-double lastYield = 0;  // when PollQuit last gave the browser its turn
+Controls controls;      // what the page's keys stand for
+double lastYield = 0;   // when PollQuit last gave the browser its turn
+bool fromPage = false;  // set while a call from the page's script runs
 
 // Calls the tick handler once for every period of the browser's clock
 // that has passed since the last call.
@@ -65,7 +67,8 @@ void DeliverTicks() {
 void DeliverKeys() {
   std::vector<std::uint8_t> bytes;
   for (int event = web_take_key(); event >= 0; event = web_take_key()) {
-    AppendUsageBytes(static_cast<std::uint16_t>(event & 0xFFFF), (event & kReleaseBit) != 0, bytes);
+    AppendSet1Bytes(controls.KeyCode(static_cast<std::uint16_t>(event & 0xFFFF)),
+                    (event & kReleaseBit) != 0, bytes);
   }
   if (!keyHandler) return;
   for (std::uint8_t b : bytes) keyHandler(b);
@@ -155,6 +158,8 @@ void Present(const std::uint8_t frame[kFrameBytes]) {
 
 void SetKeyHandler(KeyByteHandler handler) { keyHandler = std::move(handler); }
 
+void SetControls(const Controls& given) { controls = given; }
+
 void PumpEvents() {
   Pump();
   emscripten_sleep(kPumpPauseMs);
@@ -166,9 +171,21 @@ void PumpEvents() {
 void PollQuit() {
   ThrowIfStopSignalled();
   double now = emscripten_get_now();
-  if (now - lastYield < kYieldMs) return;
+  if (fromPage || now - lastYield < kYieldMs) return;
   lastYield = now;
   emscripten_sleep(0);
+}
+
+void CallFromPage(const std::function<void()>& work) {
+  bool outer = fromPage;
+  fromPage = true;
+  try {
+    work();
+  } catch (...) {
+    fromPage = outer;
+    throw;
+  }
+  fromPage = outer;
 }
 
 void StartTicks(unsigned rate, TickHandler handler) {

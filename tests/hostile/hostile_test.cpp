@@ -140,7 +140,7 @@ TEST(HostileInput, NumbersBeyondADoubleAndHugeValuesAreOneShortLine) {
            "usage: engine-replay [--keys FILE | --play SESSION] [--record SESSION] [--until MS]"
            " [--snap MS=FILE.png ...] [--hash] [--sound-log FILE]\n"
            "       [--start FILE.DEF:X,Y[,LAYER]] [--set NAME=VALUE ...] [--load N] [--debug]"
-           " [--watch NAME[,NAME...]] [GAME-FOLDER]"},
+           " [--watch NAME[,NAME...]] [--change MS=NAME=SOURCE ...] [GAME-FOLDER]"},
   };
   for (const Case& c : cases) CheckCase(c);
 }

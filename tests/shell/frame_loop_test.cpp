@@ -101,6 +101,21 @@ TEST_F(EngineRun, TheLoopConsumesEveryTickOfTheVirtualClock) {
   EXPECT_EQ(platform::headless::FramesPresented(), 69);
 }
 
+TEST_F(EngineRun, TabHeldProcessesFourTicksForEachOneTaken) {
+  WriteFont();
+  WriteWorld();
+  platform::headless::ScheduleKeyByte(0, kKeyTab);
+  platform::headless::SetEndTime(1000);
+  Game game;
+  EXPECT_EQ(RunEngine(game), 0);
+  // The same 98 ticks taken as without Tab, each processed four times: the
+  // world and the sound board's clock are four times as far on, while the
+  // display refreshed as often as ever.
+  EXPECT_EQ(game.TickPhase, kFastForward * 98);
+  EXPECT_EQ(game.ElapsedMs, kFastForward * 98 * kMsPerTick);
+  EXPECT_EQ(platform::headless::FramesPresented(), 69);
+}
+
 TEST_F(EngineRun, MissingFontEndsWithAReportAfterTheDisplayIsClosed) {
   testing::internal::CaptureStderr();
   EXPECT_EQ(RunEngine(), 1);

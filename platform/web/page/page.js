@@ -1,6 +1,7 @@
 // The page around the engine: the progress of the game's files, the
 // full-screen button, the screen shown when the game ends, and the saved
-// games, kept in the browser's storage under the game's own name.
+// games, kept in the browser's storage under the game's own name, which
+// the page asks the browser to keep.
 'use strict';
 
 var Module = (function () {
@@ -10,6 +11,9 @@ var Module = (function () {
   // name keeps two games of one host apart.
   var storeDir = '/saves/' + game;
   var savePattern = /^SAVE.*\.SAV$/i;
+  // A slot's file, and the names browsers give a second download of it:
+  // SAVE3.SAV, "SAVE3 (1).SAV", "SAVE3(1).SAV".
+  var uploadPattern = /^(SAVE\d)(?: ?\(\d+\))?\.SAV$/i;
   var errors = [];
   var stored = {};  // the bytes of each save as the storage holds them
   var watch = 0;    // the timer that looks for new saves while the game runs
@@ -66,17 +70,53 @@ var Module = (function () {
     });
   }
 
-  // Files chosen on the page become saves of the game (and are kept).
+  // The engine's save reader on the bytes, in a file of their own: the
+  // reason it refuses them, or ''. The call is made straight, as ccall
+  // would wait for the engine's own sleep to end.
+  function saveFault(bytes) {
+    var file = '/tmp/offered.SAV';
+    var size = lengthBytesUTF8(file) + 1;
+    var name = Module._malloc(size);
+    stringToUTF8(file, name, size);
+    FS.writeFile(file, bytes);
+    try {
+      return UTF8ToString(Module._engine_save_fault(name));
+    } finally {
+      FS.unlink(file);
+      Module._free(name);
+    }
+  }
+
+  // Files chosen on the page become saves of the game (and are kept) when
+  // their names stand for a slot and the engine reads them as saves of this
+  // game; a refused one changes nothing.
   function upload(files) {
-    var loaded = [];
+    var notes = [];
+    var note = function (text) { notes.push(text); say(notes.join(' ')); };
+    if (!Module.calledRun) { say('The game is still loading.'); return; }
     Array.prototype.forEach.call(files, function (file) {
-      if (!savePattern.test(file.name)) { say(file.name + ' is not a saved game (SAVE*.SAV).'); return; }
+      var slot = uploadPattern.exec(file.name);
+      if (!slot) { note(file.name + ' is not a saved game (SAVE0.SAV to SAVE9.SAV).'); return; }
+      var name = slot[1].toUpperCase() + '.SAV';
       file.arrayBuffer().then(function (buffer) {
-        FS.writeFile(gameDir + '/' + file.name.toUpperCase(), new Uint8Array(buffer));
+        var bytes = new Uint8Array(buffer);
+        var fault = saveFault(bytes);
+        if (fault) { note(file.name + ' was not loaded: ' + fault); return; }
+        FS.writeFile(gameDir + '/' + name, bytes);
         keepSaves();
-        loaded.push(file.name);
-        say('Loaded ' + loaded.join(', ') + '.');
+        note('Loaded ' + file.name + (name === file.name ? '.' : ' as ' + name + '.'));
       });
+    });
+  }
+
+  // Browsers may clear a site's storage when the disk runs short, unless
+  // asked to keep it; a refusal is said once, quietly.
+  function askToKeepSaves() {
+    if (!navigator.storage || !navigator.storage.persist) return;
+    navigator.storage.persist().then(function (kept) {
+      if (!kept && !element('message').textContent) {
+        say('This browser may clear saved games when space runs short: download them to keep them.');
+      }
     });
   }
 
@@ -122,6 +162,7 @@ var Module = (function () {
       element('loading').hidden = true;
       element('screen').hidden = false;
       watch = setInterval(keepSaves, 1000);
+      askToKeepSaves();
     },
     onExit: function (status) { ended(status); },
     onAbort: function (reason) { ended(1, reason); }
