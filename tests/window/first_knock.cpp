@@ -1,13 +1,19 @@
 // A library preloaded into the engine (LD_PRELOAD) that stands for a window
 // system under heavy load missing the first knock: the process's first
-// XOpenDisplay fails, and every later one reaches the real Xlib.
+// XOpenDisplay fails, and every later one reaches the real Xlib. The
+// programs the engine starts (a sanitizer's symbolizer) do without it.
 #include <X11/Xlib.h>
 #include <dlfcn.h>
 
 #include <atomic>
+#include <cstdlib>
 
 namespace {
+
 std::atomic<int> calls{0};
+
+[[gnu::constructor]] void KeepToThisProcess() { unsetenv("LD_PRELOAD"); }
+
 }  // namespace
 
 extern "C" Display* XOpenDisplay(const char* name) {
