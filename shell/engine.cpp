@@ -192,6 +192,7 @@ void Report(const char* program, const std::string& text) {
 
 void ProcessTicks(Game& game, std::int32_t n, const TickActions& actions) {
   for (std::int32_t i = 0; i < n; ++i) {
+    if (i != 0 && i % kTickRate == 0) platform::PollQuit();
     if (game.TickPhase % kTicksPerWorldStep == 0 && actions.worldStep) actions.worldStep();
     if (KeyState[kKeySpace] && actions.onSpace) actions.onSpace();
     game.TickPhase = static_cast<std::uint16_t>(game.TickPhase + 1);

@@ -65,7 +65,9 @@ constexpr std::int64_t kMsPerTick = 10;
 
 // Processes a batch of n ticks: for each, a world step when the game's
 // TickPhase mod 4 is 0, then the Space check, then TickPhase advances by
-// one and ElapsedMs by kMsPerTick.
+// one and ElapsedMs by kMsPerTick. After every second's worth of ticks
+// (none in a batch of a second or less) it looks for a request to quit
+// (PollQuit), so that a huge batch stays stoppable.
 void ProcessTicks(Game& game, std::int32_t n, const TickActions& actions);
 
 // Runs the frame loop until Escape is held: take the pending ticks,

@@ -10,6 +10,7 @@
 // milliseconds, set-1 scan code in decimal); "#" starts a comment. A
 // session, recorded by `engine --record` or by --record here, is played
 // back exactly; times are still the replay's virtual milliseconds.
+#include <charconv>
 #include <cinttypes>
 #include <cstdio>
 #include <filesystem>
@@ -58,14 +59,19 @@ struct Options {
 
 [[noreturn]] void Usage(const std::string& problem) { throw UsageError(problem); }
 
-std::int64_t ParseMs(const std::string& text) {
-  std::size_t used = 0;
-  long long ms = -1;
-  try {
-    ms = std::stoll(text, &used);
-  } catch (const std::exception&) {
+// A time of the virtual clock, 0 to kMaxRunMs milliseconds; anything else
+// is a usage error naming where it stands (the option, or the keys file's
+// line).
+std::int64_t ParseMs(std::string_view text, const std::string& where) {
+  std::int64_t ms = -1;
+  auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), ms);
+  bool whole = end == text.data() + text.size() && !text.empty();
+  if (whole && (error == std::errc::result_out_of_range || ms > platform::kMaxRunMs)) {
+    Usage(where + ": " + Excerpt(text) + " ms is more than 100 years (" +
+          std::to_string(platform::kMaxRunMs) + " ms)");
   }
-  if (used != text.size() || ms < 0) Usage("not a time in milliseconds: " + Excerpt(text));
+  if (!whole || error != std::errc() || ms < 0)
+    Usage(where + ": not a time in milliseconds: " + QuotedExcerpt(text));
   return ms;
 }
 
@@ -87,7 +93,7 @@ void LoadKeys(const std::string& name) {
       Usage(name + ":" + std::to_string(number) + ": expected \"MS down CODE\" or \"MS up CODE\"");
     }
     auto byte = static_cast<std::uint8_t>(action == "up" ? code | 0x80 : code);
-    platform::headless::ScheduleKeyByte(ParseMs(ms), byte);
+    platform::headless::ScheduleKeyByte(ParseMs(ms, name + ":" + std::to_string(number)), byte);
   }
 }
 
@@ -102,12 +108,12 @@ Options ParseArguments(int argc, char** argv) {
     if (arg == "--keys") {
       options.keys = value();
     } else if (arg == "--until") {
-      platform::headless::SetEndTime(ParseMs(value()));
+      platform::headless::SetEndTime(ParseMs(value(), arg));
     } else if (arg == "--snap") {
       std::string spec = value();
       std::size_t eq = spec.find('=');
       if (eq == std::string::npos || eq + 1 == spec.size()) Usage("--snap wants MS=FILE.png");
-      platform::headless::ScheduleSnapshot(ParseMs(spec.substr(0, eq)));
+      platform::headless::ScheduleSnapshot(ParseMs(std::string_view(spec).substr(0, eq), arg));
       options.snapFiles.push_back(std::filesystem::absolute(spec.substr(eq + 1)).string());
     } else if (arg == "--sound-log") {
       options.soundLog = std::filesystem::absolute(value()).string();

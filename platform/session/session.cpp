@@ -1,44 +1,33 @@
 // Sessions written while the engine runs and read back event by event.
 #include "platform/session/session.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cerrno>
-#include <charconv>
-#include <cstdio>
-#include <limits>
+#include <map>
+#include <memory>
+#include <utility>
 
 #include "common/fatal.h"
 #include "common/fileio.h"
-#include "common/textlines.h"
+#include "common/hash.h"
 #include "platform/platform.h"
+#include "platform/session/session_file.h"
 
 namespace platform::session {
 namespace {
 
-constexpr std::string_view kHeader = "engine-session 1";
-constexpr std::string_view kGamePrefix = "game ";
-constexpr char kRefresh = static_cast<char>(PumpKind::Refresh);
-constexpr char kPump = static_cast<char>(PumpKind::Pump);
-constexpr char kTicksTaken = 'T';
-constexpr char kTicksDropped = 'Z';
-constexpr char kQuitInPoll = 'Q';
-constexpr char kRun = '*';
-// An hour of play is a few megabytes.
-constexpr ReadLimit kSessionLimit{std::size_t{1} << 30, "a session"};
-
-// One event as a line holds it. `count` is the number of ticks of a 'T',
-// how many pumps in a row an empty 'R' or 'P' stands for, or the poll of
-// a 'Q'.
-struct Event {
-  char kind = 0;
-  std::vector<std::uint8_t> bytes;
-  std::int64_t count = 1;
-};
+constexpr std::size_t kFilesNamed = 10;  // changed files a report names before "and N more"
 
 // The session being written. Empty pumps of one kind in a row wait in
 // `run` and become one line when something else comes.
 struct Recorder {
   std::string name;  // empty: nothing is recorded
   File file;
+  std::vector<FileMark> files;      // the game's files, for the header
   std::vector<std::uint8_t> bytes;  // delivered in the pump under way
   char runKind = 0;
   std::int64_t run = 0;
@@ -47,14 +36,11 @@ struct Recorder {
 };
 
 struct Player {
-  std::string name;  // empty: nothing is played
-  std::vector<std::uint8_t> text;
-  std::vector<std::string_view> lines;
-  std::size_t next = 0;  // index of the line to read next
-  std::string game;
-  Event event;             // the last line read
-  std::int64_t run = 0;    // times it is still to be given
-  std::int64_t polls = 0;  // PollQuit calls since the last event
+  std::unique_ptr<Reader> reader;  // none: nothing is played
+  Event event;                     // the last event read
+  std::size_t line = 0;            // its line
+  std::int64_t run = 0;            // times it is still to be given
+  std::int64_t polls = 0;          // PollQuit calls since the last event
 };
 
 Recorder recorder;
@@ -67,7 +53,7 @@ void WriteText(std::string_view text) {
   if (!recorder.file) {
     recorder.file.reset(std::fopen(recorder.name.c_str(), "wb"));
     if (!recorder.file) ThrowIoError("write", recorder.name, errno);
-    written = std::string(kHeader) + "\n" + std::string(kGamePrefix) + gameName + "\n";
+    written = HeaderText(gameName, recorder.files);
   }
   written += text;
   if (std::fwrite(written.data(), 1, written.size(), recorder.file.get()) != written.size() ||
@@ -79,75 +65,16 @@ void WriteText(std::string_view text) {
 // Writes the waiting run of empty pumps, if any.
 void WriteRun() {
   if (recorder.run == 0) return;
-  std::string line(1, recorder.runKind);
-  if (recorder.run > 1) line += kRun + std::to_string(recorder.run);
+  Event run{recorder.runKind, {}, recorder.run};
   recorder.run = 0;
-  WriteText(line + "\n");
+  WriteText(EventLine(run));
 }
 
-void WriteEvent(char kind, std::string_view rest) {
+void WriteEvent(const Event& event) {
   if (recorder.name.empty()) return;
   recorder.polls = 0;
   WriteRun();
-  WriteText(std::string(1, kind) + std::string(rest) + "\n");
-}
-
-std::string HexBytes(const std::vector<std::uint8_t>& bytes) {
-  static constexpr char kDigits[] = "0123456789ABCDEF";
-  std::string text;
-  for (std::uint8_t b : bytes) {
-    text += ' ';
-    text += kDigits[b >> 4];
-    text += kDigits[b & 15];
-  }
-  return text;
-}
-
-[[noreturn]] void Refuse(std::size_t line, const std::string& why) {
-  throw FatalError("cannot play " + player.name + ": line " + std::to_string(line) + ": " + why);
-}
-
-// A whole number of the line, within the range; anything else refuses it.
-std::int64_t ReadCount(std::string_view text, std::int64_t least, std::size_t line) {
-  std::int64_t value = -1;
-  auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (error != std::errc() || end != text.data() + text.size() || value < least ||
-      value > std::numeric_limits<std::int32_t>::max()) {
-    Refuse(line, "not a count: " + Excerpt(text));
-  }
-  return value;
-}
-
-// Bytes written as " XX" each.
-std::vector<std::uint8_t> ReadBytes(std::string_view text, std::size_t line) {
-  std::vector<std::uint8_t> bytes;
-  for (std::size_t at = 0; at < text.size(); at += 3) {
-    unsigned value = 0;
-    const char* digits = text.data() + at + 1;
-    if (text.size() - at < 3 || text[at] != ' ' ||
-        std::from_chars(digits, digits + 2, value, 16).ptr != digits + 2) {
-      Refuse(line, "not key bytes: " + Excerpt(text));
-    }
-    bytes.push_back(static_cast<std::uint8_t>(value));
-  }
-  return bytes;
-}
-
-Event ReadEvent(std::string_view text, std::size_t line) {
-  Event event;
-  event.kind = text.empty() ? 0 : text[0];
-  std::string_view rest = text.substr(text.empty() ? 0 : 1);
-  bool pump = event.kind == kRefresh || event.kind == kPump;
-  if ((event.kind == kTicksTaken || event.kind == kQuitInPoll) && rest.starts_with(' ')) {
-    event.count = ReadCount(rest.substr(1), event.kind == kTicksTaken ? 0 : 1, line);
-  } else if (pump && rest.starts_with(kRun)) {
-    event.count = ReadCount(rest.substr(1), 1, line);
-  } else if (pump) {
-    event.bytes = ReadBytes(rest, line);
-  } else if (event.kind != kTicksDropped || !rest.empty()) {
-    Refuse(line, "not an event: " + Excerpt(text));
-  }
-  return event;
+  WriteText(EventLine(event));
 }
 
 std::string_view EventName(char kind) {
@@ -162,19 +89,20 @@ std::string_view EventName(char kind) {
 
 // The next event, which must be of the kind; past the last one the run ends
 // as the session did. An empty pump of a run is the run's line once more.
-Event Expect(char kind) {
+const Event& Expect(char kind) {
   if (player.run == 0) {
-    if (player.next == player.lines.size()) throw QuitRequested{};
-    std::size_t line = ++player.next;
-    player.event = ReadEvent(player.lines[line - 1], line);
+    if (!player.reader->NextEvent(player.event)) throw QuitRequested{};
+    player.line = player.reader->Line();
     bool runs = player.event.kind == kRefresh || player.event.kind == kPump;
     player.run = runs ? player.event.count : 1;
   }
   player.polls = 0;
   if (player.event.kind != kind) {
-    Refuse(player.next, "the run went another way: " + std::string(EventName(kind)) +
-                            " where the session has " + std::string(EventName(player.event.kind)) +
-                            " (was it recorded of this game, \"" + player.game + "\"?)");
+    player.reader->Refuse(player.line, "the run went another way: " +
+                                           std::string(EventName(kind)) + " where the session has " +
+                                           std::string(EventName(player.event.kind)) +
+                                           " (was it recorded of this game, \"" +
+                                           player.reader->Game() + "\"?)");
   }
   --player.run;
   return player.event;
@@ -183,13 +111,75 @@ Event Expect(char kind) {
 // A played session's last line may say at which poll after the event
 // before it the session ended.
 void PlayPoll() {
-  if (player.run != 0 || player.next == player.lines.size() ||
-      !player.lines[player.next].starts_with(kQuitInPoll)) {
-    return;
+  if (player.run != 0) return;
+  std::int64_t quitAt = player.reader->QuitComesNext();
+  if (quitAt != 0 && ++player.polls == quitAt) throw QuitRequested{};
+}
+
+// The size and hash of a regular file, or "none". The file is opened
+// without waiting, so that a pipe in its place cannot hold the start up.
+std::string MarkOf(const std::string& name) {
+  int fd = open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return "none";
+  struct stat info {};
+  std::string mark = "none";
+  if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
+    Fnv1a hash;
+    std::uint8_t chunk[65536];
+    ssize_t n = 0;
+    std::uint64_t size = 0;
+    while ((n = read(fd, chunk, sizeof chunk)) > 0) {
+      hash.Add(chunk, static_cast<std::size_t>(n));
+      size += static_cast<std::uint64_t>(n);
+    }
+    if (n == 0) mark = std::to_string(size) + " " + hash.Hex();
   }
-  ++player.polls;
-  if (ReadEvent(player.lines[player.next], player.next + 1).count == player.polls)
-    throw QuitRequested{};
+  close(fd);
+  return mark;
+}
+
+// The files whose marks differ between the session's header, read one at a
+// time, and the game now: the first kFilesNamed names and how many more.
+struct Differences {
+  std::vector<std::string> names;
+  std::size_t more = 0;
+  bool any = false;  // whether the header noted files at all
+  void Add(const std::string& name) {
+    if (names.size() < kFilesNamed) {
+      names.push_back(name);
+    } else {
+      ++more;
+    }
+  }
+};
+
+Differences Compare(const std::vector<FileMark>& now) {
+  std::map<std::string, std::pair<std::string, bool>> marks;  // mark, and whether noted then
+  for (const FileMark& file : now) marks[file.name] = {file.mark, false};
+  Differences differences;
+  for (FileMark then; player.reader->NextFile(then);) {
+    differences.any = true;
+    auto found = marks.find(then.name);
+    if (found == marks.end() || found->second.first != then.mark) differences.Add(then.name);
+    if (found != marks.end()) found->second.second = true;
+  }
+  for (const auto& [name, mark] : marks) {
+    if (!mark.second) differences.Add(name);
+  }
+  return differences;
+}
+
+// What a played session says of the game's files it was recorded on and
+// those there are now.
+std::string CompareFiles(const std::vector<FileMark>& now) {
+  Differences differences = Compare(now);
+  if (!differences.any || differences.names.empty()) return "";  // older sessions note none
+  std::string list;
+  for (const std::string& name : differences.names)
+    list += (list.empty() ? "" : ", ") + QuotedExcerpt(name);
+  if (differences.more != 0) list += " and " + std::to_string(differences.more) + " more";
+  return "the game's files are not those " + player.reader->Name() + " was recorded on: " + list +
+         " differ; the replay goes on and may go another way";
 }
 
 }  // namespace
@@ -216,26 +206,16 @@ void NotePump(PumpKind kind) {
     ++recorder.run;
     return;
   }
-  WriteEvent(letter, HexBytes(recorder.bytes));
+  WriteEvent({letter, recorder.bytes, 1});
   recorder.bytes.clear();
 }
 
 void StartPlaying(const std::string& file) {
   player = Player{};
-  player.text = ReadFileBytes(file, kSessionLimit);
-  player.lines =
-      SplitLines({reinterpret_cast<const char*>(player.text.data()), player.text.size()});
-  player.name = file;
-  if (player.lines.size() < 2 || player.lines[0] != kHeader ||
-      !player.lines[1].starts_with(kGamePrefix)) {
-    throw FatalError("cannot play " + file + ": not a session of this engine (\"" +
-                     std::string(kHeader) + "\" and a game's name first)");
-  }
-  player.game = player.lines[1].substr(kGamePrefix.size());
-  player.next = 2;
+  player.reader = std::make_unique<Reader>(file);
 }
 
-bool Playing() { return !player.name.empty(); }
+bool Playing() { return player.reader != nullptr; }
 
 void Poll(void (*look)()) {
   ++recorder.polls;
@@ -261,14 +241,29 @@ std::int32_t TakeTicks(std::atomic<std::int32_t>& count) {
   auto ticks = count.exchange(0);
   if (session::Playing())
     ticks = static_cast<std::int32_t>(session::Expect(session::kTicksTaken).count);
-  session::WriteEvent(session::kTicksTaken, " " + std::to_string(ticks));
+  session::WriteEvent({session::kTicksTaken, {}, ticks});
   return ticks;
 }
 
 void DropTicks(std::atomic<std::int32_t>& count) {
   count = 0;
   if (session::Playing()) session::Expect(session::kTicksDropped);
-  session::WriteEvent(session::kTicksDropped, "");
+  session::WriteEvent({session::kTicksDropped, {}, 1});
+}
+
+std::string NoteGameFiles(const std::function<std::vector<std::string>()>& list) {
+  if (recorder.name.empty() && !session::Playing()) return "";
+  std::vector<std::string> names = list();
+  std::sort(names.begin(), names.end());
+  names.erase(std::unique(names.begin(), names.end()), names.end());
+  std::vector<session::FileMark> files;
+  for (std::string& name : names) {
+    std::string mark = session::MarkOf(name);
+    files.push_back({std::move(name), std::move(mark)});
+  }
+  std::string report = session::Playing() ? session::CompareFiles(files) : "";
+  recorder.files = std::move(files);
+  return report;
 }
 
 void RecordSession(const std::string& file) {
@@ -279,9 +274,9 @@ void RecordSession(const std::string& file) {
 void EndSession() {
   if (recorder.name.empty()) return;
   session::WriteRun();
-  session::WriteText(recorder.quitInPoll ? std::string(1, session::kQuitInPoll) + " " +
-                                               std::to_string(recorder.polls) + "\n"
-                                         : "");
+  session::WriteText(recorder.quitInPoll
+                         ? session::EventLine({session::kQuitInPoll, {}, recorder.polls})
+                         : "");
   std::string name = recorder.name;
   bool closed = std::fclose(recorder.file.release()) == 0;
   int error = errno;

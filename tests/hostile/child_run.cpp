@@ -6,6 +6,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
+
 namespace {
 
 // Opens the file as the descriptor `fd` of the child; false on failure.
@@ -25,6 +27,11 @@ bool Redirect(int fd, const std::string& name, int flags) {
     limit.rlim_cur = limit.rlim_max = static_cast<rlim_t>(setup.memoryLimitMb) << 20;
     ready = setrlimit(RLIMIT_AS, &limit) == 0;
   }
+  if (ready && setup.cpuLimitSeconds > 0) {
+    rlimit limit{};
+    limit.rlim_cur = limit.rlim_max = static_cast<rlim_t>(setup.cpuLimitSeconds);
+    ready = setrlimit(RLIMIT_CPU, &limit) == 0;
+  }
   std::vector<char*> args;
   args.reserve(argv.size() + 1);
   for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
@@ -37,12 +44,14 @@ bool Redirect(int fd, const std::string& name, int flags) {
 
 ChildRun RunChild(const std::vector<std::string>& argv, const ChildSetup& setup) {
   ChildRun run;
+  auto start = std::chrono::steady_clock::now();
   pid_t pid = fork();
   if (pid == 0) StartChild(argv, setup);
   if (pid < 0) return run;
   int status = 0;
   rusage usage{};
   if (wait4(pid, &status, 0, &usage) != pid) return run;
+  run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   run.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
   run.peakMemoryMb = usage.ru_maxrss / 1024;  // given in KiB

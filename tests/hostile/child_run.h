@@ -28,6 +28,7 @@ struct ChildSetup {
   std::string input = "/dev/null";  // standard input
   std::string output;               // standard output; a file in the folder when empty
   long memoryLimitMb = 0;           // a limit on its address space; none when 0
+  long cpuLimitSeconds = 120;       // a limit on its processor time (SIGXCPU past it)
 };
 
 // How a child ended.
@@ -37,6 +38,7 @@ struct ChildRun {
   std::string output;     // standard output, when it went to the folder
   std::string errors;     // standard error
   long peakMemoryMb = 0;  // its largest resident size
+  double seconds = 0;     // from its start to its end
 };
 
 // Runs the program (argv[0], a path) with the arguments and waits for it.

@@ -18,6 +18,9 @@ namespace {
 // that every case must keep; the sanitizers need room of their own.
 constexpr long kMemoryLimitMb = 1024;
 constexpr long kMemoryBoundMb = kAddressSanitizer ? 1024 : 384;
+// The bound on a case's time: each ends within a few seconds even under the
+// sanitizers, where a fault meant minutes or hours.
+constexpr double kTimeBoundSeconds = 30;
 
 const std::string kData = std::string(BUILD_ROOT) + "/game/data";
 
@@ -70,6 +73,7 @@ void CheckCase(const Case& c) {
     EXPECT_EQ(run.output, "");  // no result of a failed run
   }
   EXPECT_LT(run.peakMemoryMb, kMemoryBoundMb);
+  EXPECT_LT(run.seconds, kTimeBoundSeconds);
 }
 
 const std::string kHugeWord(8u << 20, '7');  // within every limit, far too long to quote
@@ -82,6 +86,10 @@ const std::string kHugePng(
     45);
 
 std::string Lines(std::size_t count) { return std::string(count, '\n'); }
+
+const std::string kReplayUsage =
+    "usage: engine-replay [--keys FILE | --play SESSION] [--record SESSION] [--until MS]"
+    " [--snap MS=FILE.png ...] [--hash] [--sound-log FILE] [GAME-FOLDER]";
 
 TEST(HostileInput, NumbersBeyondADoubleAndHugeValuesAreOneShortLine) {
   const std::vector<Case> cases = {
@@ -117,9 +125,8 @@ TEST(HostileInput, NumbersBeyondADoubleAndHugeValuesAreOneShortLine) {
        {"engine-replay", "--keys", "k.txt"},
        {{"k.txt", kHugeWord + " down 1\n"}},
        2,
-       "engine-replay: not a time in milliseconds: " + kQuoted + "\n" +
-           "usage: engine-replay [--keys FILE | --play SESSION] [--record SESSION] [--until MS]"
-           " [--snap MS=FILE.png ...] [--hash] [--sound-log FILE] [GAME-FOLDER]"},
+       "engine-replay: k.txt:1: " + kQuoted + " ms is more than 100 years (3155760000000 ms)\n" +
+           kReplayUsage},
   };
   for (const Case& c : cases) CheckCase(c);
 }
@@ -296,6 +303,77 @@ TEST(HostileOutput, PngWritersReportTheFullDevice) {
        "",
        "/dev/null",
        true},
+  };
+  for (const Case& c : cases) CheckCase(c);
+}
+
+// Recorded sessions and replay times from someone else: counts and times
+// beyond what a recording or a run can hold, lines that never end, and
+// control bytes, each refused at once with its line or option.
+TEST(HostileInput, SessionsAndTimesBeyondWhatARunHoldsAreRefusedAtOnce) {
+  const std::string header = "engine-session 1\ngame brook\n";
+  std::string manyFiles = header;
+  for (int i = 0; i < 4000000; ++i) manyFiles += "file none F" + std::to_string(i % 10) + "\n";
+  const std::vector<Case> cases = {
+      // 155 s of ticks, without a look at SIGTERM, until refused.
+      {"session_ticks",
+       {"engine-replay", "--play", "s"},
+       {{"s", header + "T 2147483647\n"}},
+       1,
+       "engine-replay: cannot play s: line 3: 2147483647 ticks: the session until here can "
+       "have taken 360000 more at most",
+       "",
+       "/dev/null",
+       true},
+      {"session_many_files",
+       {"engine-replay", "--play", "s"},
+       {{"s", manyFiles + "T 2147483647\n"}},
+       1,
+       "engine-replay: cannot play s: line 4000003: 2147483647 ticks: the session until here "
+       "can have taken 360000 more at most",
+       "",
+       "/dev/null",
+       true},
+      {"session_line_never_ends",
+       {"engine-replay", "--play", "s"},
+       {{"s", header + "T 0\nR" + std::string(200u << 20, ' ')}},
+       1,
+       "engine-replay: cannot play s: line 4: longer than 1048576 bytes",
+       "",
+       "/dev/null",
+       true},
+      {"session_binary",
+       {"engine-replay", "--play", "s"},
+       {{"s", header + "T 0\n\x1b]0;owned\x07\x9b\n"}},
+       1,
+       "engine-replay: cannot play s: line 4: not an event: \"\\1b]0;owned\\07\\9b\"",
+       "",
+       "/dev/null",
+       true},
+      {"until_near_64_bits",
+       {"engine-replay", "--until", "9223372036854775"},
+       {},
+       2,
+       "engine-replay: --until: 9223372036854775 ms is more than 100 years (3155760000000 ms)\n" +
+           kReplayUsage},
+      {"snap_past_64_bits",
+       {"engine-replay", "--snap", "92233720368547758070=a.png"},
+       {},
+       2,
+       "engine-replay: --snap: 92233720368547758070 ms is more than 100 years (3155760000000 "
+       "ms)\n" +
+           kReplayUsage},
+      {"keys_near_64_bits",
+       {"engine-replay", "--keys", "k.txt"},
+       {{"k.txt", "100 down 77\n18446744073709 down 1\n"}},
+       2,
+       "engine-replay: k.txt:2: 18446744073709 ms is more than 100 years (3155760000000 ms)\n" +
+           kReplayUsage},
+      {"keys_binary_time",
+       {"engine-replay", "--keys", "k.txt"},
+       {{"k.txt", "\x1b[31m down 1\n"}},
+       2,
+       "engine-replay: k.txt:1: not a time in milliseconds: \"\\1b[31m\"\n" + kReplayUsage},
   };
   for (const Case& c : cases) CheckCase(c);
 }

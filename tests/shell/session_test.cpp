@@ -93,20 +93,32 @@ INSTANTIATE_TEST_SUITE_P(
         BadSession{"NoHeader", "T 0\nR\n", "cannot play s: not a session of this engine"},
         BadSession{"OtherVersion", "engine-session 2\ngame brook\n",
                    "cannot play s: not a session"},
-        BadSession{"UnknownEvent", kStart + "Q\n", "cannot play s: line 4: not an event: Q"},
+        BadSession{"UnknownEvent", kStart + "Q\n", "cannot play s: line 4: not an event: \"Q\""},
         BadSession{"TicksWithoutNumber", kStart + "R\nT many\n",
-                   "cannot play s: line 5: not a count: many"},
-        BadSession{"NegativeTicks", kStart + "R\nT -1\n", "line 5: not a count: -1"},
-        BadSession{"EmptyRun", kStart + "R*0\n", "line 4: not a count: 0"},
-        BadSession{"HalfAByte", kStart + "R 4\n", "line 4: not key bytes:  4"},
-        BadSession{"NotHex", kStart + "R 4G\n", "line 4: not key bytes:  4G"},
+                   "cannot play s: line 5: not a count: \"many\""},
+        BadSession{"NegativeTicks", kStart + "R\nT -1\n", "line 5: not a count: \"-1\""},
+        BadSession{"EmptyRun", kStart + "R*0\n", "line 4: not a count: \"0\""},
+        BadSession{"HalfAByte", kStart + "R 4\n", "line 4: not key bytes: \" 4\""},
+        BadSession{"NotHex", kStart + "R 4G\n", "line 4: not key bytes: \" 4G\""},
         // The engine takes the ticks before it waits for the first refresh.
         BadSession{
             "AnotherWay", std::string(kHeader) + "R\n",
             "cannot play s: line 3: the run went another way: a taking of ticks where the session "
             "has a refresh (was it recorded of this game, \"brook\"?)"},
         BadSession{"AnotherWayInARun", kStart + "R*3\nT 1\nR\nR\n",
-                   "line 4: the run went another way"}),
+                   "line 4: the run went another way"},
+        // Control bytes are shown, not sent to the terminal.
+        BadSession{"BinaryBytes", kStart + "\x1b[2J\x07\xff\n",
+                   "line 4: not an event: \"\\1b[2J\\07\\ff\""},
+        BadSession{"BinaryCount", kStart + "T 1\x1b\n", "line 4: not a count: \"1\\1b\""},
+        // More ticks than a session that has not begun can have counted.
+        BadSession{"TicksBeyondTheSession", std::string(kHeader) + "T 2147483647\n",
+                   "cannot play s: line 3: 2147483647 ticks: the session until here can have "
+                   "taken 360000 more at most"},
+        BadSession{"LineTooLong", kStart + "R" + std::string(1u << 20, ' ') + "\n",
+                   "line 4: longer than 1048576 bytes"},
+        BadSession{"DamagedFileLine", std::string(kHeader) + "file 12\nT 0\n",
+                   "line 3: not a file of the game: \"file 12\""}),
     [](const testing::TestParamInfo<BadSession>& info) { return info.param.what; });
 
 // A session ends the replay where it ends, as the window's close did.
