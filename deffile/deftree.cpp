@@ -168,3 +168,9 @@ void ReleaseDefList(DefList& list) {
   }
   InitDefList(list);
 }
+
+const DefLine* BlockOf(const DefLine& line) {
+  const DefLine* up = line.parent;
+  while (up && up->lineClass != BlockOpen) up = up->parent;
+  return up;
+}

@@ -178,3 +178,20 @@ void VisitDefLines(const DefList& list, Visit visit) {
     line = line->next;
   }
 }
+
+// Visits each line of a loaded tree in file order as
+// visit(line, number, depth), numbered from 1 as the file's lines are: a
+// build slot is no line of the file, so what a walk builds there is passed
+// over.
+template <typename Visit>
+void VisitFileLines(const DefTree& tree, Visit visit) {
+  std::size_t number = 0;
+  VisitDefLines(tree, [&](const DefLine& line, std::size_t depth) {
+    visit(line, ++number, depth);
+    return line.lineClass != BuildLine;
+  });
+}
+
+// The block whose body holds the line, through any "#if" or "#while"
+// around it; none at the top level.
+const DefLine* BlockOf(const DefLine& line);

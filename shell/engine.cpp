@@ -7,12 +7,14 @@
 #include <filesystem>
 #include <new>
 #include <string>
+#include <vector>
 
 #include "common/fatal.h"
 #include "input/keyboard.h"
 #include "input/timer.h"
 #include "platform/platform.h"
 #include "script/script.h"
+#include "shell/gamefiles.h"
 #include "shell/message.h"
 #include "shell/player.h"
 #include "shell/savegame.h"
@@ -149,8 +151,22 @@ void PlaceMessageWindow(FramedWindow& window) {
   window.h = 32;
 }
 
+void Report(const char* program, const std::string& text) {
+  std::fprintf(stderr, "%s: %s\n", program, text.c_str());
+}
+
+// The files a recorded or played session notes: the game's, and its saves
+// as they are before the game can write one.
+std::vector<std::string> SessionFiles() {
+  std::vector<std::string> files = ListGameFiles(".");
+  for (int slot = 0; slot < kSaveSlots; ++slot) files.push_back(SlotFileName(slot));
+  return files;
+}
+
 void StartUp(MachineState& machine, Game& game) {
   InitModules();
+  if (std::string note = platform::NoteGameFiles(SessionFiles); !note.empty())
+    Report(game.Program, note);
   SetGraphicsMode();
   machine.display = true;
   Loading(kFontFile, [] { LoadFont(kFontFile); });
@@ -182,10 +198,6 @@ void ShutDown(MachineState& machine) {
   }
   platform::EndSession();
   Restore(machine);
-}
-
-void Report(const char* program, const std::string& text) {
-  std::fprintf(stderr, "%s: %s\n", program, text.c_str());
 }
 
 }  // namespace

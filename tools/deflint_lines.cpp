@@ -1,4 +1,4 @@
-// deflint's findings, line numbers and blocks.
+// deflint's findings and line numbers.
 #include "tools/deflint_lines.h"
 
 #include <algorithm>
@@ -13,12 +13,6 @@ void PrintFaults(const std::string& file, const std::vector<LintFault>& faults) 
   for (const LintFault& fault : faults) {
     std::printf("%s:%zu: %s\n", file.c_str(), fault.number, fault.message.c_str());
   }
-}
-
-const DefLine* BlockOf(const DefLine& line) {
-  const DefLine* up = line.parent;
-  while (up && up->lineClass != BlockOpen) up = up->parent;
-  return up;
 }
 
 LineNumbers::LineNumbers(const DefTree& tree) {

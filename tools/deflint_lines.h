@@ -1,5 +1,5 @@
 // deflint's findings: a fault at a line of a file, their order and how
-// they are printed, and the line numbers and blocks of a loaded tree.
+// they are printed, and the line numbers of a loaded tree.
 #pragma once
 
 #include <cstddef>
@@ -21,22 +21,6 @@ void SortFaults(std::vector<LintFault>& faults);
 // Prints each fault as one line "FILE:LINE: what is wrong".
 void PrintFaults(const std::string& file, const std::vector<LintFault>& faults);
 
-// Visits each line of a loaded tree in file order as
-// visit(line, number, depth), numbered from 1 as deflint counts lines: a
-// build slot is no line of the file, so what a walk builds there is passed
-// over.
-template <typename Visit>
-void VisitFileLines(const DefTree& tree, Visit visit) {
-  std::size_t number = 0;
-  VisitDefLines(tree, [&](const DefLine& line, std::size_t depth) {
-    visit(line, ++number, depth);
-    return line.lineClass != BuildLine;
-  });
-}
-
-// The block whose body holds the line, through any "#if" or "#while"
-// around it; none at the top level.
-const DefLine* BlockOf(const DefLine& line);
 
 // The line number of each line of a loaded tree, as VisitFileLines counts
 // them; what a walk builds in a build slot has the number of its "_build"

@@ -178,8 +178,8 @@ std::string CompareFiles(const std::vector<FileMark>& now) {
   for (const std::string& name : differences.names)
     list += (list.empty() ? "" : ", ") + QuotedExcerpt(name);
   if (differences.more != 0) list += " and " + std::to_string(differences.more) + " more";
-  return "the game's files are not those " + player.reader->Name() + " was recorded on: " + list +
-         " differ; the replay goes on and may go another way";
+  return player.reader->Name() + " was recorded on other game files: " + list +
+         " differ now; the replay goes on and may go another way";
 }
 
 }  // namespace

@@ -329,6 +329,9 @@ TEST(HostileInput, SessionsAndTimesBeyondWhatARunHoldsAreRefusedAtOnce) {
        {"engine-replay", "--play", "s"},
        {{"s", manyFiles + "T 2147483647\n"}},
        1,
+       "engine-replay: s was recorded on other game files: \"F0\", \"F1\", \"F2\", \"F3\", "
+       "\"F4\", \"F5\", \"F6\", \"F7\", \"F8\", \"F9\" and 4000026 more differ now; the replay "
+       "goes on and may go another way\n"
        "engine-replay: cannot play s: line 4000003: 2147483647 ticks: the session until here "
        "can have taken 360000 more at most",
        "",
