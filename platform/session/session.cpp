@@ -221,11 +221,11 @@ void Poll(void (*look)()) {
   ++recorder.polls;
   try {
     look();
+    if (Playing()) PlayPoll();
   } catch (const QuitRequested&) {
     recorder.quitInPoll = true;
     throw;
   }
-  if (Playing()) PlayPoll();
 }
 
 std::vector<std::uint8_t> PlayPump(PumpKind kind) { return Expect(static_cast<char>(kind)).bytes; }
