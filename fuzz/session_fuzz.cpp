@@ -59,8 +59,8 @@ fs::path Scratch() {
 }
 
 void WriteBytes(const fs::path& file, const std::uint8_t* data, std::size_t size) {
-  std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(data),
-                                              static_cast<std::streamsize>(size));
+  std::ofstream(file, std::ios::binary)
+      .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
 }
 
 struct Session {

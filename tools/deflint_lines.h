@@ -21,7 +21,6 @@ void SortFaults(std::vector<LintFault>& faults);
 // Prints each fault as one line "FILE:LINE: what is wrong".
 void PrintFaults(const std::string& file, const std::vector<LintFault>& faults);
 
-
 // The line number of each line of a loaded tree, as VisitFileLines counts
 // them; what a walk builds in a build slot has the number of its "_build"
 // line.

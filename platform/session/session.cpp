@@ -98,11 +98,10 @@ const Event& Expect(char kind) {
   }
   player.polls = 0;
   if (player.event.kind != kind) {
-    player.reader->Refuse(player.line, "the run went another way: " +
-                                           std::string(EventName(kind)) + " where the session has " +
-                                           std::string(EventName(player.event.kind)) +
-                                           " (was it recorded of this game, \"" +
-                                           player.reader->Game() + "\"?)");
+    player.reader->Refuse(
+        player.line, "the run went another way: " + std::string(EventName(kind)) +
+                         " where the session has " + std::string(EventName(player.event.kind)) +
+                         " (was it recorded of this game, \"" + player.reader->Game() + "\"?)");
   }
   --player.run;
   return player.event;
@@ -274,9 +273,8 @@ void RecordSession(const std::string& file) {
 void EndSession() {
   if (recorder.name.empty()) return;
   session::WriteRun();
-  session::WriteText(recorder.quitInPoll
-                         ? session::EventLine({session::kQuitInPoll, {}, recorder.polls})
-                         : "");
+  session::WriteText(
+      recorder.quitInPoll ? session::EventLine({session::kQuitInPoll, {}, recorder.polls}) : "");
   std::string name = recorder.name;
   bool closed = std::fclose(recorder.file.release()) == 0;
   int error = errno;

@@ -53,8 +53,8 @@ std::string_view EventName(char kind) {
 }  // namespace
 
 std::string HeaderText(std::string_view game, const std::vector<FileMark>& files) {
-  std::string text = std::string(kHeader) + "\n" + std::string(kGamePrefix) + std::string(game) +
-                     "\n";
+  std::string text =
+      std::string(kHeader) + "\n" + std::string(kGamePrefix) + std::string(game) + "\n";
   for (const FileMark& file : files)
     text += std::string(kFilePrefix) + file.mark + " " + file.name + "\n";
   return text;

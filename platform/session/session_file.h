@@ -114,9 +114,9 @@ class Reader {
   File file_;
   std::string game_;
   std::string line_;
-  bool held_ = false;       // line_ holds a line not yet taken
-  bool ended_ = false;      // the file has no more lines
-  std::size_t number_ = 0;  // lines read
+  bool held_ = false;                                   // line_ holds a line not yet taken
+  bool ended_ = false;                                  // the file has no more lines
+  std::size_t number_ = 0;                              // lines read
   std::int64_t refreshes_ = 0, pumps_ = 0, ticks_ = 0;  // what the events so far took
 };
 

@@ -46,8 +46,8 @@ class SessionFile : public testing::Test {
 
 TEST_F(SessionFile, EventsAndFilesReadBackAsWritten) {
   const std::vector<Event> events = {
-      {'T', {}, 0},      {'R', {}, 1}, {'R', {0x48, 0xC8}, 1}, {'P', {}, 70}, {'T', {}, 3},
-      {'Z', {}, 1},      {'P', {0xE0, 0x1D}, 1}, {'R', {}, 2147483647}, {'Q', {}, 12}};
+      {'T', {}, 0}, {'R', {}, 1},           {'R', {0x48, 0xC8}, 1}, {'P', {}, 70}, {'T', {}, 3},
+      {'Z', {}, 1}, {'P', {0xE0, 0x1D}, 1}, {'R', {}, 2147483647},  {'Q', {}, 12}};
   const std::vector<FileMark> files = {{"MAP1.DEF", "812 00ff00ff00ff00ff"},
                                        {"SAVE0.SAV", "none"},
                                        {"a name with blanks.PCX", "0 cbf29ce484222325"}};

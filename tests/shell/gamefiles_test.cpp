@@ -50,10 +50,10 @@ TEST(GameFiles, EveryNamedFileIsListedOnceInTheOrderMet) {
   dir.Write("SKIN.SKN", "#image \"FRAME.PCX\"\n");
   dir.Write("HOUSE.DEF", "#map\n#end\n");
   ASSERT_EQ(mkfifo((dir / "CAVE.DEF").c_str(), 0644), 0);  // would hold up a read
-  const Names expected = {"MAP1.DEF",  "WHAT.TLK",  "FONT.BIN",   "SKIN.SKN",  "TOWN.PCX",
-                          "TOWN.ATR",  "PEOPLE.PCX", "NIGHT.MAP", "GUARD.TLK", "HOUSE.DEF",
-                          "TILES1.PCX", "TOWN.OGG",  "BELL.WAV",  "CAVE.DEF",  "FRAME.PCX",
-                          "HOUSE.MAP", "TILES1.ATR"};
+  const Names expected = {"MAP1.DEF",   "WHAT.TLK",   "FONT.BIN",  "SKIN.SKN",  "TOWN.PCX",
+                          "TOWN.ATR",   "PEOPLE.PCX", "NIGHT.MAP", "GUARD.TLK", "HOUSE.DEF",
+                          "TILES1.PCX", "TOWN.OGG",   "BELL.WAV",  "CAVE.DEF",  "FRAME.PCX",
+                          "HOUSE.MAP",  "TILES1.ATR"};
   EXPECT_EQ(ListGameFiles(dir.path()), expected);
 }
 
