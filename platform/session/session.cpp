@@ -16,6 +16,7 @@
 #include "common/hash.h"
 #include "platform/platform.h"
 #include "platform/session/session_file.h"
+#include "platform/signal/stop_signal.h"
 
 namespace platform::session {
 namespace {
@@ -128,6 +129,7 @@ std::string MarkOf(const std::string& name) {
     ssize_t n = 0;
     std::uint64_t size = 0;
     while ((n = read(fd, chunk, sizeof chunk)) > 0) {
+      ThrowIfStopSignalled();  // a file of gigabytes takes seconds
       hash.Add(chunk, static_cast<std::size_t>(n));
       size += static_cast<std::uint64_t>(n);
     }

@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "common/fatal.h"
+#include "platform/signal/stop_signal.h"
 
 namespace platform::session {
 namespace {
@@ -15,6 +16,9 @@ constexpr std::string_view kGamePrefix = "game ";
 constexpr std::string_view kFilePrefix = "file ";
 constexpr std::string_view kNoFile = "none";
 constexpr char kRun = '*';
+// Files of the header read between two looks for a request to quit: a
+// header of millions of them takes seconds.
+constexpr std::size_t kLinesPerStopLook = 4096;
 constexpr std::int64_t kMsPerTick = 10;  // the engine's timer counts 100 ticks a second
 
 std::string HexBytes(const std::vector<std::uint8_t>& bytes) {
@@ -117,6 +121,7 @@ bool Reader::HaveLine() {
 bool Reader::NextFile(FileMark& file) {
   if (!HaveLine() || !line_.starts_with(kFilePrefix)) return false;
   held_ = false;
+  if (number_ % kLinesPerStopLook == 0) ThrowIfStopSignalled();
   std::string_view rest = std::string_view(line_).substr(kFilePrefix.size());
   std::size_t marks = rest.starts_with(kNoFile) ? 1 : 2;  // "none", or a size and a hash
   std::size_t end = 0;

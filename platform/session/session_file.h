@@ -84,7 +84,8 @@ class Reader {
   const std::string& Game() const { return game_; }
   const std::string& Name() const { return name_; }
 
-  // The next of the header's files, or false when there are no more.
+  // The next of the header's files, or false when there are no more. Now
+  // and then it throws QuitRequested when a stop signal has come.
   bool NextFile(FileMark& file);
   // The next event, or false at the end of the file (the header's files
   // not yet read are passed over).

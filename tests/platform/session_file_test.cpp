@@ -5,10 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <string>
 #include <vector>
 
 #include "common/fatal.h"
+#include "platform/platform.h"
 #include "tests/temp_folder.h"
 
 namespace {
@@ -121,6 +123,20 @@ TEST_F(SessionFile, ANextQuitIsSeenWithoutBeingTaken) {
   ASSERT_TRUE(reader.NextEvent(event));
   EXPECT_EQ(event, (Event{'Q', {}, 7}));
   EXPECT_FALSE(reader.NextEvent(event));
+}
+
+// A header of millions of files takes seconds to read: a stop signal ends
+// the reading within a few thousand of them.
+TEST_F(SessionFile, AStopSignalEndsAHeaderOfManyFiles) {
+  std::vector<FileMark> files(20000, FileMark{"F", "none"});
+  Reader reader(Write(HeaderText("g", files) + "T 0\n"));
+  platform::CatchStopSignals();
+  std::raise(SIGTERM);
+  std::size_t read = 0;
+  FileMark file;
+  EXPECT_THROW(while (reader.NextFile(file))++ read, platform::QuitRequested);
+  EXPECT_LT(read, 5000u);
+  std::signal(SIGTERM, SIG_DFL);
 }
 
 }  // namespace
