@@ -134,7 +134,10 @@ TEST_F(SessionFile, AStopSignalEndsAHeaderOfManyFiles) {
   std::raise(SIGTERM);
   std::size_t read = 0;
   FileMark file;
-  EXPECT_THROW(while (reader.NextFile(file))++ read, platform::QuitRequested);
+  auto readAll = [&] {
+    while (reader.NextFile(file)) ++read;
+  };
+  EXPECT_THROW(readAll(), platform::QuitRequested);
   EXPECT_LT(read, 5000u);
   std::signal(SIGTERM, SIG_DFL);
 }
