@@ -1,10 +1,6 @@
 // Sessions written while the engine runs and read back event by event.
 #include "platform/session/session.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <map>
@@ -13,10 +9,8 @@
 
 #include "common/fatal.h"
 #include "common/fileio.h"
-#include "common/hash.h"
 #include "platform/platform.h"
 #include "platform/session/session_file.h"
-#include "platform/signal/stop_signal.h"
 
 namespace platform::session {
 namespace {
@@ -114,29 +108,6 @@ void PlayPoll() {
   if (player.run != 0) return;
   std::int64_t quitAt = player.reader->QuitComesNext();
   if (quitAt != 0 && ++player.polls == quitAt) throw QuitRequested{};
-}
-
-// The size and hash of a regular file, or "none". The file is opened
-// without waiting, so that a pipe in its place cannot hold the start up.
-std::string MarkOf(const std::string& name) {
-  int fd = open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return "none";
-  struct stat info {};
-  std::string mark = "none";
-  if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
-    Fnv1a hash;
-    std::uint8_t chunk[65536];
-    ssize_t n = 0;
-    std::uint64_t size = 0;
-    while ((n = read(fd, chunk, sizeof chunk)) > 0) {
-      ThrowIfStopSignalled();  // a file of gigabytes takes seconds
-      hash.Add(chunk, static_cast<std::size_t>(n));
-      size += static_cast<std::uint64_t>(n);
-    }
-    if (n == 0) mark = std::to_string(size) + " " + hash.Hex();
-  }
-  close(fd);
-  return mark;
 }
 
 // The files whose marks differ between the session's header, read one at a
@@ -258,10 +229,8 @@ std::string NoteGameFiles(const std::function<std::vector<std::string>()>& list)
   std::sort(names.begin(), names.end());
   names.erase(std::unique(names.begin(), names.end()), names.end());
   std::vector<session::FileMark> files;
-  for (std::string& name : names) {
-    std::string mark = session::MarkOf(name);
-    files.push_back({std::move(name), std::move(mark)});
-  }
+  files.reserve(names.size());
+  for (const std::string& name : names) files.push_back(session::MarkFile(name));
   std::string report = session::Playing() ? session::CompareFiles(files) : "";
   recorder.files = std::move(files);
   return report;

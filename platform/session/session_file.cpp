@@ -1,11 +1,16 @@
 // Writing the lines of a session file and reading them back one at a time.
 #include "platform/session/session_file.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <charconv>
 #include <limits>
 
 #include "common/fatal.h"
+#include "common/hash.h"
 #include "platform/signal/stop_signal.h"
 
 namespace platform::session {
@@ -54,7 +59,33 @@ std::string_view EventName(char kind) {
   }
 }
 
+// Closes a descriptor when it goes.
+struct Descriptor {
+  int fd;
+  ~Descriptor() {
+    if (fd >= 0) close(fd);
+  }
+};
+
 }  // namespace
+
+FileMark MarkFile(const std::string& name) {
+  FileMark file{name, std::string(kNoFile)};
+  Descriptor opened{open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)};
+  struct stat info {};
+  if (opened.fd < 0 || fstat(opened.fd, &info) != 0 || !S_ISREG(info.st_mode)) return file;
+  Fnv1a hash;
+  std::uint8_t chunk[65536];
+  std::uint64_t size = 0;
+  ssize_t n = 0;
+  while ((n = read(opened.fd, chunk, sizeof chunk)) > 0) {
+    ThrowIfStopSignalled();  // a file of gigabytes takes seconds
+    hash.Add(chunk, static_cast<std::size_t>(n));
+    size += static_cast<std::uint64_t>(n);
+  }
+  if (n == 0) file.mark = std::to_string(size) + " " + hash.Hex();
+  return file;
+}
 
 std::string HeaderText(std::string_view game, const std::vector<FileMark>& files) {
   std::string text =

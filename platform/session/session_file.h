@@ -68,6 +68,11 @@ struct FileMark {
   bool operator==(const FileMark&) const = default;
 };
 
+// The file's mark as it is now. The file is opened without waiting, so
+// that a pipe in its place cannot hold anything up; reading a large one
+// answers a stop signal (QuitRequested).
+FileMark MarkFile(const std::string& name);
+
 // The header's lines, the game's name and its files.
 std::string HeaderText(std::string_view game, const std::vector<FileMark>& files);
 // The line of an event, its end included.
