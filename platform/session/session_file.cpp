@@ -154,7 +154,8 @@ bool Reader::NextFile(FileMark& file) {
   held_ = false;
   if (number_ % kLinesPerStopLook == 0) ThrowIfStopSignalled();
   std::string_view rest = std::string_view(line_).substr(kFilePrefix.size());
-  std::size_t marks = rest.starts_with(kNoFile) ? 1 : 2;  // "none", or a size and a hash
+  bool none = rest.starts_with(kNoFile) && rest.substr(kNoFile.size()).starts_with(' ');
+  std::size_t marks = none ? 1 : 2;  // "none", or a size and a hash
   std::size_t end = 0;
   for (std::size_t i = 0; i < marks && end != std::string_view::npos; ++i)
     end = rest.find(' ', end + (i > 0));
