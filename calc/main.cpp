@@ -96,22 +96,21 @@ class LineReader {
   std::size_t size_ = 0;
 };
 
-// The one output of the program, which the scanner's fatal stop writes out
-// before its own line.
-LineWriter& Output() {
-  static LineWriter output;
-  return output;
-}
-
-void WriteAnswersBeforeStop() { Output().Flush(); }
-
 }  // namespace
 
+// A line that stops the scanner ends the program: the answers before it
+// are written out first. The blocks are static, too large for the stack of
+// every build.
 int main() {
-  SetScriptStopHook(WriteAnswersBeforeStop);
-  static LineReader input(Output());
+  static LineWriter output;
+  static LineReader input(output);
   Str255 line;
-  for (input.Next(line); !line.empty(); input.Next(line)) Output().Write(EvaluateText(line));
-  Output().Flush();
+  try {
+    for (input.Next(line); !line.empty(); input.Next(line)) output.Write(EvaluateText(line));
+  } catch (const ScriptStop& stop) {
+    output.Flush();
+    return EndOnScriptStop(stop);
+  }
+  output.Flush();
   return 0;
 }

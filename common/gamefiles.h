@@ -1,14 +1,24 @@
 // Facts of the game's data files that the engine and its tools must agree
 // on: the sides of tiles and glyphs, the grid that tile and sprite sheets
-// are cut along, the two depths of palette colours, and the limits of a map.
+// are cut along, the two depths of palette colours, the limits of a map,
+// and the script functions that name other files of the game.
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 // The files the engine opens by name in the game's folder.
 constexpr const char* kFirstMapFile = "MAP1.DEF";   // the map the game starts on
 constexpr const char* kSpaceTalkFile = "WHAT.TLK";  // the conversation of Space
 constexpr const char* kFontFile = "FONT.BIN";       // the font
+constexpr const char* kSkinFileName = "SKIN.SKN";   // the windows' skin, read when it exists
+
+// The script functions whose first argument is a file of the game, which
+// deflint follows to the file: the map's definition file that GoToMap
+// takes the player to, and the sound files of PlaySound and PlayMusic.
+inline constexpr std::string_view kGoToMapName = "GoToMap";
+inline constexpr std::string_view kPlaySoundName = "PlaySound";
+inline constexpr std::string_view kPlayMusicName = "PlayMusic";
 
 constexpr int kTileSize = 16;  // tiles, map cells and sprites are 16 by 16 pixels
 constexpr int kGlyphSide = 8;  // font glyphs are 8 by 8 pixels, one byte a row

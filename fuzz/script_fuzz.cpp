@@ -4,9 +4,8 @@
 // that scans and parses every statement each time, three times over (so
 // that the first engine runs each line from its cache: a line is kept the
 // second time it comes), and the two must agree in every result and in
-// their variables. A token that would outgrow the scanner normally ends
-// the process; here the stop hook throws instead, and the input ends there
-// on both engines alike.
+// their variables. A token that would outgrow the scanner stops the
+// statement; the input ends there on both engines alike.
 #include <bit>
 #include <cstddef>
 #include <cstdint>
@@ -18,10 +17,6 @@
 namespace {
 
 constexpr int kPasses = 3;
-
-struct ScannerStopped {};
-
-void ThrowInsteadOfExiting() { throw ScannerStopped{}; }
 
 // Adds one to the variable passed to it: a call with an effect, so that
 // both engines must call as often and in the same order.
@@ -54,7 +49,7 @@ bool Evaluate(ScriptEngine& engine, std::string_view line, Str255& text) {
   try {
     text = engine.EvaluateText(line);
     return true;
-  } catch (const ScannerStopped&) {
+  } catch (const ScriptStop&) {
     return false;
   }
 }
@@ -80,7 +75,6 @@ bool RunLines(ScriptEngine& cached, ScriptEngine& uncached, std::string_view res
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  SetScriptStopHook(ThrowInsteadOfExiting);
   ScriptEngine cached, uncached(0);
   cached.RegisterFunction("Bump", Bump);
   uncached.RegisterFunction("Bump", Bump);

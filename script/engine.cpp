@@ -18,19 +18,14 @@ ScriptEngine::ScriptEngine(std::size_t cachedStatements)
 
 // The statement's tokens are scanned to the end of its text, which leaves
 // the scanner empty. What reaches a cache has been scanned whole: a token
-// that stops the scanner ends the program (or, in tests, throws out of the
-// scan) before.
+// that stops the scanner throws out of the scan before, and the scanner
+// is then empty too.
 ProgramView ScriptEngine::ProgramOf(const Str255& text) {
   std::size_t hash = StatementCache::HashOf(text.view());
   ProgramView program;
   if (texts_.Find(text.view(), hash, program)) return program;
   scanner_.PushStatement(text);
-  try {
-    tokens_.Scan(scanner_);
-  } catch (...) {  // a stop hook that throws: the next statement starts afresh
-    scanner_.Reset();
-    throw;
-  }
+  tokens_.Scan(scanner_);
   statement_.Fill(ShapeOf(tokens_), tokens_);
   if (!texts_.Admit(hash)) return statement_.View();
   return texts_.Add(text.view(), hash, statement_.View());

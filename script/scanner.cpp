@@ -1,27 +1,15 @@
 // The script scanner: a hand-written automaton over the fifteen token
 // rules, longest match first and the lower rule number on a tie, and the
-// fatal stop when a token or the input stack outgrows its limit.
+// stop when a token or the input stack outgrows its limit.
 #include "script/scanner.h"
 
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 
 #include "script/numtext.h"
 #include "script/script.h"
 
 namespace {
-
-void (*stopHook)() = nullptr;
-
-// Ends the program with "LexLib: <reason>" on standard output and status 1,
-// after the installed hook has put the machine back.
-[[noreturn]] void Stop(const char* reason) {
-  if (stopHook != nullptr) stopHook();
-  std::printf("LexLib: %s\n", reason);
-  std::fflush(stdout);
-  std::exit(1);
-}
 
 // Where the automaton stands after the bytes read so far of one token. The
 // comment gives the rule that matches the text read so far, if any.
@@ -219,9 +207,18 @@ ScriptText Unquote(std::string_view literal) {
 
 }  // namespace
 
-void SetScriptStopHook(void (*hook)()) { stopHook = hook; }
+int EndOnScriptStop(const ScriptStop& stop) {
+  std::printf("LexLib: %s\n", stop.reason);
+  std::fflush(stdout);
+  return 1;
+}
 
 void ScriptScanner::Reset() { top_ = kInputBufferSize; }
+
+void ScriptScanner::Stop(const char* reason) {
+  Reset();
+  throw ScriptStop{reason};
+}
 
 void ScriptScanner::PushStatement(const Str255& text) {
   bool newline = text.size() < Str255::kCapacity;

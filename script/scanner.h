@@ -37,14 +37,15 @@ class ScriptScanner {
  public:
   // Pushes the statement followed by a newline (cut to 255 bytes together,
   // so a 255-byte text gets none) so that its first byte is read first.
-  // Called once per evaluation, before the parser starts.
+  // Called once per evaluation, before the parser starts. A statement that
+  // does not fit the room left stops the scanner (see ScriptStop).
   void PushStatement(const Str255& text);
 
   // Recognises the next token and returns its code; for NUMBER, NAME and
   // STRING it first stores the token's value (see TokenValue). At the end
   // of input (or a NUL byte) it empties the input buffer and returns 0.
-  // A token that would outgrow 255 bytes ends the program (see
-  // SetScriptStopHook in script/script.h).
+  // A token that would outgrow 255 bytes stops the scanner (see ScriptStop
+  // in script/script.h).
   std::int16_t ScanToken();
 
   // The value of the last NUMBER (a number), NAME or STRING (a text of at
@@ -55,6 +56,8 @@ class ScriptScanner {
   void Reset();
 
  private:
+  // Empties the input and throws ScriptStop with the reason.
+  [[noreturn]] void Stop(const char* reason);
   int LongestMatch(std::size_t& length);
   std::int16_t RunAction(int rule, std::string_view token);
 

@@ -22,8 +22,17 @@ Str255 EvaluateText(const Str255& text);
 // nobody reads.
 void RunStatement(const Str255& text);
 
-// Installs the routine that the scanner's fatal stop (an over-long token or
-// a full input buffer) calls before it prints its "LexLib: " line and exits
-// with status 1. The engine puts the window, keyboard and timer back there;
-// calc writes out its answers so far. Null removes the hook.
-void SetScriptStopHook(void (*hook)());
+// What a statement throws when it stops the scanner: a token that would
+// outgrow 255 bytes, or a statement that does not fit the input buffer. The
+// scanner is empty and reset by then, so the next statement runs as any
+// other. Not a std::exception, so that no report of a library's errors
+// takes it for one: a program ends on it with EndOnScriptStop, after
+// putting back what it changed in the machine.
+struct ScriptStop {
+  const char* reason;  // "yytext overflow" or "input buffer overflow"
+};
+
+// The end of a program that a statement stopped, as the language has always
+// ended it: what the program wrote on standard output so far, then the line
+// "LexLib: REASON" there, flushed. Returns the exit status, 1.
+int EndOnScriptStop(const ScriptStop& stop);

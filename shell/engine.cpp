@@ -14,7 +14,6 @@
 #include "input/timer.h"
 #include "platform/platform.h"
 #include "script/script.h"
-#include "shell/gamefiles.h"
 #include "shell/message.h"
 #include "shell/player.h"
 #include "shell/savegame.h"
@@ -34,6 +33,7 @@
 #include "video/screen.h"
 #include "world/actor.h"
 #include "world/draw.h"
+#include "world/gamelist.h"
 #include "world/tilemap.h"
 
 std::int32_t CameraX = 0;
@@ -99,8 +99,6 @@ struct MachineState {
   bool debugLog = false;
 };
 
-MachineState Machine;
-
 // Undoes start-up in the shut-down order: sound (which the game's first
 // sound opened), timer, keyboard, display.
 void Restore(MachineState& machine) {
@@ -112,10 +110,6 @@ void Restore(MachineState& machine) {
   if (machine.display) SetTextMode();
   machine.display = false;
 }
-
-// The script scanner's fatal stop exits the program at once: the machine
-// is put back first.
-void RestoreBeforeScriptStop() { Restore(Machine); }
 
 // Runs a load of start-up; memory that cannot be had for it is reported
 // with the file it reads (the map's own files: with the map).
@@ -138,7 +132,6 @@ void StayStoppable() {
 
 void InitModules() {
   StayStoppable();
-  SetScriptStopHook(RestoreBeforeScriptStop);
   Loading(kSkinFileName, InitSkinModule);
   TalkPresentation = kConsolePresentation;
 }
@@ -227,14 +220,14 @@ void FrameLoop(Game& game, const TickActions& actions) {
 }
 
 int RunEngine(Game& game, const char* program) {
-  Machine = MachineState();
+  MachineState machine;
   game.Program = program;
   WorldFunctions functions(game);
   SaveFunctions saveFunctions(game);
   SoundFunctions soundFunctions(game);
   try {
     try {
-      StartUp(Machine, game);
+      StartUp(machine, game);
       FrameLoop(game, TickActions{[&game] { StepWorld(game); }, [&game] { TalkOnSpace(game); },
                                   [&game] {
                                     CheckSaveKeys(game);
@@ -243,14 +236,17 @@ int RunEngine(Game& game, const char* program) {
     } catch (const platform::QuitRequested&) {
       // The window was closed: shut down as after Escape.
     }
-    ShutDown(Machine);
+    ShutDown(machine);
     return 0;
   } catch (const FatalError& e) {
-    Restore(Machine);
+    Restore(machine);
     Report(program, e.what());
   } catch (const std::bad_alloc&) {
-    Restore(Machine);
+    Restore(machine);
     Report(program, "out of memory");
+  } catch (const ScriptStop&) {
+    Restore(machine);
+    throw;
   }
   return 1;
 }

@@ -79,7 +79,9 @@ void FrameLoop(Game& game, const TickActions& actions);
 // The whole program, playing the game given, which has not yet started:
 // start-up, frame loop, shut-down. A fatal error ends it after the display, keyboard and timer
 // are put back, with the report "PROGRAM: REPORT" on standard error.
-// Returns the program's exit status.
+// Returns the program's exit status. A statement that stops the script
+// scanner leaves it as ScriptStop (script/script.h), the machine put back
+// as after a fatal error, for the program to end on.
 int RunEngine(Game& game, const char* program = "engine");
 // RunEngine of a game of its own, released when the run has ended.
 int RunEngine();

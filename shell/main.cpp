@@ -5,9 +5,10 @@
 #include <string>
 #include <string_view>
 
+#include "common/toolmain.h"
 #include "platform/platform.h"
+#include "script/script.h"
 #include "shell/engine.h"
-#include "tools/toolmain.h"
 
 namespace {
 
@@ -18,7 +19,9 @@ constexpr ToolUsage kUsage{"engine", "usage: engine [--record FILE] [GAME-FOLDER
 
 }  // namespace
 
-int main(int argc, char** argv) {
+// A statement that stops the script scanner ends the program as it ends
+// calc, once the engine has put the machine back.
+int main(int argc, char** argv) try {
   return ToolMain(kUsage, argc, argv, [&] {
     int next = 1;
     std::string record;
@@ -37,4 +40,6 @@ int main(int argc, char** argv) {
     }
     return RunEngine(kUsage.program, folder);
   });
+} catch (const ScriptStop& stop) {
+  return EndOnScriptStop(stop);
 }

@@ -9,7 +9,7 @@
 #include "common/fatal.h"
 #include "input/keyboard.h"
 #include "platform/platform.h"
-#include "tools/pngio.h"
+#include "video/pngio.h"
 
 namespace {
 

@@ -2,6 +2,7 @@
 // with effects counted on the game's own clock.
 #include "shell/sound_functions.h"
 
+#include "common/gamefiles.h"
 #include "input/keyboard.h"
 #include "script/engine.h"
 #include "shell/engine.h"

@@ -4,14 +4,7 @@
 // kinds of arguments gives the empty text.
 #pragma once
 
-#include <string_view>
-
 #include "shell/game_functions.h"
-
-// The names of the functions that take a sound file as their one argument,
-// which deflint follows to the files too.
-inline constexpr std::string_view kPlaySoundName = "PlaySound";
-inline constexpr std::string_view kPlayMusicName = "PlayMusic";
 
 // Installs the three functions on the program's script engine, acting on
 // the game's sound board, for as long as the object lives; removes them

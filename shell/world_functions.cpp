@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "common/gamefiles.h"
 #include "deffile/texthelp.h"
 #include "script/engine.h"
 #include "shell/engine.h"

@@ -4,13 +4,7 @@
 // the empty text.
 #pragma once
 
-#include <string_view>
-
 #include "shell/game_functions.h"
-
-// The name of the function that takes the player to another map, by the
-// map's definition file given first.
-inline constexpr std::string_view kGoToMapName = "GoToMap";
 
 // Installs the five functions on the program's script engine, acting on
 // the game, for as long as the object lives; removes them when it goes.

@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "tools/toolmain.h"
+#include "common/toolmain.h"
 
 DefFileArguments ReadDefFileArguments(int argc, char** argv, bool allowNone) {
   DefFileArguments args;

@@ -2,9 +2,9 @@
 // with no block kinds or with those of one data file format.
 #include <cstdio>
 
+#include "common/toolmain.h"
 #include "deffile/defquery.h"
 #include "tools/defargs.h"
-#include "tools/toolmain.h"
 
 namespace {
 

@@ -5,12 +5,13 @@
 #include <filesystem>
 #include <string>
 
+#include "common/toolmain.h"
 #include "deffile/deftree.h"
 #include "deffile/formats.h"
+#include "script/script.h"
 #include "tools/defargs.h"
 #include "tools/deflint_file.h"
 #include "tools/deflint_game.h"
-#include "tools/toolmain.h"
 
 namespace {
 
@@ -77,11 +78,15 @@ int LintOneFile(int argc, char** argv) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+// A condition that stops the script scanner ends the program as it ends
+// calc.
+int main(int argc, char** argv) try {
   return ToolMain(kUsage, argc, argv, [&] {
     std::string folder = GameFolder(argc, argv);
     if (folder.empty()) return LintOneFile(argc, argv);
     return RunTool(kUsage.program, folder, kUsageStatus,
                    [&] { return LintGame(folder) > 0 ? kFoundFaults : 0; });
   });
+} catch (const ScriptStop& stop) {
+  return EndOnScriptStop(stop);
 }

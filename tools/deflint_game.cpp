@@ -18,7 +18,6 @@
 #include "deffile/defquery.h"
 #include "deffile/formats.h"
 #include "deffile/texthelp.h"
-#include "shell/gamefiles.h"
 #include "tools/defargs.h"
 #include "tools/deflint_file.h"
 #include "tools/deflint_keys.h"
@@ -30,6 +29,7 @@
 #include "video/font.h"
 #include "world/actor.h"
 #include "world/cells.h"
+#include "world/gamelist.h"
 #include "world/mapsettings.h"
 
 namespace {

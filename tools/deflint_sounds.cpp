@@ -3,8 +3,8 @@
 
 #include <filesystem>
 
-#include "shell/gamefiles.h"
 #include "sound/soundfile.h"
+#include "world/gamelist.h"
 
 std::vector<LintFault> CheckSoundFiles(const DefTree& tree, const std::string& file) {
   std::vector<LintFault> faults;

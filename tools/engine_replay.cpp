@@ -21,12 +21,13 @@
 #include "common/fatal.h"
 #include "common/fileio.h"
 #include "common/textlines.h"
+#include "common/toolmain.h"
 #include "platform/headless/headless.h"
 #include "platform/platform.h"
 #include "platform/session/session.h"
+#include "script/script.h"
 #include "shell/engine.h"
-#include "tools/pngio.h"
-#include "tools/toolmain.h"
+#include "video/pngio.h"
 
 namespace {
 
@@ -177,7 +178,9 @@ int Replay(const Options& options) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+// A statement that stops the script scanner ends the run as it ends the
+// engine, with nothing written after it.
+int main(int argc, char** argv) try {
   return ToolMain(kUsage, argc, argv, [&] {
     platform::headless::Reset();
     Options options = ParseArguments(argc, argv);
@@ -186,4 +189,6 @@ int main(int argc, char** argv) {
                                                : options.keys;
     return RunTool(kUsage.program, input, 1, [&] { return Replay(options); });
   });
+} catch (const ScriptStop& stop) {
+  return EndOnScriptStop(stop);
 }

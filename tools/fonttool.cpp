@@ -4,9 +4,9 @@
 #include <string>
 
 #include "common/fileio.h"
+#include "common/toolmain.h"
 #include "tools/fonttool_font.h"
-#include "tools/pngio.h"
-#include "tools/toolmain.h"
+#include "video/pngio.h"
 
 namespace {
 

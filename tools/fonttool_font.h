@@ -10,7 +10,7 @@
 
 #include "common/fileio.h"
 #include "common/gamefiles.h"
-#include "tools/pngio.h"
+#include "video/pngio.h"
 
 namespace fonttool {
 

@@ -9,13 +9,13 @@
 #include "common/fatal.h"
 #include "common/fileio.h"
 #include "common/gamefiles.h"
+#include "common/toolmain.h"
 #include "deffile/defquery.h"
 #include "deffile/formats.h"
 #include "deffile/texthelp.h"
 #include "tools/maptool_source.h"
 #include "tools/maptool_tiled.h"
-#include "tools/pngio.h"
-#include "tools/toolmain.h"
+#include "video/pngio.h"
 #include "world/tilemap.h"
 
 namespace {

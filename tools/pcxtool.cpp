@@ -9,10 +9,10 @@
 #include "common/fatal.h"
 #include "common/fileio.h"
 #include "common/gamefiles.h"
+#include "common/toolmain.h"
 #include "tools/pcxwrite.h"
-#include "tools/pngio.h"
-#include "tools/toolmain.h"
 #include "video/pcx.h"
+#include "video/pngio.h"
 
 namespace {
 

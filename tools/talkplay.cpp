@@ -9,12 +9,13 @@
 #include <string>
 
 #include "common/fatal.h"
+#include "common/toolmain.h"
 #include "deffile/defquery.h"
 #include "deffile/deftree.h"
 #include "platform/platform.h"
+#include "script/script.h"
 #include "talk/conversation.h"
 #include "talk/talkfile.h"
-#include "tools/toolmain.h"
 
 namespace {
 
@@ -27,7 +28,9 @@ constexpr ToolUsage kUsage{"talkplay",
 
 }  // namespace
 
-int main(int argc, char** argv) {
+// A statement that stops the script scanner ends the program as it ends
+// calc.
+int main(int argc, char** argv) try {
   return ToolMain(kUsage, argc, argv, [&] {
     if (argc == 1) throw UsageError("");
     if (argv[1][0] == '-') throw UsageError(std::string("unknown option ") + argv[1]);
@@ -46,4 +49,6 @@ int main(int argc, char** argv) {
       return 0;
     });
   });
+} catch (const ScriptStop& stop) {
+  return EndOnScriptStop(stop);
 }

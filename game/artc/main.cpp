@@ -10,12 +10,12 @@
 
 #include "common/fatal.h"
 #include "common/fileio.h"
+#include "common/toolmain.h"
 #include "game/artc/artsource.h"
 #include "game/artc/fontfile.h"
 #include "game/artc/palette.h"
 #include "game/artc/preview.h"
 #include "tools/pcxwrite.h"
-#include "tools/toolmain.h"
 
 namespace {
 

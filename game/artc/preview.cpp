@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "tools/pngio.h"
+#include "video/pngio.h"
 
 namespace {
 

@@ -5,10 +5,10 @@
 #include <string>
 
 #include "common/fileio.h"
+#include "common/toolmain.h"
 #include "game/synth/render.h"
 #include "game/synth/score.h"
 #include "sound/soundfile.h"
-#include "tools/toolmain.h"
 
 namespace {
 

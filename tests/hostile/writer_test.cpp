@@ -12,7 +12,7 @@
 #include "common/fileio.h"
 #include "tests/fault_of.h"
 #include "tests/hostile/child_run.h"
-#include "tools/pngio.h"
+#include "video/pngio.h"
 
 namespace {
 

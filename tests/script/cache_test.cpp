@@ -80,18 +80,11 @@ TEST(StatementCache, AdmitsAKeyTheSecondTimeItIsOffered) {
   EXPECT_FALSE(Has(none, "a"));
 }
 
-struct ScannerStopped {};
-
-void ThrowInsteadOfExiting() { throw ScannerStopped{}; }
-
 TEST(KeptStatements, AStatementThatStopsTheScannerStopsItEveryTime) {
-  SetScriptStopHook(ThrowInsteadOfExiting);
   ScriptEngine engine;
   const std::string name(255, 'n');
-  for (int i = 0; i < 3; ++i)
-    EXPECT_THROW(engine.EvaluateText(name), ScannerStopped) << "run " << i;
+  for (int i = 0; i < 3; ++i) EXPECT_THROW(engine.EvaluateText(name), ScriptStop) << "run " << i;
   EXPECT_EQ(engine.EvaluateText("1 + 1").str(), "2.00") << "the next statement starts afresh";
-  SetScriptStopHook(nullptr);
 }
 
 void Twice(ScriptValue& result, ScriptValue& a, ScriptValue&, ScriptValue&, std::int16_t) {

@@ -356,4 +356,21 @@ TEST(GlobalScriptEngine, EntryPointsShareOneEngineUntilReset) {
   EXPECT_EQ(EvaluateText("").str(), "0.00");
 }
 
+// As a console would type them: a statement that stops the scanner, and
+// the statements after it on the same engine.
+TEST(GlobalScriptEngine, SurvivesAStatementThatStopsTheScanner) {
+  ResetScriptEngine();
+  EXPECT_EQ(EvaluateText("g = 3").str(), "3.00");
+  std::string reason;
+  try {
+    RunStatement(std::string(255, 'n'));
+  } catch (const ScriptStop& stop) {
+    reason = stop.reason;
+  }
+  EXPECT_EQ(reason, "yytext overflow");
+  EXPECT_EQ(EvaluateText("g + 1").str(), "4.00") << "the variables are as they were";
+  EXPECT_EQ(EvaluateText("").str(), "4.00") << "and LastResult is the next statement's";
+  ResetScriptEngine();
+}
+
 }  // namespace

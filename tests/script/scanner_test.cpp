@@ -1,8 +1,9 @@
 // The script scanner: token codes and values for the longest-match rules,
-// push-back, the end of input, and the two fatal stops.
+// push-back, the end of input, and the two stops.
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -135,45 +136,54 @@ TEST(ScriptScanner, LongestTokensJustBelowTheLimitPass) {
   EXPECT_EQ(Scan("\"" + std::string(252, 's') + "\"")[0].code, STRING);
 }
 
-// The stop's line goes to standard output; the death tests send it to
-// standard error, where they can see it.
-void ScanWithStdoutOnStderr(const std::string& text) {
-  dup2(STDERR_FILENO, STDOUT_FILENO);
-  Scan(text);
+// The reason a scan of the text stopped with, or none.
+std::string StopOf(ScriptScanner& scanner, const std::string& text) {
+  try {
+    Scan(scanner, text);
+  } catch (const ScriptStop& stop) {
+    return stop.reason;
+  }
+  return "";
 }
 
-void HookThatSpeaks() { std::fputs("hook ran first\n", stderr); }
-
-TEST(ScriptScannerDeathTest, A255ByteTokenStopsTheProgram) {
+TEST(ScriptScanner, A255ByteTokenStopsTheScanAndLeavesTheScannerEmpty) {
   const std::string texts[] = {
       std::string(255, 'n'), std::string(255, '9'),
       "\"" + std::string(253, 's') + "\"",  // the closing quote could be the first of a pair
       "\"" + std::string(253, 's'),         // unterminated: runs on through the newline
   };
   for (const std::string& text : texts) {
-    EXPECT_EXIT(ScanWithStdoutOnStderr(text), testing::ExitedWithCode(1),
-                "^LexLib: yytext overflow\n$")
-        << text.substr(0, 10);
+    ScriptScanner scanner;
+    EXPECT_EQ(StopOf(scanner, text), "yytext overflow") << text.substr(0, 10);
+    EXPECT_EQ(scanner.ScanToken(), 0) << "nothing of the statement is left";
+    EXPECT_EQ(Scan(scanner, "a"), (std::vector<Token>{{NAME, "a"}, {'\n', ""}, {0, ""}}));
   }
 }
 
-TEST(ScriptScannerDeathTest, AFullInputBufferStopsTheProgram) {
-  auto overfill = [] {
-    dup2(STDERR_FILENO, STDOUT_FILENO);
-    ScriptScanner scanner;
+TEST(ScriptScanner, AFullInputBufferStopsThePushAndEmptiesTheBuffer) {
+  ScriptScanner scanner;
+  std::string reason;
+  try {
     for (std::size_t pushed = 0; pushed <= kInputBufferSize; pushed += 255) {
       scanner.PushStatement(std::string(255, 'x'));
     }
-  };
-  EXPECT_EXIT(overfill(), testing::ExitedWithCode(1), "^LexLib: input buffer overflow\n$");
+  } catch (const ScriptStop& stop) {
+    reason = stop.reason;
+  }
+  EXPECT_EQ(reason, "input buffer overflow");
+  EXPECT_EQ(scanner.ScanToken(), 0) << "what was pushed before is gone too";
+  EXPECT_EQ(Scan(scanner, "7"), (std::vector<Token>{{NUMBER, "7.00"}, {'\n', ""}, {0, ""}}));
 }
 
-TEST(ScriptScannerDeathTest, TheStopHookRunsBeforeTheLine) {
-  auto stop = [] {
-    SetScriptStopHook(HookThatSpeaks);
-    ScanWithStdoutOnStderr(std::string(255, 'n'));
+// The stop's line goes to standard output; the death test sends it to
+// standard error, where it can be seen.
+TEST(ScriptScannerDeathTest, TheEndOnAStopWritesTheLineAfterTheOutputSoFar) {
+  auto end = [] {
+    dup2(STDERR_FILENO, STDOUT_FILENO);
+    std::printf("answer so far\n");  // still in the buffer of standard output
+    std::exit(EndOnScriptStop(ScriptStop{"yytext overflow"}));
   };
-  EXPECT_EXIT(stop(), testing::ExitedWithCode(1), "^hook ran first\nLexLib: yytext overflow\n$");
+  EXPECT_EXIT(end(), testing::ExitedWithCode(1), "^answer so far\nLexLib: yytext overflow\n$");
 }
 
 }  // namespace

@@ -9,9 +9,11 @@
 #include "input/keyboard.h"
 #include "input/timer.h"
 #include "platform/headless/headless.h"
+#include "script/script.h"
 #include "shell/engine.h"
 #include "tests/temp_folder.h"
 #include "video/screen.h"
+#include "world/actor.h"
 
 namespace {
 
@@ -132,6 +134,26 @@ TEST_F(EngineRun, MissingMapEndsWithAReportAfterTheMachineIsPutBack) {
             "engine: cannot open MAP1.DEF: No such file or directory\n");
   EXPECT_FALSE(platform::headless::DisplayOpen());
   EXPECT_FALSE(TimerInstalled());
+}
+
+// What a console would do in a world step: run a statement typed there,
+// here one whose name is too long for the scanner.
+void RunOverlongStatement(Actor&) { RunStatement(std::string(255, 'n')); }
+
+TEST_F(EngineRun, AStatementThatStopsTheScannerLeavesTheRunWithTheMachinePutBack) {
+  WriteFont();
+  WriteWorld();
+  std::ofstream("MAP1.DEF") << "#map\n    Width 20\n    Height 13\n"
+                               "    #actor\n        Class Console\n        X 16\n        Y 16\n"
+                               "        Sprite 0 0\n    #end\n#end\n";
+  RegisterController(RunOverlongStatement, "Console");
+  platform::headless::SetEndTime(1000);
+  EXPECT_THROW(RunEngine(), ScriptStop);
+  ClearControllers();
+  EXPECT_FALSE(platform::headless::DisplayOpen());
+  EXPECT_FALSE(TimerInstalled());
+  EXPECT_LT(platform::headless::NowMs(), 1000) << "the first world step stopped the run";
+  EXPECT_EQ(EvaluateText("1 + 1").str(), "2.00") << "the next statement runs as any other";
 }
 
 }  // namespace

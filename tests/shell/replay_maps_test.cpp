@@ -8,7 +8,7 @@
 #include <string>
 
 #include "tests/shell/two_map_game.h"
-#include "tools/pngio.h"
+#include "video/pngio.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "tests/shell/two_map_game.h"
-#include "tools/pngio.h"
+#include "video/pngio.h"
 
 namespace {
 

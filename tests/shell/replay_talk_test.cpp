@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "tests/world/world_fixture.h"
-#include "tools/pngio.h"
 #include "ui/window.h"
+#include "video/pngio.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 
 #include "tests/run_command.h"
 #include "tests/temp_folder.h"
-#include "tools/pngio.h"
+#include "video/pngio.h"
 
 namespace {
 

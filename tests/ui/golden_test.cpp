@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "tests/ui/ui_fixture.h"
-#include "tools/pngio.h"
 #include "ui/skin.h"
 #include "ui/window.h"
+#include "video/pngio.h"
 
 namespace {
 

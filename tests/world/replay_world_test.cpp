@@ -14,7 +14,7 @@
 #include "common/gamefiles.h"
 #include "tests/temp_folder.h"
 #include "tools/pcxwrite.h"
-#include "tools/pngio.h"
+#include "video/pngio.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 
 #include "common/fatal.h"
 #include "common/gamefiles.h"
-#include "tools/pngio.h"
+#include "video/pngio.h"
 
 extern "C" {
 // Encodes width x height pixels of red, green, blue, alpha as the PNG file

@@ -1,5 +1,5 @@
 // Writing and reading PNG files with libpng.
-#include "tools/pngio.h"
+#include "video/pngio.h"
 
 #include <png.h>
 

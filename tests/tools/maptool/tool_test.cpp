@@ -7,12 +7,12 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 
-#include "tests/maptool/maptool_fixture.h"
 #include "tests/run_command.h"
 #include "tests/temp_folder.h"
+#include "tests/tools/maptool/maptool_fixture.h"
 #include "tools/maptool_source.h"
-#include "tools/pngio.h"
 #include "video/pcx.h"
+#include "video/pngio.h"
 #include "world/cells.h"
 
 namespace {

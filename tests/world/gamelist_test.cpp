@@ -2,7 +2,7 @@
 // every branch, exits, GoToMap calls in maps and talk files, sounds, the
 // skin's pictures and the loader's defaults; names that leave the folder
 // left out, and a pipe listed without being read.
-#include "shell/gamefiles.h"
+#include "world/gamelist.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -20,8 +20,8 @@ namespace fs = std::filesystem;
 
 using Names = std::vector<std::string>;
 
-TEST(GameFiles, EveryNamedFileIsListedOnceInTheOrderMet) {
-  TempFolder dir("gamefiles");
+TEST(GameList, EveryNamedFileIsListedOnceInTheOrderMet) {
+  TempFolder dir("gamelist");
   dir.Write("MAP1.DEF",
             "#map\n"
             "    Width 20\n"
@@ -59,7 +59,7 @@ TEST(GameFiles, EveryNamedFileIsListedOnceInTheOrderMet) {
 
 // The bundled game's folder holds the game and nothing else: every file of
 // it is listed, and nothing that is not there.
-TEST(GameFiles, TheBundledGameIsAllItsFiles) {
+TEST(GameList, TheBundledGameIsAllItsFiles) {
   const fs::path data = BUILD_ROOT "/game/data";
   Names present;
   for (const auto& file : fs::directory_iterator(data)) {

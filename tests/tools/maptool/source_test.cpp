@@ -2,7 +2,7 @@
 // that survives a round trip, and a report with the line of every fault.
 #include <gtest/gtest.h>
 
-#include "tests/maptool/maptool_fixture.h"
+#include "tests/tools/maptool/maptool_fixture.h"
 #include "tools/maptool_source.h"
 
 namespace {

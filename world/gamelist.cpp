@@ -1,6 +1,6 @@
 // The listing of a game's files: each definition file loaded once and its
 // lines scanned, the files they name queued in turn.
-#include "shell/gamefiles.h"
+#include "world/gamelist.h"
 
 #include <deque>
 #include <set>
@@ -14,9 +14,6 @@
 #include "deffile/formats.h"
 #include "deffile/texthelp.h"
 #include "script/scanner.h"
-#include "shell/sound_functions.h"
-#include "shell/world_functions.h"
-#include "ui/skin.h"
 #include "world/cells.h"
 #include "world/mapsettings.h"
 

@@ -16,7 +16,7 @@
 #include "common/fileio.h"
 #include "tests/temp_folder.h"
 #include "tools/fonttool_font.h"
-#include "tools/pngio.h"
+#include "video/pngio.h"
 
 namespace {
 

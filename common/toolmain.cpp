@@ -1,5 +1,5 @@
 // The usage of every tool, and one-line reports of what ends a tool.
-#include "tools/toolmain.h"
+#include "common/toolmain.h"
 
 #include <algorithm>
 #include <cstdint>

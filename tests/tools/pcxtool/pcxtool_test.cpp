@@ -12,8 +12,8 @@
 #include "tests/hostile/child_run.h"
 #include "tests/temp_folder.h"
 #include "tools/pcxwrite.h"
-#include "tools/pngio.h"
 #include "video/pcx.h"
+#include "video/pngio.h"
 
 namespace {
 

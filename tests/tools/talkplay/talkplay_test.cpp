@@ -7,16 +7,21 @@
 
 namespace {
 
-// Runs talkplay on a fixture with the given keys as its standard input.
+std::string Fixture(const std::string& name) { return std::string(TEST_FIXTURES) + "/" + name; }
+
+// The guard at the gate, a conversation the talk library's tests read too.
+const std::string kGuard = GUARD_TALK;
+
+// Runs talkplay on a file with the given keys as its standard input.
 CommandRun TalkPlay(const std::string& file, const std::string& keys) {
-  return RunCommand("printf '%s' '" + keys + "' | '" BUILD_ROOT "/tools/talkplay' '" +
-                    std::string(TEST_FIXTURES) + "/" + file + "' 2>&1");
+  return RunCommand("printf '%s' '" + keys + "' | '" BUILD_ROOT "/tools/talkplay' '" + file +
+                    "' 2>&1");
 }
 
 const std::string kGuardMenu = "Halt! Who goes there?\n1.A friend\n2.Nobody\n";
 
 TEST(TalkPlay, KeysOutsideTheMenuAreIgnoredUntilOneChooses) {
-  CommandRun run = TalkPlay("guard.tlk", "x3a1");
+  CommandRun run = TalkPlay(kGuard, "x3a1");
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.output, kGuardMenu + "Pass, friend.\n");
 }
@@ -24,14 +29,14 @@ TEST(TalkPlay, KeysOutsideTheMenuAreIgnoredUntilOneChooses) {
 TEST(TalkPlay, TheRoadblockAsksWhyThenStartsOverUntilThanked) {
   const std::string greeting =
       "Greetings, traveller.\nThe road north is closed.\n1.Why\n2.Thanks\n";
-  CommandRun run = TalkPlay("roadblock.tlk", "12");
+  CommandRun run = TalkPlay(Fixture("roadblock.tlk"), "12");
   EXPECT_EQ(run.status, 0);
   // The text runs up to the comment, the blank before it included.
   EXPECT_EQ(run.output, greeting + "Wolves. \n" + greeting);
 }
 
 TEST(TalkPlay, TheEndOfInputEndsTheConversation) {
-  CommandRun run = TalkPlay("guard.tlk", "");
+  CommandRun run = TalkPlay(kGuard, "");
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.output, kGuardMenu);
 }
@@ -86,13 +91,13 @@ TEST(TalkPlay, AtTheEndOfInputTheConversationGoesToNoFurtherNode) {
 }
 
 TEST(TalkPlay, AMenuWithoutItemsEndsAtOnceWithoutWaitingForAKey) {
-  CommandRun run = TalkPlay("empty_menu.tlk", "1");
+  CommandRun run = TalkPlay(Fixture("empty_menu.tlk"), "1");
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.output, "Nothing to choose.\n");
 }
 
 TEST(TalkPlay, AMissingFileIsReported) {
-  CommandRun run = TalkPlay("missing.tlk", "");
+  CommandRun run = TalkPlay(Fixture("missing.tlk"), "");
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.output,
             "talkplay: cannot open " TEST_FIXTURES "/missing.tlk: No such file or directory\n");

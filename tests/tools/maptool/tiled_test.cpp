@@ -2,7 +2,7 @@
 // engine cannot show is refused with the layer and cell.
 #include <gtest/gtest.h>
 
-#include "tests/maptool/maptool_fixture.h"
+#include "tests/tools/maptool/maptool_fixture.h"
 #include "tools/maptool_tiled.h"
 
 namespace {
