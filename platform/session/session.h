@@ -34,7 +34,8 @@ void NoteKeyByte(std::uint8_t byte);
 void NotePump(PumpKind kind);
 // Runs a backend's look for a request to quit as one PollQuit of the
 // session: counted, and noted as the session's end when it throws
-// QuitRequested; a played session that ended in a poll ends there again.
+// QuitRequested; a played session that ended in a poll ends there again,
+// and a recording made meanwhile notes that end too.
 void Poll(void (*look)());
 
 // Opens a session to play back: from now on the pumps and the timer's
