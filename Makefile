@@ -1,5 +1,7 @@
 # The two commands for every user: `make play` and `make test`.
-# Both install what they need first (scripts/setup), then build.
+# Each installs what it needs first (scripts/setup with its group of
+# packages), then builds: `make play` only the engine and the bundled game,
+# `make test` everything; `make web` and `make bench` install their own.
 #
 # `make test` runs the quality gates as well: every test again in a clang
 # build with AddressSanitizer, LeakSanitizer and UndefinedBehaviorSanitizer
@@ -46,7 +48,8 @@ WEB_ENV = NODE_PATH=/usr/share/nodejs
 setup:
 	@bash scripts/setup
 
-build: setup
+build:
+	@bash scripts/setup test
 	@cmake --preset default -B $(BUILD) > /dev/null
 	@cmake --build $(BUILD) -j $(JOBS)
 
@@ -56,7 +59,8 @@ test: unit-test san-test fuzz-test lint web-test
 unit-test: build
 	@bash scripts/ctest $(BUILD) $(JOBS) "unit tests"
 
-san-build: setup
+san-build:
+	@bash scripts/setup test
 	@cmake --preset san -B $(SAN_BUILD) > /dev/null
 	@$(SAN_ENV) cmake --build $(SAN_BUILD) -j $(JOBS)
 
@@ -72,7 +76,8 @@ fuzz: san-build
 lint: san-build
 	@set -o pipefail; bash scripts/lint $(SAN_BUILD) $(JOBS) | tee $(SAN_BUILD)/lint.out
 
-bench: setup
+bench:
+	@bash scripts/setup bench
 	@cmake --preset bench -B $(BENCH_BUILD) > /dev/null
 	@cmake --build $(BENCH_BUILD) -j $(JOBS)
 	@bash scripts/bench $(BENCH_BUILD)
@@ -81,7 +86,8 @@ soak: build
 	@bash scripts/soak $(BUILD)
 
 # The bundled game's folder comes from the normal build.
-web: setup
+web:
+	@bash scripts/setup web
 ifeq ($(GAME),)
 	@cmake --preset default -B $(BUILD) > /dev/null
 	@cmake --build $(BUILD) -j $(JOBS) --target game_data
@@ -97,7 +103,11 @@ web-test: build
 	  ENGINE_REPLAY_NODE=$(CURDIR)/$(WEB_BUILD)/platform/web/engine-replay-node.js \
 	  node --test 2>&1 | tee $(CURDIR)/$(WEB_BUILD)/web-test.log
 
-play: build
+# The engine and the game's data only: no test, tool or benchmark of its own.
+play:
+	@bash scripts/setup play
+	@cmake --preset default -B $(BUILD) > /dev/null
+	@cmake --build $(BUILD) -j $(JOBS) --target engine game_data
 	cd $(BUILD)/game/data && ../../shell/engine
 
 clean:

@@ -13,7 +13,8 @@ inline constexpr std::string_view kMapBlockKinds[] = {
     "SpriteSet_0", "SpriteSet_1", "#actor/#end", "X", "Y", "Layer", "Sprite", "StartFrame", "Class",
     "Walk", "Script", "Solid", "MoveDelay", "#on_move/#end", "#tileanim/#end", "Frame",
     // Read only when a file holds them, after everything above.
-    "Name", "#exit/#end", "Map", "ToX", "ToY", "ToLayer", "#on_enter/#end", "Title", "Music"};
+    "Name", "#exit/#end", "Map", "ToX", "ToY", "ToLayer", "#on_enter/#end", "Title", "Music",
+    "#spot/#end"};
 
 // The talk file's kinds, in registration order.
 inline constexpr std::string_view kTalkBlockKinds[] = {
@@ -43,12 +44,13 @@ inline constexpr std::string_view kMapTopKeys[] = {"#map"};
 inline constexpr std::string_view kMapKeys[] = {
     "Width",           "Height",      "Layers",      "MainLayer", "MapFileName",
     "TileSetFileName", "SpriteSet_0", "SpriteSet_1", "#actor",    "#tileanim",
-    "#exit",           "#on_enter",   "Title",       "Music"};
+    "#exit",           "#on_enter",   "Title",       "Music",     "#spot"};
 inline constexpr std::string_view kActorKeys[] = {"X",          "Y",         "Layer",    "Sprite",
                                                   "StartFrame", "Class",     "Walk",     "Script",
                                                   "Solid",      "MoveDelay", "#on_move", "Name"};
 inline constexpr std::string_view kTileAnimKeys[] = {"Frame"};
 inline constexpr std::string_view kExitKeys[] = {"X", "Y", "Layer", "Map", "ToX", "ToY", "ToLayer"};
+inline constexpr std::string_view kSpotKeys[] = {"X", "Y", "Layer", "Name", "Script"};
 // Script blocks run their directives only; no key of theirs is read.
 inline constexpr std::span<const std::string_view> kScriptBlockKeys{};
 inline constexpr DefBlockKeys kMapBlockKeys[] = {{"", kMapTopKeys},
@@ -56,6 +58,7 @@ inline constexpr DefBlockKeys kMapBlockKeys[] = {{"", kMapTopKeys},
                                                  {"#actor", kActorKeys},
                                                  {"#tileanim", kTileAnimKeys},
                                                  {"#exit", kExitKeys},
+                                                 {"#spot", kSpotKeys},
                                                  {"#on_move", kScriptBlockKeys},
                                                  {"#on_enter", kScriptBlockKeys}};
 

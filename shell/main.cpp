@@ -1,10 +1,12 @@
 // The engine program: plays the game in the folder given, or in the current
 // directory. `--record FILE` writes the session played, for engine-replay
 // --play.
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <string_view>
 
+#include "common/gamefiles.h"
 #include "common/toolmain.h"
 #include "platform/platform.h"
 #include "script/script.h"
@@ -34,6 +36,14 @@ int main(int argc, char** argv) try {
     if (next < argc && argv[next][0] == '-')
       throw UsageError(std::string("unknown option ") + argv[next]);
     std::string folder = next < argc ? argv[next] : "";
+    // A folder without the first map is no game: said before anything starts.
+    namespace fs = std::filesystem;
+    fs::path dir = folder.empty() ? fs::current_path() : fs::path(folder);
+    if (fs::is_directory(dir) && !fs::exists(fs::symlink_status(dir / kFirstMapFile))) {
+      std::fprintf(stderr, "%s: %s is not a game folder: it has no %s\n", kUsage.program,
+                   dir.c_str(), kFirstMapFile);
+      return 1;
+    }
     // The engine goes into the game's folder: the session is named from here.
     if (!record.empty()) {
       platform::RecordSession(folder.empty() ? record : std::filesystem::absolute(record).string());

@@ -5,11 +5,13 @@
 #include <memory>
 #include <new>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "common/fatal.h"
 #include "common/fileio.h"
+#include "common/gamepath.h"
 #include "deffile/texthelp.h"
 #include "input/keyboard.h"
 #include "script/engine.h"
@@ -156,15 +158,27 @@ SaveData ReadSlot(int slot) {
   return std::move(*read.data);
 }
 
+// Refuses a save whose maps name one file twice (two links to one file):
+// the reader has already made every name's spelling one.
+void CheckOneBlockPerFile(const SaveData& data) {
+  std::set<FileNode> nodes;
+  for (const SavedMap& saved : data.maps) {
+    std::optional<FileNode> node = IdentifyGameFile(*GamePath(saved.file)).node;
+    if (node && !nodes.insert(*node).second)
+      throw Refusal{{kOtherMaps, saved.file + ": a second name of a map the save holds"}};
+  }
+}
+
 StagedLoad Stage(Game& game, int slot) {
   StagedLoad staged{ReadSlot(slot), {}, {}};
+  CheckOneBlockPerFile(staged.data);
   TileMap* current = nullptr;
   for (const SavedMap& saved : staged.data.maps) {
     staged.maps.push_back(StageMap(game, saved));
     if (saved.file == staged.data.current) current = &staged.maps.back().Map();
   }
   const SaveData& data = staged.data;
-  if (data.move && !FileExists(data.move->file))
+  if (data.move && !FileExists(*GamePath(data.move->file)))
     throw Refusal{{kOtherMaps, data.move->file + ": no such file"}};
   try {
     LoadPalette(staged.palette, current->TileSetFileName.view());
@@ -289,10 +303,9 @@ std::string SlotFileName(int slot) { return "SAVE" + std::to_string(slot) + ".SA
 
 SaveData GatherSave(Game& game) {
   SaveData save;
-  for (const MapSet::Entry& entry : game.Maps.Entries()) {
-    if (entry.map.get() == &game.Maps.Current()) save.current = entry.name;
+  save.current = game.Maps.CurrentName();
+  for (const MapSet::Entry& entry : game.Maps.Entries())
     save.maps.push_back(GatherMap(entry.name, *entry.map));
-  }
   save.tickPhase = game.TickPhase;
   save.muted = game.Sound.Muted();
   save.cameraX = CameraX;
@@ -315,6 +328,13 @@ bool SaveToSlot(Game& game, int slot) {
   }
   try {
     std::string text = WriteSaveText(GatherSave(game));
+    // Only what the reader takes back is written.
+    if (text.size() > kMaxSaveBytes) {
+      Refuse(game, file,
+             {kNotSaved, "the save would be larger than " + std::to_string(kMaxSaveBytes) +
+                             " bytes, more than a save may hold"});
+      return false;
+    }
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
     WriteFileSafely(file, std::vector<std::uint8_t>(bytes, bytes + text.size()));
     return true;

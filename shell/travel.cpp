@@ -1,9 +1,11 @@
 // Going from map to map, and the exits that take the player there.
 #include "shell/travel.h"
 
+#include <cstdio>
 #include <string>
 
 #include "common/fatal.h"
+#include "common/gamepath.h"
 #include "deffile/deftree.h"
 #include "script/engine.h"
 #include "shell/engine.h"
@@ -27,6 +29,13 @@ void Arrive(Game& game, const TileMap& map, const Str255& file) {
   PlayMapMusic(game, map);
   GlobalScriptEngine().FindVariable("MapFile") = MakeText(file.view());
   RunBody(map.OnEnter);
+}
+
+// Reports a move that cannot be made; the game stays where it is.
+bool Drop(const Game& game, const MapMove& move, const std::string& why) {
+  std::fprintf(stderr, "%s: cannot go to %s: %s\n", game.Program, move.file.str().c_str(),
+               why.c_str());
+  return false;
 }
 
 void MakeMove(Game& game) {
@@ -62,21 +71,26 @@ void ArriveAtStart(Game& game, const Str255& file) {
   Arrive(game, game.Maps.Current(), file);
 }
 
-void TravelTo(Game& game, const MapMove& move) {
+bool TravelTo(Game& game, const MapMove& move) {
+  if (!GamePath(move.file.view())) return Drop(game, move, "it lies outside the game folder");
   const Actor* before = CurrentPlayer(game);
   std::uint8_t facing = before ? before->Facing : kFacingDown;
-  TileMap& map = game.Maps.Enter(move.file.str());
-  Actor* player = CurrentPlayer(game);
+  TileMap& map = game.Maps.Get(move.file.str());
+  Actor* player = ActorOfClass(map.Actors, kPlayerClass);
   if (!player) {
     throw FatalError("cannot load " + move.file.str() + ": it has no actor of class \"" +
                      kPlayerClass + "\"");
   }
+  if (move.layer >= map.Layers)
+    return Drop(game, move, "it has no layer " + std::to_string(move.layer));
+  game.Maps.Enter(move.file.str());
   PlaceActor(*player, move.x, move.y, move.layer);
   TurnActor(*player, facing);
   NotePut(game, *player);
   FollowWithCamera(*player);
   SetTileSetPalette(map);
-  Arrive(game, map, move.file);
+  Arrive(game, map, Str255(game.Maps.CurrentName()));
+  return true;
 }
 
 void EndWorldStep(Game& game) {
@@ -89,7 +103,9 @@ void EndWorldStep(Game& game) {
   if (game.PutAt && *game.PutAt != PlaceOf(*player)) game.PutAt.reset();
   if (game.PutAt) return;
   const MapExit* exit = ExitAt(game.Maps.Current(), player->X, player->Y, player->Layer);
-  if (exit) TravelTo(game, {exit->Map, exit->ToX, exit->ToY, exit->ToLayer});
+  // An exit that leads nowhere waits, as one the player was put on.
+  if (exit && !TravelTo(game, {exit->Map, exit->ToX, exit->ToY, exit->ToLayer}))
+    game.PutAt = PlaceOf(*player);
 }
 
 void MakeAskedMove(Game& game) {

@@ -30,18 +30,21 @@ using PlayerPlace = SavedPlace;
 // where it stands, and its "#on_enter" block runs. The camera is left alone.
 void ArriveAtStart(Game& game, const Str255& file);
 
-// Goes to the map: enters it (loading it on its first entry; a failure is
+// Goes to the map: enters it (loading it on its first use; a failure is
 // fatal), puts its player at the place standing still and facing as the
 // player faced, moves the camera by the player's rules, sets the palette of
 // its tile set, starts its tune (unless that plays already), names it in
-// MapFile and runs its "#on_enter" block. A map
-// without an actor of class "Player" is refused with a FatalError.
-void TravelTo(Game& game, const MapMove& move);
+// MapFile (by the name it was first used under) and runs its "#on_enter"
+// block. A map without an actor of class "Player" is refused with a
+// FatalError. A move to a file outside the game folder, or to a layer the
+// map lacks, is not made: a line on standard error says why, the game
+// stays where it is, and the result is false.
+bool TravelTo(Game& game, const MapMove& move);
 
 // Ends a world step: makes the move a script asked for, if any; otherwise,
 // when the player has walked onto an exit of the current map, goes
 // through it. An exit where the player was put waits until the player
-// has moved off it.
+// has moved off it, and so does one whose move is not made.
 void EndWorldStep(Game& game);
 
 // After a conversation: makes the move it asked for, if any.

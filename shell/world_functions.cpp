@@ -6,8 +6,10 @@
 #include <cmath>
 #include <cstdint>
 #include <optional>
+#include <string>
 
 #include "common/gamefiles.h"
+#include "common/gamepath.h"
 #include "deffile/texthelp.h"
 #include "script/engine.h"
 #include "shell/engine.h"
@@ -95,10 +97,13 @@ std::optional<NamedPlace> NamedPlaceArgs(ScriptArgs args) {
   return NamedPlace{text, *x, *y, static_cast<std::uint8_t>(*layer)};
 }
 
-// PlaceActor(name, x, y, layer): 1, or 0 when there is no such actor.
+// PlaceActor(name, x, y, layer): 1, or 0 when there is no such actor. A
+// layer the current map lacks is a wrong argument.
 void PlaceActorOf(Game& game, ScriptValue& result, ScriptArgs args) {
   std::optional<NamedPlace> place = NamedPlaceArgs(args);
   if (!place) return;
+  TileMap* map = CurrentMap(game);
+  if (map && place->layer >= map->Layers) return;
   Actor* actor = NamedActor(game, *place->text);
   if (actor) {
     PlaceActor(*actor, place->x, place->y, place->layer);
@@ -108,12 +113,14 @@ void PlaceActorOf(Game& game, ScriptValue& result, ScriptArgs args) {
 }
 
 // GoToMap(file, x, y, layer): 1 with the move asked for, or 0 when the
-// file does not exist.
+// file does not exist or lies outside the game folder. The layer is
+// checked against the map when the move is made.
 void GoToMapOf(Game& game, ScriptValue& result, ScriptArgs args) {
   std::optional<NamedPlace> place = NamedPlaceArgs(args);
   if (!place) return;
   const ScriptText& file = *place->text;
-  bool exists = !file.empty() && FileExists(file.view());
+  std::optional<std::string> path = GamePath(file.view());
+  bool exists = path && FileExists(*path);
   if (exists) game.AskedMove = MapMove{Str255(file.view()), place->x, place->y, place->layer};
   SetResult(result, exists ? 1 : 0);
 }

@@ -14,6 +14,7 @@
 #include "common/fatal.h"
 #include "common/fileio.h"
 #include "common/gamefiles.h"
+#include "common/gamepath.h"
 #include "common/textlines.h"
 #include "deffile/defquery.h"
 #include "deffile/formats.h"
@@ -153,8 +154,11 @@ class GameLint {
     }
   }
 
-  // Checks a map later, once.
-  void QueueMap(const std::string& name) { maps_.push_back(name); }
+  // Checks a map later, once. A map outside the game folder is never read:
+  // the engine refuses it, and the exit or call naming it is reported there.
+  void QueueMap(const std::string& name) {
+    if (GamePath(name)) maps_.push_back(name);
+  }
 
  private:
   // Loads a definition file of the format and gives it the single file's
@@ -165,7 +169,7 @@ class GameLint {
     findings_.AddAll(name, LintDefFile(tree, kinds, &format, PathOf(name)));
     findings_.AddAll(name, CheckKeys(tree, format));
     for (const MapCall& call : FindMapCalls(tree)) {
-      if (Exists(call.map)) {
+      if (GamePath(call.map) && Exists(call.map)) {
         QueueMap(call.map);
       } else {
         findings_.Add(

@@ -10,6 +10,7 @@
 
 #include "common/fatal.h"
 #include "common/gamefiles.h"
+#include "common/gamepath.h"
 #include "deffile/defquery.h"
 #include "deffile/formats.h"
 #include "deffile/texthelp.h"
@@ -78,6 +79,11 @@ void CheckExit(const Block& exit, const std::string& file, std::vector<LintFault
   std::optional<Str255> written = OwnValue(*exit.line, "Map");
   std::string target =
       written ? FileNameOf(written->view()).str() : std::filesystem::path(file).filename().string();
+  if (!GamePath(target)) {
+    faults.push_back({exit.number, "the exit's map " + target +
+                                       " lies outside the game folder: the engine refuses it"});
+    return;
+  }
   TargetMap map = ReadTarget(std::filesystem::path(file).parent_path() / target);
   if (!map.size) {
     faults.push_back({exit.number, "the exit's map " + target + " " + map.fault});

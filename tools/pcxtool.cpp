@@ -23,8 +23,9 @@ constexpr ToolUsage kUsage{
     "       pcxtool grid PICTURE OUT.PNG [--palette FILE.PCX] [--scale N]\n",
     "topng keeps the picture's palette indices and writes the PCX file's own\n"
     "palette, or the palette of --palette (the engine shows every picture in\n"
-    "its tile set's palette). topcx keeps the indices and palette of a palette\n"
-    "PNG; with --palette, or for a true-colour PNG, which needs it, each pixel\n"
+    "its tile set's palette), with colour 0 transparent, as the engine draws\n"
+    "it. topcx keeps the indices and palette of a palette PNG; with\n"
+    "--palette, or for a true-colour PNG, which needs it, each pixel\n"
     "becomes the nearest of that palette's colours 1..255, and transparent\n"
     "pixels colour 0. grid shows a PCX or PNG picture enlarged N times\n"
     "(default 3) with the squares the engine cuts it into and their tile\n"
@@ -159,8 +160,8 @@ Bytes MapToPalette(const PngPicture& png, const Bytes& palette8) {
 
 void ToPng(const Options& o) {
   IndexedPicture picture = ReadPcxPicture(o.input, o.palette);
-  WriteIndexedPng8(o.output, picture.width, picture.height, picture.pixels,
-                   picture.palette8.data());
+  WriteIndexedPng8(o.output, picture.width, picture.height, picture.pixels, picture.palette8.data(),
+                   true);
 }
 
 void ToPcx(const Options& o) {

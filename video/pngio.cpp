@@ -177,7 +177,8 @@ ReadResult ReadInto(std::FILE* f, PngPicture& picture, std::vector<png_bytep>& r
 }  // namespace
 
 void WriteIndexedPng8(const std::string& name, int width, int height,
-                      const std::vector<std::uint8_t>& pixels, const std::uint8_t palette8[768]) {
+                      const std::vector<std::uint8_t>& pixels, const std::uint8_t palette8[768],
+                      bool zeroClear) {
   WritePng(name, width, height, 1, pixels, [&](png_structp png, png_infop info) {
     png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
@@ -186,6 +187,9 @@ void WriteIndexedPng8(const std::string& name, int width, int height,
       colours[i] = {palette8[3 * i], palette8[3 * i + 1], palette8[3 * i + 2]};
     }
     png_set_PLTE(png, info, colours, kColours);
+    // Entries past the tRNS chunk's one are opaque; libpng keeps a copy.
+    png_byte clear[1] = {0};
+    if (zeroClear) png_set_tRNS(png, info, clear, 1, nullptr);
   });
 }
 

@@ -3,6 +3,7 @@
 #include "world/gamelist.h"
 
 #include <deque>
+#include <optional>
 #include <set>
 #include <string_view>
 #include <system_error>
@@ -10,6 +11,7 @@
 
 #include "common/fatal.h"
 #include "common/gamefiles.h"
+#include "common/gamepath.h"
 #include "deffile/defline.h"
 #include "deffile/formats.h"
 #include "deffile/texthelp.h"
@@ -85,17 +87,13 @@ class Listing {
   }
 
  private:
-  // Lists the file once, and queues a definition file to be scanned.
+  // Lists the file once, under its one spelling, and queues a definition
+  // file to be scanned.
   void Add(std::string_view written, Kind kind) {
-    fs::path name = fs::path(written).lexically_normal();
-    std::string text = name.generic_string();
-    if (text.empty() || text == "." || name.is_absolute() || text == ".." ||
-        text.starts_with("../")) {
-      return;  // no file of the folder
-    }
-    if (!listed_.insert(text).second) return;
-    files_.push_back(text);
-    if (kind != Kind::Other) queue_.emplace_back(text, kind);
+    std::optional<std::string> name = GamePath(written);
+    if (!name || !listed_.insert(*name).second) return;  // no file of the folder, or listed
+    files_.push_back(*name);
+    if (kind != Kind::Other) queue_.emplace_back(*name, kind);
   }
 
   void Scan(const std::string& name, Kind kind) {

@@ -30,9 +30,9 @@ std::vector<MapCall> FindMapCalls(const DefTree& tree);
 // the files in double quotes that it passes to PlaySound and PlayMusic.
 std::vector<std::string> SoundFilesOf(const DefLine& line);
 
-// The files of the game in the folder, named from the folder (as
-// lexically_normal writes them), each once, in the order met; names that
-// leave the folder are left out. A file that is missing, or is no regular
+// The files of the game in the folder, named from the folder in their one
+// spelling (GamePath), each once, in the order met; names that cannot be
+// files of the folder are left out. A file that is missing, or is no regular
 // file, is listed all the same and not read; one that does not load is
 // listed without what it would name.
 std::vector<std::string> ListGameFiles(const std::filesystem::path& folder);

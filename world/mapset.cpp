@@ -1,36 +1,65 @@
-// The maps entered so far and the current one.
+// The maps used so far, one for each definition file, and the current one.
 #include "world/mapset.h"
 
-TileMap* MapSet::Find(const std::string& name) {
-  for (Entry& entry : entries_) {
-    if (entry.name == name) return entry.map.get();
+#include <algorithm>
+
+#include "common/fatal.h"
+
+namespace {
+
+// The file a map name names; a name outside the game folder is refused.
+GameFile FileOfMap(const std::string& name) {
+  std::optional<std::string> path = GamePath(name);
+  if (!path) throw FatalError("cannot load " + name + ": it lies outside the game folder");
+  return IdentifyGameFile(*path);
+}
+
+}  // namespace
+
+std::vector<MapSet::Entry>::iterator MapSet::FindEntry(const std::string& name) {
+  std::optional<std::string> path = GamePath(name);
+  if (!path) return entries_.end();
+  GameFile file = IdentifyGameFile(*path);
+  for (auto entry = entries_.begin(); entry != entries_.end(); ++entry) {
+    if (SameGameFile(entry->file, file)) return entry;
   }
-  return nullptr;
+  return entries_.end();
+}
+
+TileMap* MapSet::Find(const std::string& name) {
+  auto entry = FindEntry(name);
+  return entry == entries_.end() ? nullptr : entry->map.get();
+}
+
+TileMap& MapSet::Get(const std::string& name) {
+  if (TileMap* map = Find(name)) return *map;
+  GameFile file = FileOfMap(name);
+  auto map = std::make_unique<TileMap>();
+  LoadMap(*map, file.path);
+  entries_.push_back({name, std::move(file), std::move(map)});
+  return *entries_.back().map;
 }
 
 TileMap& MapSet::Enter(const std::string& name) {
-  if (TileMap* map = Find(name)) {
-    current_ = map;
-    return *current_;
-  }
-  auto map = std::make_unique<TileMap>();
-  LoadMap(*map, name);
-  entries_.push_back({name, std::move(map)});
-  current_ = entries_.back().map.get();
+  current_ = &Get(name);
   return *current_;
 }
 
+const std::string& MapSet::CurrentName() const {
+  return std::find_if(entries_.begin(), entries_.end(),
+                      [this](const Entry& entry) { return entry.map.get() == current_; })
+      ->name;
+}
+
 void MapSet::Add(const std::string& name, std::unique_ptr<TileMap> map) {
-  entries_.push_back({name, std::move(map)});
+  entries_.push_back({name, FileOfMap(name), std::move(map)});
 }
 
 std::unique_ptr<TileMap> MapSet::Take(const std::string& name) {
-  for (auto entry = entries_.begin(); entry != entries_.end(); ++entry) {
-    if (entry->name != name) continue;
-    std::unique_ptr<TileMap> map = std::move(entry->map);
-    entries_.erase(entry);
-    if (current_ == map.get()) current_ = nullptr;
-    return map;
-  }
-  return nullptr;
+  auto entry = FindEntry(name);
+  if (entry == entries_.end()) return nullptr;
+  std::unique_ptr<TileMap> map = std::move(entry->map);
+  entries_.erase(entry);
+  if (current_ == map.get()) current_ = nullptr;
+  return map;
 }

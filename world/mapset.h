@@ -1,43 +1,56 @@
-// The maps of a game: each loaded on its first entry and kept for the rest
-// of the run, and the one the game is on now.
+// The maps of a game: each loaded on its first use and kept for the rest
+// of the run, and the one the game is on now. A map is its definition
+// file: every name of one file of the game folder finds the same map.
 #pragma once
 
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "common/gamepath.h"
 #include "world/tilemap.h"
 
 class MapSet {
  public:
-  // A map and the name it was entered under.
+  // A map, the name it was first used under, and its file.
   struct Entry {
-    std::string name;
+    std::string name;  // the first spelling is kept
+    GameFile file;
     std::unique_ptr<TileMap> map;  // held apart: actors keep its address
   };
 
-  // Makes the map of the named definition file the current one and returns
-  // it. Its first entry loads it with LoadMap; a later entry finds it as it
-  // was left. A map that fails to load is not kept and the current map
-  // stays; LoadMap's errors pass through. The shell enters "MAP1.DEF" at
-  // start-up.
+  // The map of the named definition file. Its first use loads it with
+  // LoadMap from the name's one spelling (GamePath); later uses under any
+  // name of the same file find it as it was left. The current map stays.
+  // A map that fails to load is not kept; LoadMap's errors pass through,
+  // and a name outside the game folder is refused with a FatalError.
+  TileMap& Get(const std::string& name);
+  // Makes the map of the named file the current one (Get) and returns it.
+  // The shell enters "MAP1.DEF" at start-up.
   TileMap& Enter(const std::string& name);
   // The current map. Assumes a map has been entered.
   TileMap& Current() { return *current_; }
   // True once a map has been entered.
   bool HasCurrent() const { return current_ != nullptr; }
-  // The maps entered so far, in the order of first entry.
+  // The name the current map is known by: the first it was used under.
+  // Assumes a map has been entered.
+  const std::string& CurrentName() const;
+  // The maps used so far, in the order of first use.
   const std::vector<Entry>& Entries() const { return entries_; }
-  // The map entered under the name, or none; the current map stays.
+  // The map of the named file, or none; the current map stays.
   TileMap* Find(const std::string& name);
-  // Adds a loaded map as if entered last, without making it current; for
-  // a saved game, which gathers its maps before it names the current one.
+  // Adds a loaded map as if used last under the name, without making it
+  // current; for a saved game, which gathers its maps before it names the
+  // current one. A name outside the game folder is refused as by Get.
   void Add(const std::string& name, std::unique_ptr<TileMap> map);
-  // Takes the map entered under the name out of the set; none when there
-  // is no such map. Taking the current map leaves none current.
+  // Takes the map of the named file out of the set; none when there is no
+  // such map. Taking the current map leaves none current.
   std::unique_ptr<TileMap> Take(const std::string& name);
 
  private:
-  std::vector<Entry> entries_;  // in the order of first entry
+  // The entry of the named file, or entries_.end().
+  std::vector<Entry>::iterator FindEntry(const std::string& name);
+
+  std::vector<Entry> entries_;  // in the order of first use
   TileMap* current_ = nullptr;
 };

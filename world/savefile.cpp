@@ -13,7 +13,7 @@
 //   #variables
 //       Var TEXT VALUE                one per variable, in creation order
 //   #end
-//   #map TEXT                         one per map entered, in order
+//   #map TEXT                         one per map used, in order
 //       Size WIDTH HEIGHT LAYERS
 //       Visible V0 V1 V2 V3
 //       #cells                        only for a map whose cells changed
@@ -25,6 +25,7 @@
 //
 // A TEXT is quoted and escaped (EncodeSaveText), a VALUE is "n" and the
 // double's 64 bits in hex or "t" and a TEXT. Tokens are parted by one blank.
+// Every map name lies inside the game folder, and no two spell one path.
 #include "world/savefile.h"
 
 #include <algorithm>
@@ -33,6 +34,7 @@
 #include <set>
 #include <stdexcept>
 
+#include "common/gamepath.h"
 #include "script/variables.h"
 
 namespace {
@@ -232,9 +234,10 @@ class Reader {
   std::string_view ExpectRaw(std::string_view key);
   std::string Text(std::string_view token) const;
   ScriptValue Value(std::string_view token) const;
+  // Any place an actor can hold: its pixels wrap at 32 bits as it walks.
   SavedPlace Place(const std::vector<std::string_view>& t, std::size_t at) const {
-    return {static_cast<std::int32_t>(Int(t[at], -kFarOffMap, kFarOffMap)),
-            static_cast<std::int32_t>(Int(t[at + 1], -kFarOffMap, kFarOffMap)),
+    return {static_cast<std::int32_t>(Int(t[at], INT32_MIN, INT32_MAX)),
+            static_cast<std::int32_t>(Int(t[at + 1], INT32_MIN, INT32_MAX)),
             static_cast<std::uint8_t>(Int(t[at + 2], 0, 255))};
   }
 
@@ -322,9 +325,11 @@ ScriptValue Reader::Value(std::string_view token) const {
   return MakeNumber(std::bit_cast<double>(bits));
 }
 
+// A map's file name, which must name a file inside the game folder.
 std::string FileName(const Reader& r, std::string_view token) {
   std::string name = r.Text(token);
   if (name.empty() || name.size() > kMaxFileNameBytes) r.Fail("a map file name empty or too long");
+  if (!GamePath(name)) r.Fail("the map " + std::string(token) + " lies outside the game folder");
   return name;
 }
 
@@ -450,18 +455,30 @@ void ReadAnims(Reader& r, SavedMap& map) {
   }
 }
 
-void ReadMap(Reader& r, SaveData& save) {
+// One "#map" block. `paths` holds the one spelling of every map read so
+// far: a map under two names is one map twice.
+void ReadMap(Reader& r, SaveData& save, std::set<std::string>& paths) {
   SavedMap map;
-  map.file = FileName(r, r.Expect("#map", 1).tokens[0]);
-  for (const SavedMap& other : save.maps) {
-    if (other.file == map.file) r.Fail("the map \"" + map.file + "\" twice");
-  }
+  std::string_view name = r.Expect("#map", 1).tokens[0];
+  map.file = FileName(r, name);
+  if (!paths.insert(*GamePath(map.file)).second) r.Fail("the map " + std::string(name) + " twice");
   ReadSize(r, map);
   if (r.PeekKey() == "#cells") ReadCells(r, map);
   while (r.PeekKey() == "Actor") map.actors.push_back(ReadActor(r, r.Expect("Actor", -1)));
   ReadAnims(r, map);
   r.Expect(kEnd, 0);
   save.maps.push_back(std::move(map));
+}
+
+// The current map by the name of its block.
+void FindCurrent(const Reader& r, SaveData& save) {
+  std::optional<std::string> path = GamePath(save.current);
+  for (const SavedMap& map : save.maps) {
+    if (GamePath(map.file) != path) continue;
+    save.current = map.file;
+    return;
+  }
+  r.Fail("the current map \"" + save.current + "\" has no block");
 }
 
 SaveData ReadAll(Reader& r) {
@@ -476,10 +493,9 @@ SaveData ReadAll(Reader& r) {
   SaveData save;
   ReadGame(r, save);
   ReadVariables(r, save);
-  while (!r.AtEnd()) ReadMap(r, save);
-  bool found = false;
-  for (const SavedMap& map : save.maps) found = found || map.file == save.current;
-  if (!found) r.Fail("the current map \"" + save.current + "\" has no block");
+  std::set<std::string> paths;
+  while (!r.AtEnd()) ReadMap(r, save, paths);
+  FindCurrent(r, save);
   return save;
 }
 

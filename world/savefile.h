@@ -18,9 +18,6 @@
 constexpr int kSaveVersion = 1;  // the version this engine writes and reads
 // The largest save file read: every cell of the largest map as runs of one.
 constexpr std::size_t kMaxSaveBytes = std::size_t{1} << 28;
-// An actor or player place further than this from pixel 0 on either axis
-// is refused: no walk of a game's lifetime gets there.
-constexpr std::int32_t kFarOffMap = std::int32_t{1} << 30;
 constexpr int kAnimSlotCount = kLastAnimSlot - kFirstAnimSlot + 1;
 
 // A place on a map: a map pixel and a layer.
@@ -50,10 +47,10 @@ struct SavedAnim {
   std::optional<std::uint8_t> shows;  // a slot 0..197
 };
 
-// One map entered: named by its definition file, with the size it must
+// One map used: named by its definition file, with the size it must
 // still have, and its state.
 struct SavedMap {
-  std::string file;
+  std::string file;  // inside the game folder (GamePath), one block per file
   std::uint16_t width = 0, height = 0;
   std::uint8_t layers = 0;
   std::array<std::uint8_t, kMaxLayers> visible{};
@@ -76,7 +73,7 @@ struct SavedMove {
 
 // Everything a saved game holds.
 struct SaveData {
-  std::string current;  // the map the player is in
+  std::string current;  // the map the player is in, by the name of its block
   std::uint16_t tickPhase = 0;
   std::int32_t cameraX = 0, cameraY = 0;
   std::optional<SavedPlace> putAt;  // where the player was put, until it moves off

@@ -116,6 +116,20 @@ TEST(HostileInput, NumbersBeyondADoubleAndHugeValuesAreOneShortLine) {
        1,
        "maptool: m.json: not a JSON file: number overflow parsing '" + kHugeWord.substr(0, 135) +
            "..."},
+      {"tmx_huge_attribute",
+       {"maptool", "import-tiled", "m.tmx", "o.txt"},
+       {{"m.tmx", "<map width=\"" + kHugeWord + "\"/>"}},
+       1,
+       "maptool: m.tmx: the map: \"width\" must be a whole number 1..65535, not \"" +
+           kHugeWord.substr(0, 39) + "..."},
+      {"tmx_huge_data",
+       {"maptool", "import-tiled", "m.tmx", "o.txt"},
+       {{"m.tmx",
+         "<map width=\"1\" height=\"1\"><layer width=\"1\" height=\"1\">"
+         "<data encoding=\"csv\">" +
+             std::string(kHugeWord.size(), ',') + "</data></layer></map>"}},
+       1,
+       "maptool: m.tmx: layer \"\": \"data\" must be a list of 1 tile numbers"},
       {"source_huge_word",
        {"maptool", "build", "m.txt", "o.map"},
        {{"m.txt", "map " + kHugeWord + " 1 1\n"}},

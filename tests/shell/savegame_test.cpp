@@ -22,6 +22,7 @@
 #include "shell/travel.h"
 #include "shell/world_functions.h"
 #include "tests/shell/player_fixture.h"
+#include "tests/shell/round_trip.h"
 #include "world/cells.h"
 
 namespace {
@@ -73,6 +74,7 @@ class SaveGameTest : public PlayerWorldFolder {
     for (int i = 0; i < n; ++i) {
       WorldStep(game_->Maps.Current());
       EndWorldStep(*game_);
+      ExpectSavesAndLoadsBack(*game_);
     }
   }
   static std::string Eval(const std::string& statement) {
@@ -217,6 +219,10 @@ TEST_F(SaveGameTest, ASaveForOtherMapsIsRefusedAndTheGameGoesOnUnchanged) {
        "    Actor 0 0 0 0 0 0 2 0 1 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0\n    Anim 198",
        "The save is for other maps."},
       {"damaged", "TickPhase", "TickPase", "The save is damaged."},
+      {"a move out of the folder", "Move -", "Move \"\\2fetc\\2fpasswd\" 0 0 0",
+       "The save is damaged."},
+      {"a map out of the folder", "#map \"MAP2.DEF\"", "#map \"..\\2fMAP2.DEF\"",
+       "The save is damaged."},
   };
   for (const Case& c : cases) {
     Start();
@@ -261,6 +267,48 @@ TEST_F(SaveGameTest, ASaveThatCannotBeWrittenKeepsTheOldOneAndTheGameGoesOn) {
   EXPECT_EQ(SaveFile(), old);
   EXPECT_EQ(State(), state);
   EXPECT_FALSE(std::filesystem::exists("SAVE0.SAV.tmp"));
+}
+
+// A place no walk reaches but a script can ask for, or a map file give.
+TEST_F(SaveGameTest, PlacesAsFarAsThirtyTwoBitsGoSaveAndLoadBack) {
+  EXPECT_EQ(Eval("PlaceActor(\"Ghost\", 2000000000, 112, 0)"), "1.00");
+  EXPECT_EQ(Eval("PlaceActor(\"Walker\", -2147483648, 2147483647, 0)"), "1.00");
+  Step(3);
+  std::string saved = State();
+  ASSERT_TRUE(SaveToSlot(*game_, 0));
+  Start();
+  ASSERT_TRUE(LoadFromSlot(*game_, 0));
+  EXPECT_EQ(State(), saved);
+  EXPECT_EQ(Named("Ghost").X, 2000000000);
+}
+
+// A save names each map by the name it was first gone to under; any other
+// name of the same file finds the same map.
+TEST_F(SaveGameTest, AMapSavedUnderAnotherNameOfItsFileIsTheSameMap) {
+  Play();
+  ASSERT_TRUE(SaveToSlot(*game_, 0));
+  double loads = GlobalScriptEngine().FindVariable("loads2").number;
+  std::filesystem::create_symlink("MAP2.DEF", "LINK2.DEF");
+  ChangeSave("#map \"MAP2.DEF\"", "#map \"LINK2.DEF\"");
+  ASSERT_TRUE(LoadFromSlot(*game_, 0));
+  EXPECT_EQ(GlobalScriptEngine().FindVariable("loads2").number, loads) << "not loaded again";
+  ASSERT_EQ(game_->Maps.Entries().size(), 2u);
+  EXPECT_EQ(game_->Maps.Entries()[1].name, "LINK2.DEF");
+  EXPECT_EQ(game_->Maps.Find("./MAP2.DEF"), game_->Maps.Entries()[1].map.get());
+
+  // Both names in one save are one map twice.
+  std::string text = FileText("SAVE0.SAV");
+  std::size_t block = text.find("#map \"LINK2.DEF\"");
+  std::string second = text.substr(block);
+  second.replace(0, std::string("#map \"LINK2.DEF\"").size(), "#map \"MAP2.DEF\"");
+  WriteFile("SAVE0.SAV", text + second);
+  std::string before = State();
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(LoadFromSlot(*game_, 0));
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "engine: SAVE0.SAV: MAP2.DEF: a second name of a map the save holds\n");
+  EXPECT_EQ(game_->Message.text.view(), "The save is for other maps.");
+  EXPECT_EQ(State(), before);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <initializer_list>
 #include <memory>
 #include <string>
@@ -18,6 +19,7 @@
 #include "shell/travel.h"
 #include "shell/world_functions.h"
 #include "tests/shell/player_fixture.h"
+#include "tests/shell/round_trip.h"
 #include "world/cells.h"
 
 namespace {
@@ -77,6 +79,7 @@ class Travel : public PlayerWorldFolder {
     for (int i = 0; i < n; ++i) {
       WorldStep(game_->Maps.Current());
       EndWorldStep(*game_);
+      ExpectSavesAndLoadsBack(*game_);
     }
   }
   static std::string Eval(const std::string& statement) {
@@ -302,16 +305,138 @@ TEST_F(Travel, PlaceActorRestartsAWalkersRouteAndPutsThePlayerWithoutFiringAnExi
   Start();
   Step(70);  // the walker is on its way back
   ASSERT_EQ(actor("Walker").Dx, -1);
-  EXPECT_EQ(Eval("PlaceActor(\"Walker\", 64, 32, 1)"), "1.00");
+  EXPECT_EQ(Eval("PlaceActor(\"Walker\", 64, 32, 0)"), "1.00");
   Actor& walker = actor("Walker");
   EXPECT_EQ(walker.X, 64);
   EXPECT_EQ(walker.Y, 32);
-  EXPECT_EQ(walker.Layer, 1);
   Step(1);
   EXPECT_EQ(walker.Dx, 1) << "its route starts again from its first command, E4";
   EXPECT_EQ(Eval("PlaceActor(\"Player\", 48, 48, 0)"), "1.00");
   Step(5);
   EXPECT_EQ(current().DefFileName.str(), "MAP1.DEF") << "put on the door";
+}
+
+// A map that counts its loads: its directive runs on each (once for
+// every lookup of a setting that passes it).
+constexpr const char* kCountedMap =
+    "#map\n  Width 20\n  Height 13\n  _expr loads = loads + 1\n"
+    "  #actor\n    Class Player\n  #end\n#end\n";
+
+TEST_F(Travel, EveryNameOfAMapsFileIsThatOneMapUnderItsFirstName) {
+  WriteText("COUNTED.DEF", kCountedMap);
+  std::filesystem::create_directory("sub");
+  std::filesystem::create_symlink("COUNTED.DEF", "LINKED.DEF");
+  std::filesystem::create_hard_link("COUNTED.DEF", "HARD.DEF");
+  Start();
+  ASSERT_EQ(Eval("GoToMap(\"./COUNTED.DEF\", 16, 16, 0)"), "1.00");
+  Step(1);
+  double loads = Var("loads");
+  ASSERT_GT(loads, 0);
+  EXPECT_EQ(Eval("SetCell(0, 3, 3, 9)"), "0.00");
+  for (const char* name :
+       {"COUNTED.DEF", "sub/../COUNTED.DEF", ".//COUNTED.DEF", "sub/./../COUNTED.DEF",
+        "none/../COUNTED.DEF", "LINKED.DEF", "HARD.DEF", "sub/../LINKED.DEF"}) {
+    Eval("GoToMap(\"MAP1.DEF\", 32, 48, 0)");
+    Step(1);
+    ASSERT_EQ(Eval("MapFile"), "MAP1.DEF");
+    ASSERT_EQ(Eval(std::string("GoToMap(\"") + name + "\", 16, 32, 0)"), "1.00") << name;
+    Step(1);
+    EXPECT_EQ(Var("loads"), loads) << name << ": loaded again";
+    EXPECT_EQ(Eval("GetCell(0, 3, 3)"), "9.00") << name << ": the changed cell lost";
+    EXPECT_EQ(Eval("MapFile"), "./COUNTED.DEF") << name;
+    EXPECT_EQ(player().Y, 32) << name;
+  }
+  EXPECT_EQ(game_->Maps.Entries().size(), 2u);
+}
+
+TEST_F(Travel, NamesOutsideTheGameFolderAreRefusedByGoToMapAndExits) {
+  Start();
+  std::string own = std::filesystem::absolute("MAP2.DEF").string();
+  std::string above = "../" + std::filesystem::current_path().filename().string() + "/MAP2.DEF";
+  for (const std::string& name : {own, above, std::string("sub/../../MAP2.DEF"),
+                                  std::string("/etc/passwd"), std::string("MAP2.DEF/")}) {
+    EXPECT_EQ(Eval("GoToMap(\"" + name + "\", 0, 0, 0)"), "0.00") << name;
+  }
+  EXPECT_FALSE(game_->AskedMove);
+
+  // A door out of the folder is not gone through: one line, and it waits
+  // until the player has stepped off it and on again.
+  Start(32, 48,
+        "#map\n  Width 20\n  Height 13\n  #actor\n    Class Player\n    X 32\n    Y 48\n"
+        "  #end\n  #exit\n    X 48\n    Y 48\n    Map \"" +
+            own + "\"\n  #end\n#end\n");
+  testing::internal::CaptureStderr();
+  Hold({kKeyRight});
+  Step(16);
+  Hold({});
+  Step(1);
+  Step(30);
+  std::string once = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(once, "engine: cannot go to " + own + ": it lies outside the game folder\n");
+  EXPECT_EQ(current().DefFileName.str(), "MAP1.DEF");
+  EXPECT_EQ(player().X, 48);
+  testing::internal::CaptureStderr();
+  Hold({kKeyRight});
+  Step(16);
+  Hold({kKeyLeft});
+  Step(17);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), once) << "on again: refused again";
+  EXPECT_EQ(game_->Maps.Entries().size(), 1u);
+}
+
+// The first map with two layers: a layer 2 is one it lacks.
+constexpr const char* kTwoLayers =
+    "#map\n  Width 20\n  Height 13\n  Layers 2\n  MapFileName \"TWO.MAP\"\n"
+    "  #actor\n    Class Player\n    X 32\n    Y 48\n  #end\n"
+    "  #actor\n    Class Walker\n    X 16\n    Y 160\n    Walk E4;W4\n  #end\n"
+    "  #exit\n    X 48\n    Y 48\n    Map \"MAP2.DEF\"\n    ToLayer 1\n  #end\n#end\n";
+
+TEST_F(Travel, PlaceActorRefusesALayerTheMapLacksAsAWrongArgument) {
+  WriteBytes("TWO.MAP", std::vector<std::uint8_t>(20 * 13 * 2, 0));
+  Start(0, 0, kTwoLayers);
+  EXPECT_EQ(Eval("PlaceActor(\"Walker\", 64, 32, 1)"), "1.00");
+  EXPECT_EQ(actor("Walker").Layer, 1);
+  for (const char* call : {"PlaceActor(\"Walker\", 0, 0, 2)", "PlaceActor(\"Walker\", 0, 0, 255)",
+                           "PlaceActor(\"Nobody\", 0, 0, 2)"}) {
+    EXPECT_EQ(Eval(call), "") << call;
+  }
+  EXPECT_EQ(actor("Walker").X, 64) << "left where it was";
+  EXPECT_EQ(actor("Walker").Layer, 1);
+}
+
+TEST_F(Travel, AMoveToALayerTheTargetLacksIsDroppedWithALine) {
+  WriteBytes("TWO.MAP", std::vector<std::uint8_t>(20 * 13 * 2, 0));
+  Start(0, 0, kTwoLayers);
+  // Asked from the two-layer map for the one-layer map: checked on arrival.
+  EXPECT_EQ(Eval("GoToMap(\"MAP2.DEF\", 64, 64, 1)"), "1.00");
+  testing::internal::CaptureStderr();
+  Step(1);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "engine: cannot go to MAP2.DEF: it has no layer 1\n");
+  EXPECT_EQ(current().DefFileName.str(), "MAP1.DEF");
+  EXPECT_EQ(Var("entered2"), 0) << "not arrived";
+  EXPECT_FALSE(game_->AskedMove);
+  // To a layer the current map has, on the same map, as a door does.
+  EXPECT_EQ(Eval("GoToMap(\"MAP1.DEF\", 64, 64, 2)"), "1.00");
+  testing::internal::CaptureStderr();
+  Step(1);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "engine: cannot go to MAP1.DEF: it has no layer 2\n");
+  EXPECT_EQ(player().X, 32);
+  // The door to MAP2.DEF's layer 1 waits like one the player was put on.
+  PlaceActor(player(), 48, 32, 0);
+  testing::internal::CaptureStderr();
+  Hold({kKeyDown});
+  Step(16);
+  Hold({});
+  Step(20);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "engine: cannot go to MAP2.DEF: it has no layer 1\n");
+  EXPECT_EQ(current().DefFileName.str(), "MAP1.DEF");
+  EXPECT_EQ(Eval("GoToMap(\"MAP2.DEF\", 64, 64, 0)"), "1.00");
+  Step(1);
+  EXPECT_EQ(Var("entered2"), 1);
+  EXPECT_EQ(player().X, 64);
 }
 
 }  // namespace

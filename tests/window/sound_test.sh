@@ -52,14 +52,31 @@ stop() {
   wait "$pid" || fail "the engine ended with status $?: $(cat "$work/stderr")"
 }
 
+# What the driver has written: the bytes so far, whole frames of 4 bytes
+# (two 16-bit channels), and from byte FROM on each frame's louder channel,
+# one a line.
+written() { local size; size=$(stat -c %s "$work/out.raw" 2>/dev/null || echo 0); echo $((size / 4 * 4)); }
+levels_from() {
+  tail -c +$(($1 + 1)) "$work/out.raw" 2>/dev/null | od -An -v -t d2 -w4 |
+    awk '{ v = ($1 < 0 ? -$1 : $1); w = ($2 < 0 ? -$2 : $2); print (w > v ? w : v) }'
+}
+# Whether a frame from byte FROM on is above LEVEL; whether the last FRAMES
+# frames written are silent.
+above_since() { levels_from "$1" | awk -v level="$2" '$1 > level { found = 1; exit } END { exit !found }'; }
+silent_end() { levels_from "$1" | awk -v need="$2" '{ run = ($1 == 0 ? run + 1 : 0) } END { exit !(run >= need) }'; }
+
+# M is looked at between frames: each press is held until the sound shows
+# that it was seen (SDL takes the X server's repeats for the held key).
 start
-# M is looked at between frames: each press is held a moment.
-press_m() { xdotool keydown m; sleep 0.2; xdotool keyup m; }
-sleep 1.5
-press_m
-sleep 1.5
-press_m
-sleep 1
+poll 20 'above_since 0 12000' || fail "the effect was not heard within 20 s"
+mark=$(written)
+xdotool keydown m
+poll 20 'silent_end $mark 44100' || fail "M did not silence the sound for a second within 20 s"
+xdotool keyup m
+mark=$(written)
+xdotool keydown m
+poll 20 'above_since $mark 0' || fail "the second M did not bring the sound back within 20 s"
+xdotool keyup m
 stop
 [ -s "$work/out.raw" ] || fail "the disk audio driver wrote nothing: $(cat "$work/stderr")"
 
@@ -77,8 +94,16 @@ read -r loudest longest after <"$work/figures"
 
 # A driver that is not there: silence, one line, and a game that goes on.
 SDL_AUDIODRIVER=none-such start
-sleep 1
-press_m
+poll 20 'grep -q "^no sound device" "$work/stderr"' ||
+  fail "without a device the engine did not say so within 20 s: $(cat "$work/stderr")"
+# M held over two screenshots: the frame that writes the second one has
+# looked at M before it, so the press was seen before Escape.
+xdotool keydown m
+for shot in SHOT0001.PNG SHOT0002.PNG; do
+  xdotool key F12
+  poll 20 '[ -e "$game/$shot" ]' || fail "F12 wrote no $shot within 20 s: $(cat "$work/stderr")"
+done
+xdotool keyup m
 stop
 [ "$(grep -c . "$work/stderr")" -eq 1 ] && grep -q "^no sound device (.*): the game plays silently$" "$work/stderr" ||
   fail "without a device the engine said: $(cat "$work/stderr")"

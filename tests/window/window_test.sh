@@ -164,8 +164,8 @@ replay_shot=$(convert "$work/replay/SHOT0001.PNG" -depth 8 rgb:- | md5sum)
 [ ! -e "$work/brook/SHOT0002.PNG" ] || fail "one tap of F12 wrote two screenshots"
 
 (cd "$work/empty" && "$engine") 2>"$work/stderr"; status=$?
-[ "$status" -ne 0 ] || fail "missing FONT.BIN gave status 0"
-grep -q "engine: cannot open FONT.BIN: No such file or directory" "$work/stderr" ||
+[ "$status" -ne 0 ] || fail "a folder without MAP1.DEF gave status 0"
+grep -q "engine: .* is not a game folder: it has no MAP1.DEF" "$work/stderr" ||
   fail "unexpected report: $(cat "$work/stderr")"
 # With no window system SDL would fall back to a driver that shows nothing.
 (cd "$work/game" && exec env -u DISPLAY -u WAYLAND_DISPLAY XDG_RUNTIME_DIR="$work/empty" \

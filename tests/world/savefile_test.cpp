@@ -151,7 +151,7 @@ TEST(SaveFile, DamagedFilesAreRefusedWithTheirReason) {
        "The save is damaged.", "not a whole number"},
       {"layer past the map", Changed("Size 3 2 2", "Size 3 2 5"), "The save is damaged.",
        "out of range 1 to 4"},
-      {"place far off", Changed("Actor 37 48", "Actor 37 2000000000"), "The save is damaged.",
+      {"place past 32 bits", Changed("Actor 37 48", "Actor 37 2147483648"), "The save is damaged.",
        "out of range"},
       {"unknown current map", Changed("Map \"MAP2.DEF\"", "Map \"MAP9.DEF\""),
        "The save is damaged.", "has no block"},
@@ -161,6 +161,17 @@ TEST(SaveFile, DamagedFilesAreRefusedWithTheirReason) {
       {"comment marker", Changed("\\2f\\2f", "//"), "The save is damaged.", "must be escaped"},
       {"same map twice", Changed("#map \"MAP2.DEF\"", "#map \"MAP1.DEF\""), "The save is damaged.",
        "twice"},
+      {"same map under another spelling",
+       Changed("#map \"MAP2.DEF\"", "#map \"sub\\2f..\\2f\\2f.\\2fMAP1.DEF\""),
+       "The save is damaged.", "twice"},
+      {"map outside the folder", Changed("#map \"MAP2.DEF\"", "#map \"\\2fetc\\2fpasswd\""),
+       "The save is damaged.", "the map \"\\2fetc\\2fpasswd\" lies outside the game folder"},
+      {"move outside the folder", Changed("Move \"MAP1.DEF\"", "Move \"\\2fetc\\2fpasswd\""),
+       "The save is damaged.", "lies outside the game folder"},
+      {"move above the folder", Changed("Move \"MAP1.DEF\"", "Move \"a\\2f..\\2f..\\2fMAP1.DEF\""),
+       "The save is damaged.", "lies outside the game folder"},
+      {"current map outside the folder", Changed("Map \"MAP2.DEF\"", "Map \"..\\2fMAP2.DEF\""),
+       "The save is damaged.", "lies outside the game folder"},
       {"no end of line", WriteSaveText(Sample()) + "#map", "The save is damaged.", "no end"},
       {"muted neither 0 nor 1", Changed("Muted 1", "Muted 2"), "The save is damaged.",
        "out of range"},
@@ -172,6 +183,27 @@ TEST(SaveFile, DamagedFilesAreRefusedWithTheirReason) {
     EXPECT_NE(read.fault.reason.find(c.reason), std::string::npos)
         << c.name << ": " << read.fault.reason;
   }
+}
+
+// The engine writes every place an actor can reach, and reads it back.
+TEST(SaveFile, PlacesAtTheEndsOf32BitsReadBack) {
+  SaveData save = Sample();
+  save.maps[0].actors[0].place = {2147483647, -2147483647 - 1, 255};
+  save.putAt = SavedPlace{-2147483647 - 1, 2147483647, 0};
+  save.move->place = {2000000000, -2000000000, 3};
+  SaveReadResult read = ReadSaveText(WriteSaveText(save));
+  ASSERT_TRUE(read.data) << read.fault.reason;
+  EXPECT_EQ(read.data->maps[0].actors[0].place, save.maps[0].actors[0].place);
+  EXPECT_EQ(read.data->putAt, save.putAt);
+  EXPECT_EQ(read.data->move->place, save.move->place);
+}
+
+// The current map is found under any spelling of its block's name, and
+// named as the block is.
+TEST(SaveFile, TheCurrentMapIsItsBlockUnderAnySpelling) {
+  SaveReadResult read = ReadSaveText(Changed("Map \"MAP2.DEF\"", "Map \".\\2fMAP2.DEF\""));
+  ASSERT_TRUE(read.data) << read.fault.reason;
+  EXPECT_EQ(read.data->current, "MAP2.DEF");
 }
 
 // A save without the "Muted" line, as written before there was sound, is

@@ -1,5 +1,6 @@
-// deflint on maps that link to others: exits whose map is missing or whose
-// place lies on no cell of it, and actors that share a name.
+// deflint on maps that link to others: exits whose map is missing, lies
+// outside the game folder or whose place lies on no cell of it, and actors
+// that share a name.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -34,7 +35,13 @@ TEST(DefLintMaps, ExitsThatLeadNowhereAndSharedNamesAreReportedAtTheirBlocks) {
                 file +
                 ":34: a second actor named \"Tom\" (a script finds only the first, at line 30)\n" +
                 file +
-                ":46: a second actor named \"Rosa\" (a script finds only the first, at line 43)\n");
+                ":46: a second actor named \"Rosa\" (a script finds only the first, at line 43)\n" +
+                file +
+                ":49: the exit's map /etc/passwd lies outside the game folder: the engine refuses "
+                "it\n" +
+                file +
+                ":52: the exit's map ../lintmaps/CELLAR.DEF lies outside the game folder: the "
+                "engine refuses it\n");
 }
 
 TEST(DefLintMaps, AnExitToTheFarCornerOfItsMapIsClean) {
