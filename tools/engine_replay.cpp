@@ -45,7 +45,9 @@ constexpr ToolUsage kUsage{
     "each sound (effect, music, stop, mute, unmute). A keys file has lines \"MS down CODE\" and\n"
     "\"MS up CODE\" (set-1 scan codes in decimal); \"#\" starts a comment.\n"
     "--play plays back a session recorded by `engine --record` or --record\n"
-    "here; times stay the replay's virtual milliseconds.\n"
+    "here, and says first which of the game's files differ from those it was\n"
+    "recorded on; times stay the replay's virtual milliseconds. Every time\n"
+    "is 3155760000000 ms (100 years) at most.\n"
     "Files are named from the folder engine-replay was started in.\n"};
 
 struct Options {
