@@ -101,7 +101,7 @@ void ReplaceFile(const std::string& target, const std::string& name,
                  const std::vector<std::uint8_t>& bytes) {
   std::string temp = target + ".tmp";
   std::FILE* f = std::fopen(temp.c_str(), "wb");
-  if (!f) ThrowIoError("create", temp, errno);
+  if (!f) ThrowIoError("write", name, errno);  // the file asked for, not the temporary one
   if (int err = WriteAndClose(f, bytes)) {
     std::remove(temp.c_str());
     ThrowIoError("write", name, err);

@@ -117,9 +117,18 @@ class DefWalk {
   void RunBody(DefLine* line);
 
   // Bounds every walk from now on: once this many more directives have been
-  // carried out, each walk step ends the walk. For the fuzz targets and
-  // tests, which must not hang on a file's own endless loop.
-  void SetBudget(std::size_t directives) { budget_ = directives; }
+  // carried out, each walk step ends the walk. For the fuzz targets, tests
+  // and tools, which must not hang on a file's own endless loop. Forgets
+  // where an earlier budget ended a walk.
+  void SetBudget(std::size_t directives) {
+    budget_ = directives;
+    stoppedAt_ = nullptr;
+  }
+  // The directives still allowed; kNoWalkBudget without a bound.
+  std::size_t Budget() const { return budget_; }
+  // The directive that the budget kept a walk from carrying out, the first
+  // time it did since SetBudget; none until then.
+  const DefLine* StoppedAt() const { return stoppedAt_; }
 
   // Installs the poll, the first call due kWalkPollInterval directives from
   // now; none removes it.
@@ -136,6 +145,7 @@ class DefWalk {
   void CountForPoll();
 
   std::size_t budget_ = kNoWalkBudget;  // directives still allowed
+  const DefLine* stoppedAt_ = nullptr;  // the directive the budget first refused
   WalkPoll poll_ = nullptr;             // none: nothing is polled
   std::size_t sincePoll_ = 0;           // directives carried out since the last poll
   DefLine root_;

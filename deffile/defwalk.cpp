@@ -112,7 +112,10 @@ DefLine* DefWalk::NextLine(DefLine* line) {
   if (!line) return nullptr;
   DefLine* current = line->next;
   while (current && IsDirective(current->lineClass)) {
-    if (!SpendWalkBudget()) return nullptr;
+    if (!SpendWalkBudget()) {
+      if (!stoppedAt_) stoppedAt_ = current;
+      return nullptr;
+    }
     current = CarryOut(current);
     CountForPoll();
   }

@@ -30,6 +30,11 @@ constexpr std::int64_t kMaxRunMs = 3155760000000;
 // It unwinds to the program's entry, which runs the normal shut-down.
 struct QuitRequested {};
 
+// Thrown by the console's writes when standard output is closed: its
+// reader has gone (for a program that ignores SIGPIPE) or there is none.
+// Nothing written can be seen any more, so nothing needs to be said.
+struct ConsoleClosed {};
+
 // Receives one byte from the keyboard: a set-1 make code, a break code
 // (make code with bit 7 set), or the prefix 0xE0 before grey keys.
 using KeyByteHandler = void (*)(std::uint8_t byte);
@@ -104,11 +109,12 @@ void EndSession();
 
 // Sound: effects and one looped tune, mixed beside the frame loop, so that
 // no call waits for the device. Files are named as the game names them and
-// have been checked by the engine. Without a device the game is silent, and
-// the backend says so once on standard error.
+// have been checked by the engine. Without a device the game is silent.
 
-// Opens the sound device; called before the first sound of a run.
-void OpenSound();
+// Opens the sound device; called before the first sound of a run. Returns
+// why there is none the first time it finds none, for the engine to say;
+// the empty text when it opened, and on every later call.
+std::string OpenSound();
 // Stops all sound and closes the device; safe when it is not open.
 void CloseSound();
 // Plays the effect once, mixed with whatever plays.
@@ -125,16 +131,17 @@ void SetMuted(bool muted);
 
 // Sets the colour of the text written after it: 0..15 as on a PC's text
 // screen (1 blue, 2 green, 4 red, 7 light grey, 8..15 the bright ones).
-// Only a terminal shows colours; other outputs get the plain text.
+// Only a terminal shows colours; other outputs get the plain text. Fails
+// as ConsoleWrite does.
 void ConsoleSetColour(std::uint8_t colour);
-// Writes text as it stands (bytes, no conversion).
+// Writes text as it stands (bytes, no conversion). Throws ConsoleClosed
+// when standard output is closed, FatalError when a write fails otherwise.
 void ConsoleWrite(std::string_view text);
 // Reads one key without echo: from a terminal one keystroke at a time,
 // otherwise the next byte of standard input. Returns -1 at the end of input.
 int ConsoleReadKey();
-// True when standard input has ended, so that no key can come any more; a
-// terminal never ends. Does not wait: input that may still come counts as
-// not ended. A byte read to find out is the next ConsoleReadKey's.
-bool ConsoleInputEnded();
+// In a program that catches SIGINT and SIGTERM (CatchStopSignals), the
+// console's waits (for a key, or for a stalled output to take the text)
+// throw QuitRequested once one has come, the terminal put back as it was.
 
 }  // namespace platform

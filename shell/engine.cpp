@@ -47,9 +47,9 @@ constexpr int kTicksPerWorldStep = 4;                   // 25 world steps per se
 
 // The window presentation, F12 writing the frame shown at once while a
 // conversation's window is up, and a request to quit noticed on every jump.
-bool ShowTextTakingShots(const TextList& lines) {
+void ShowTextTakingShots(const TextList& lines) {
   ScreenshotsAtOnce shots;
-  return ShowTextInWindow(lines);
+  ShowTextInWindow(lines);
 }
 
 std::uint8_t ChooseTakingShots(const TextList& items) {
@@ -71,13 +71,17 @@ void TalkOnSpace(Game& game) {
   MakeAskedMove(game);
 }
 
-// One world step on the current map, then whatever ends it: a move asked
-// for, or an exit walked onto.
-void StepWorld(Game& game) {
-  WorldStep(game.Maps.Current());
-  if (MakeAskedLoad(game)) return;
-  EndWorldStep(game);
-}
+// Sets a flag of the game for as long as it lives.
+class Raised {
+ public:
+  explicit Raised(bool& flag) : flag_(flag) { flag_ = true; }
+  ~Raised() { flag_ = false; }
+  Raised(const Raised&) = delete;
+  Raised& operator=(const Raised&) = delete;
+
+ private:
+  bool& flag_;
+};
 
 // The first map with everything it names, the game's name from it, then
 // the palette of its tile set, then the arrival there. "Player" is
@@ -195,11 +199,27 @@ void ShutDown(MachineState& machine) {
 
 }  // namespace
 
+void StepWorld(Game& game) {
+  {
+    Raised stepping(game.StepUnderWay);
+    WorldStep(game.Maps.Current());
+  }
+  if (game.AskedLoad) {
+    MakeAskedSaves(game);
+    if (MakeAskedLoad(game)) return;
+  }
+  EndWorldStep(game);
+  MakeAskedSaves(game);
+}
+
 void ProcessTicks(Game& game, std::int32_t n, const TickActions& actions) {
   for (std::int32_t i = 0; i < n; ++i) {
     if (i != 0 && i % kTickRate == 0) platform::PollQuit();
-    if (game.TickPhase % kTicksPerWorldStep == 0 && actions.worldStep) actions.worldStep();
-    if (KeyState[kKeySpace] && actions.onSpace) actions.onSpace();
+    {
+      Raised ticking(game.TickUnderWay);
+      if (game.TickPhase % kTicksPerWorldStep == 0 && actions.worldStep) actions.worldStep();
+      if (KeyState[kKeySpace] && actions.onSpace) actions.onSpace();
+    }
     game.TickPhase = static_cast<std::uint16_t>(game.TickPhase + 1);
     game.ElapsedMs += kMsPerTick;
   }
@@ -222,6 +242,9 @@ void FrameLoop(Game& game, const TickActions& actions) {
 int RunEngine(Game& game, const char* program) {
   MachineState machine;
   game.Program = program;
+  game.Sound.OnNoDevice([program](const std::string& why) {
+    Report(program, "no sound device (" + why + "): the game plays silently");
+  });
   WorldFunctions functions(game);
   SaveFunctions saveFunctions(game);
   SoundFunctions soundFunctions(game);

@@ -13,8 +13,9 @@ const SoundCheck& SoundBoard::Check(const std::string& file) {
 
 void SoundBoard::Open() {
   if (open_) return;
-  platform::OpenSound();
+  std::string why = platform::OpenSound();
   open_ = true;
+  if (!why.empty() && onNoDevice_) onNoDevice_(why);
 }
 
 bool SoundBoard::PlayEffect(const std::string& file, std::int64_t nowMs) {
@@ -42,6 +43,23 @@ bool SoundBoard::StopMusic() {
   music_.clear();
   platform::StopTune();
   return true;
+}
+
+void SoundBoard::SetMusic(const std::string& file) {
+  if (file.empty() || !PlayMusic(file)) StopMusic();
+}
+
+std::vector<std::int64_t> SoundBoard::EffectsLeft(std::int64_t nowMs) const {
+  std::vector<std::int64_t> left;
+  for (std::int64_t end : effectEnds_) {
+    if (end > nowMs) left.push_back(end - nowMs);
+  }
+  return left;
+}
+
+void SoundBoard::HoldEffects(const std::vector<std::int64_t>& leftMs, std::int64_t nowMs) {
+  effectEnds_.clear();
+  for (std::int64_t left : leftMs) effectEnds_.push_back(nowMs + left);
 }
 
 void SoundBoard::ToggleMute() {

@@ -32,14 +32,13 @@ void PresentOver(AnyWindow& window, const Frame& scene) {
 
 }  // namespace
 
-bool ShowTextInWindow(const TextList& lines) {
+void ShowTextInWindow(const TextList& lines) {
   const Frame scene = ScreenBuffer;
   PagerWindow pager(kPagerX, kPagerY, kPagerW, kPagerH, lines);
   while (pager.NextPage()) {
     while (!ConfirmHeld()) PresentOver(pager, scene);
     WaitUntilConfirmReleased();
   }
-  return true;
 }
 
 std::uint8_t ChooseInWindow(const TextList& items) {

@@ -70,7 +70,8 @@ int LintOneFile(int argc, char** argv) {
     TextList kinds;
     DefTree tree;
     LoadToolDefFile(tree, kinds, args);
-    std::vector<LintFault> faults = LintDefFile(tree, kinds, args.format, args.file);
+    MapSizes sizes;
+    std::vector<LintFault> faults = LintDefFile(tree, kinds, args.format, args.file, sizes);
     PrintFaults(args.file, faults);
     return faults.empty() ? 0 : kFoundFaults;
   });

@@ -8,7 +8,9 @@
 #include <deque>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <set>
+#include <tuple>
 #include <vector>
 
 #include "common/fatal.h"
@@ -22,10 +24,13 @@
 #include "tools/defargs.h"
 #include "tools/deflint_file.h"
 #include "tools/deflint_keys.h"
+#include "tools/deflint_maps.h"
+#include "tools/deflint_names.h"
 #include "tools/deflint_pictures.h"
 #include "tools/deflint_skin.h"
 #include "tools/deflint_talk.h"
 #include "tools/fonttool_font.h"
+#include "tools/walkbound.h"
 #include "ui/skin.h"
 #include "video/font.h"
 #include "world/actor.h"
@@ -57,16 +62,15 @@ struct Naming {
   std::size_t number;
 };
 
-// The faults found so far, by file, and the files in the order met.
+// The faults found so far, by file, each once, and the files in the order met.
 class Findings {
  public:
   void Add(const std::string& file, std::size_t number, const std::string& message) {
-    Of(file).push_back({number, message});
+    if (seen_.insert({file, number, message}).second) Of(file).push_back({number, message});
   }
   void Add(const Naming& at, const std::string& message) { Add(at.file, at.number, message); }
   void AddAll(const std::string& file, const std::vector<LintFault>& faults) {
-    std::vector<LintFault>& list = Of(file);
-    list.insert(list.end(), faults.begin(), faults.end());
+    for (const LintFault& fault : faults) Add(file, fault.number, fault.message);
   }
 
   // Prints each file's faults in line order, the file named as `path`
@@ -90,6 +94,16 @@ class Findings {
 
   std::map<std::string, std::vector<LintFault>> faults_;
   std::vector<std::string> order_;
+  std::set<std::tuple<std::string, std::size_t, std::string>> seen_;
+};
+
+// The kinds of files the walk checks once it has come to them.
+enum class FileKind { Map, Talk, Attributes };
+
+// A file named by one that was checked: what it is and its name in the folder.
+struct Named {
+  FileKind kind;
+  std::string name;
 };
 
 class GameLint {
@@ -98,16 +112,18 @@ class GameLint {
       : folder_(std::move(folder)), pictures_(folder_) {}
 
   std::size_t Run() {
-    maps_.push_back(kFirstMapFile);
-    while (!maps_.empty()) {
-      std::string map = maps_.front();
-      maps_.pop_front();
-      Guarded(map, [&] { CheckMap(map); });
+    Queue({FileKind::Map, kFirstMapFile});
+    CheckQueued();
+    if (Exists(kSpaceTalkFile)) {
+      Queue({FileKind::Talk, kSpaceTalkFile});  // unless an actor's Ctrl runs it too
+      CheckQueued();
+    } else {
+      findings_.Add(kSpaceTalkFile, 1, "the file does not exist: the engine stops");
     }
-    Guarded(kSpaceTalkFile, [&] { CheckTalk(kSpaceTalkFile, true); });
     Guarded(kFontFile, [&] { CheckFont(); });
     Guarded(kSkinFileName, [&] { CheckSkin(); });
     // Further kinds of files (sounds, music) are checked here, each by its own routine.
+    CheckQueued();  // what WHAT.TLK and SKIN.SKN lead to
     return findings_.Print([this](const std::string& file) { return PathOf(file); });
   }
 
@@ -115,9 +131,9 @@ class GameLint {
     return (folder_ / std::string(name)).lexically_normal().string();
   }
   bool Exists(std::string_view name) const { return FileExists(PathOf(name)); }
-  Findings& findings() { return findings_; }
   PictureCache& pictures() { return pictures_; }
 
+ private:
   // Runs a file's checks; what the engine would refuse it with is a fault
   // of the whole file.
   template <typename Work>
@@ -129,11 +145,32 @@ class GameLint {
     }
   }
 
-  // A talk file, checked once; without one the engine stops when it is
-  // required, and an actor's Ctrl does nothing (reported where it is named).
-  void CheckTalk(const std::string& file, bool required) {
-    if (!checked_.insert(file).second || (!required && !Exists(file))) return;
-    if (!Exists(file)) return findings_.Add(file, 1, "the file does not exist: the engine stops");
+  // Checks a file later, once however it is spelled; a name that leaves
+  // the folder is not followed (it is reported where it is written).
+  void Queue(const Named& file) {
+    std::optional<std::string> name = GamePath(file.name);
+    if (name) queued_.push_back({file.kind, *name});
+  }
+
+  // Checks the queued files in turn, with what they name in their turn.
+  void CheckQueued() {
+    while (!queued_.empty()) {
+      Named file = std::move(queued_.front());
+      queued_.pop_front();
+      if (!checked_.insert(KeyOf(PathOf(file.name))).second) continue;
+      Guarded(file.name, [&] {
+        switch (file.kind) {
+          case FileKind::Map: return CheckMap(file.name);
+          case FileKind::Talk: return CheckTalk(file.name);
+          case FileKind::Attributes: return CheckAttributes(file.name);
+        }
+      });
+    }
+  }
+
+  // A talk file; a missing one is reported where it is named.
+  void CheckTalk(const std::string& file) {
+    if (!Exists(file)) return;
     DefTree tree;
     LoadChecked(tree, file, *FindFormat("talk"));
     findings_.AddAll(file, CheckTalkLinks(tree));
@@ -141,7 +178,7 @@ class GameLint {
 
   // The words of the attribute file that mean nothing; the file may be missing.
   void CheckAttributes(const std::string& file) {
-    if (!checked_.insert(file).second || !Exists(file)) return;
+    if (!Exists(file)) return;
     std::vector<std::uint8_t> bytes = ReadFileBytes(PathOf(file), kAttrFileLimit);
     std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
     std::size_t number = 0;
@@ -154,28 +191,41 @@ class GameLint {
     }
   }
 
-  // Checks a map later, once. A map outside the game folder is never read:
-  // the engine refuses it, and the exit or call naming it is reported there.
-  void QueueMap(const std::string& name) {
-    if (GamePath(name)) maps_.push_back(name);
-  }
-
- private:
   // Loads a definition file of the format and gives it the single file's
   // checks, the check of its keys and a look at the maps its scripts go to.
   void LoadChecked(DefTree& tree, const std::string& name, const DefFormat& format) {
     TextList kinds;
     LoadToolDefFile(tree, kinds, {PathOf(name), &format, true});
-    findings_.AddAll(name, LintDefFile(tree, kinds, &format, PathOf(name)));
+    findings_.AddAll(name, LintDefFile(tree, kinds, &format, PathOf(name), sizes_));
     findings_.AddAll(name, CheckKeys(tree, format));
-    for (const MapCall& call : FindMapCalls(tree)) {
-      if (GamePath(call.map) && Exists(call.map)) {
-        QueueMap(call.map);
-      } else {
-        findings_.Add(
-            name, call.number,
-            "GoToMap(" + Quoted(call.map) + ", ...) names no map of the game, so it does nothing");
-      }
+    for (const MapCall& call : FindMapCalls(tree)) CheckMapCall(name, call);
+  }
+
+  // The map a GoToMap call goes to is checked in turn, and the place it
+  // puts the player at against that map.
+  void CheckMapCall(const std::string& file, const MapCall& call) {
+    std::string written = "GoToMap(" + Quoted(call.map) + ", ...)";
+    std::optional<std::string> target = GamePath(call.map);
+    if (!target) {
+      return findings_.Add(
+          file, call.number,
+          written + " names a map outside the game's folder: the engine refuses it");
+    }
+    if (!Exists(*target)) {
+      return findings_.Add(file, call.number,
+                           written + " names no map of the game, so it does nothing");
+    }
+    Queue({FileKind::Map, *target});
+    if (!call.place) return;
+    const MapSize& map = sizes_.Of(PathOf(*target));
+    if (!map.size) return;  // reported with the map itself
+    const CallPlace& place = *call.place;
+    std::string fault = PlaceFault(*map.size, call.map, place.x, place.y, place.layer);
+    if (!fault.empty()) {
+      findings_.Add(file, call.number,
+                    "GoToMap(" + Quoted(call.map) + ", " + std::to_string(place.x) + ", " +
+                        std::to_string(place.y) + ", " + std::to_string(place.layer) +
+                        ") puts the player on no cell: the " + fault);
     }
   }
 
@@ -205,12 +255,14 @@ class GameLint {
 
   std::filesystem::path folder_;
   PictureCache pictures_;
+  MapSizes sizes_;
   Findings findings_;
-  std::deque<std::string> maps_;   // maps still to be checked
-  std::set<std::string> checked_;  // maps, talk and attribute files checked or being checked
+  std::deque<Named> queued_;   // files still to be checked
+  std::set<FileKey> checked_;  // files checked or being checked
 };
 
-// The checks of one map's "#map" block and of what it names.
+// The checks of one map's "#map" block: its faults, and the files it names
+// for the walk to check in turn.
 class MapCheck {
  public:
   MapCheck(GameLint& game, const std::string& name, DefLine* block, const LineNumbers& numbers)
@@ -222,8 +274,7 @@ class MapCheck {
     CheckCells(size);
     Str255 tiles = ReadFileSetting(block_, "TileSetFileName", kDefaultPicture);
     Sheet(tiles.str(), At("TileSetFileName"), "tile set");
-    std::string attributes = AttrFileOf(tiles.view()).str();
-    game_.Guarded(attributes, [&] { game_.CheckAttributes(attributes); });
+    named_.push_back({FileKind::Attributes, AttrFileOf(tiles.view()).str()});
     for (int bank = 0; bank < kSpriteBanks; ++bank) banks_[bank] = Bank(bank);
     DefCursor cursor;
     for (DefLine* actor = FindLine(cursor, block_->children, "#actor", false); actor;
@@ -233,6 +284,9 @@ class MapCheck {
     FollowExits();
   }
 
+  const std::vector<LintFault>& faults() const { return faults_; }
+  const std::vector<Named>& named() const { return named_; }
+
  private:
   // Where the setting stands, or its block's opener when the block has none.
   Naming At(std::string_view key, DefLine* block = nullptr) const {
@@ -240,7 +294,9 @@ class MapCheck {
     DefLine* line = FindSetting(block, key);
     return {name_, numbers_.Of(line ? line : block)};
   }
-  void Fault(const Naming& at, const std::string& message) { game_.findings().Add(at, message); }
+  void Fault(const Naming& at, const std::string& message) {
+    faults_.push_back({at.number, message});
+  }
 
   // Whether the engine holds a map of the size; it refuses one that it
   // cannot, and nothing else of the map is read.
@@ -303,7 +359,7 @@ class MapCheck {
       Fault(At("Script", actor),
             "the talk file " + script.str() + " does not exist, so Ctrl does nothing");
     } else {
-      game_.Guarded(script.str(), [&] { game_.CheckTalk(script.str(), false); });
+      named_.push_back({FileKind::Talk, script.str()});
     }
   }
 
@@ -340,7 +396,7 @@ class MapCheck {
     DefCursor cursor;
     for (DefLine* exit = FindLine(cursor, block_->children, "#exit", false); exit;
          exit = FindAgain(cursor)) {
-      game_.QueueMap(ReadFileSetting(exit, "Map", name_).str());
+      named_.push_back({FileKind::Map, ReadFileSetting(exit, "Map", name_).str()});
     }
   }
 
@@ -349,10 +405,11 @@ class MapCheck {
   DefLine* block_;
   const LineNumbers& numbers_;
   std::array<const Image*, kSpriteBanks> banks_{};
+  std::vector<LintFault> faults_;
+  std::vector<Named> named_;
 };
 
 void GameLint::CheckMap(const std::string& name) {
-  if (!checked_.insert(name).second) return;
   if (!Exists(name)) {
     // An exit or a call to a missing map is reported where it stands.
     if (name == kFirstMapFile)
@@ -366,7 +423,17 @@ void GameLint::CheckMap(const std::string& name) {
   if (!block)
     return findings_.Add(name, 1, "there is no \"#map\" block: the engine refuses the map");
   LineNumbers numbers(tree);
-  MapCheck(*this, name, block, numbers).Check();
+  MapCheck check(*this, name, block, numbers);
+  ToolWalkBound bound;
+  check.Check();
+  // A walk that never ends leaves the engine loading the map for ever:
+  // nothing the cut walks read is taken.
+  if (const DefLine* loop = bound.EndlessLoop()) {
+    return findings_.Add(name, numbers.Of(loop),
+                         EndlessLoopReport(*loop) + ": the engine never finishes loading the map");
+  }
+  findings_.AddAll(name, check.faults());
+  for (const Named& file : check.named()) Queue(file);
 }
 
 }  // namespace

@@ -13,9 +13,11 @@
 #include "deffile/defquery.h"
 #include "deffile/formats.h"
 #include "deffile/texthelp.h"
+#include "tools/deflint_lines.h"
 #include "tools/maptool_places.h"
 #include "tools/maptool_source.h"
 #include "tools/maptool_tiledmap.h"
+#include "tools/walkbound.h"
 #include "video/pngio.h"
 #include "world/tilemap.h"
 
@@ -283,6 +285,22 @@ std::vector<MapPlace> ShownPlaces(const std::string& def, int layers) {
   return shown;
 }
 
+// Loads the map as the engine does, its walks bounded: a loop that the
+// engine's walk never leaves is refused, naming its line of the file
+// `shown` (the name as the command line gives it).
+void LoadBounded(TileMap& map, const std::string& name, const std::string& shown) {
+  ToolWalkBound bound;
+  try {
+    LoadMap(map, name);
+  } catch (const FatalError&) {
+    if (!bound.EndlessLoop()) throw;  // else what the cut walks read is at fault
+  }
+  if (const DefLine* loop = bound.EndlessLoop()) {
+    throw FatalError(shown + ":" + std::to_string(LineNumbers(map.Tree).Of(loop)) + ": " +
+                     EndlessLoopReport(*loop) + ": the engine never finishes loading the map");
+  }
+}
+
 // Loads the map from its definition's folder, where the names it holds
 // are found, and writes it for Tiled.
 int ExportTiled(const Arguments& args) {
@@ -296,7 +314,7 @@ int ExportTiled(const Arguments& args) {
   fs::path picture = TileSetPicture(file);
   fs::current_path(def.parent_path());
   TileMap map;
-  LoadMap(map, def.filename().string());
+  LoadBounded(map, def.filename().string(), args.plain[0]);
   Palette palette{};
   LoadPalette(palette, map.TileSetFileName.view());
   std::vector<MapPlace> places = ShownPlaces(def.filename().string(), map.Layers);

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdint>
 #include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
 
 #include "common/fatal.h"
 #include "common/gamefiles.h"
@@ -50,8 +52,38 @@ std::string LibraryReport(const Json::exception& e) {
   return Excerpt(tag == std::string_view::npos ? what : what.substr(tag + 2), kLibraryReportBytes);
 }
 
-// A JSON value as a report quotes it.
-std::string Shown(const Json& value) { return Excerpt(value.dump()); }
+// A JSON value as a report quotes it: the start of its compact text, cut
+// as Excerpt cuts. Written without recursion and only as far as the cut,
+// since a hostile file nests arrays far deeper than a recursive dump can go.
+std::string Shown(const Json& value) {
+  struct Open {
+    const Json* container;
+    Json::const_iterator next;
+  };
+  std::vector<Open> open;  // the arrays and objects begun, innermost last
+  std::string text;
+  const Json* item = &value;
+  while (text.size() <= kExcerptBytes) {
+    if (item && item->is_structured()) {
+      text += item->is_array() ? '[' : '{';
+      open.push_back({item, item->cbegin()});
+    } else if (item) {
+      text += item->dump();
+    }
+    item = nullptr;
+    if (open.empty()) break;
+    Open& top = open.back();
+    if (top.next == top.container->cend()) {
+      text += top.container->is_array() ? ']' : '}';
+      open.pop_back();
+      continue;
+    }
+    if (top.next != top.container->cbegin()) text += ',';
+    if (top.container->is_object()) text += Json(top.next.key()).dump() + ':';
+    item = &*top.next++;
+  }
+  return Excerpt(text);
+}
 
 // A member's value for the checks; missing when the object has none.
 TiledValue ValueOf(const Json& object, const char* key) {

@@ -90,9 +90,22 @@ Bytes ReadPalette8(const std::string& name) {
   return Bytes(file.end() - kPaletteBytes, file.end());
 }
 
+// Refuses a file whose header is not a PCX file's, which the engine would
+// decode all the same into a picture of whatever size its bytes say.
+void ExpectPcxFile(const std::string& name) {
+  Bytes start = ReadFileStart(name, kPcxHeaderBytes);
+  if (start.size() < kPcxHeaderBytes) return;  // the decoder says it is too short
+  if (IsPcxHeader(ParsePcxHeader(start.data()))) return;
+  char first[16];
+  std::snprintf(first, sizeof first, "%02X %02X %02X", start[0], start[1], start[2]);
+  throw FatalError("cannot read " + name + ": not a PCX file (it starts " + first +
+                   ", where a PCX file has 0A, its version and 01)");
+}
+
 // A PCX picture decoded as the engine decodes it, with the palette of its
 // own file or of `paletteFile`.
 IndexedPicture ReadPcxPicture(const std::string& name, const std::string& paletteFile) {
+  ExpectPcxFile(name);
   std::unique_ptr<Image> image;
   LoadPcx(image, name);
   IndexedPicture picture;

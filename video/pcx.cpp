@@ -231,6 +231,11 @@ PcxHeader ParsePcxHeader(const std::uint8_t* b) {
   return h;
 }
 
+bool IsPcxHeader(const PcxHeader& header) {
+  return header.Manufacturer == kPcxManufacturer && header.Version <= kPcxVersion &&
+         header.Encoding == kPcxEncoding;
+}
+
 std::uint64_t MostPcxPixels(std::size_t bytes) {
   return std::uint64_t{bytes / 2} * kPcxMaxRun + bytes % 2;
 }

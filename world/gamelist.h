@@ -10,16 +10,26 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "deffile/deftree.h"
 
+// Where a call of GoToMap puts the player: pixels and a layer.
+struct CallPlace {
+  std::int32_t x, y, layer;
+};
+
 // A call of GoToMap whose first argument is written as a text.
 struct MapCall {
   std::size_t number;  // the line of the file
   std::string map;     // the definition file named
+  // The place, when the other three arguments are written as numbers that
+  // GoToMap takes (whole, the layer 0 to 255); none for any other call.
+  std::optional<CallPlace> place;
 };
 
 // The calls in the script lines of the tree ("_expr", "_build" and the

@@ -188,11 +188,18 @@ TEST_F(TreeTest, StrayClosersAndMiddlesLeaveOrEndTheWalk) {
 TEST_F(TreeTest, WalkBudgetEndsAFilesEndlessLoop) {
   LoadText("#block\n First\n #while 1\n  Again\n #endwhile\n#end\n");
   GlobalDefWalk().SetBudget(10);
+  EXPECT_EQ(GlobalDefWalk().StoppedAt(), nullptr);
   Lines seen = WalkAfter(Top(0)->children.first);
   EXPECT_EQ(seen, Lines(5, "Again"));  // each pass carries out "#while" and "#endwhile"
+  EXPECT_EQ(GlobalDefWalk().Budget(), 0u);
+  // The eleventh directive, the sixth "#while", is where the walk was ended.
+  const DefLine* loop = Top(0)->children.first->next;
+  EXPECT_EQ(GlobalDefWalk().StoppedAt(), loop);
   DefCursor cursor;
   EXPECT_EQ(FindLine(cursor, Top(0)->children, "Never", false), nullptr);
+  EXPECT_EQ(GlobalDefWalk().StoppedAt(), loop);  // the first refusal is kept
   GlobalDefWalk().SetBudget(kNoWalkBudget);
+  EXPECT_EQ(GlobalDefWalk().StoppedAt(), nullptr);
   DefLine* step = Top(0)->children.first;
   for (int pass = 0; pass < 1000; ++pass) step = NextLine(step);
   EXPECT_EQ(step->key, "Again");

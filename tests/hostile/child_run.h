@@ -38,7 +38,7 @@ struct ChildRun {
   std::string output;     // standard output, when it went to the folder
   std::string errors;     // standard error
   long peakMemoryMb = 0;  // its largest resident size
-  double seconds = 0;     // from its start to its end
+  double seconds = 0;     // the wall time from its start to its end
 };
 
 // Runs the program (argv[0], a path) with the arguments and waits for it.

@@ -1,7 +1,8 @@
 // Hostile inputs handed to each tool: numbers beyond a double, huge values,
-// files that never end, and output that cannot be written. Each must end
-// the tool with its exit status and one line naming the file and the
-// reason, never with a signal, and within a bound on memory.
+// files that never end, saves that claim huge maps, and output that cannot
+// be written. Each must end the tool with its exit status and one line
+// naming the file and the reason, never with a signal, and within bounds
+// on memory and time.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -18,9 +19,9 @@ namespace {
 // that every case must keep; the sanitizers need room of their own.
 constexpr long kMemoryLimitMb = 1024;
 constexpr long kMemoryBoundMb = kAddressSanitizer ? 1024 : 384;
-// The bound on a case's time: each ends within a few seconds even under the
-// sanitizers, where a fault meant minutes or hours.
-constexpr double kTimeBoundSeconds = 30;
+// The bound on a case's wall time: each is refused at once, also under
+// the sanitizers on a busy machine.
+constexpr double kTimeBoundSeconds = 20;
 
 const std::string kData = std::string(BUILD_ROOT) + "/game/data";
 
@@ -145,6 +146,27 @@ TEST(HostileInput, NumbersBeyondADoubleAndHugeValuesAreOneShortLine) {
   for (const Case& c : cases) CheckCase(c);
 }
 
+// A value nested far deeper than any map is quoted by its start, and a map
+// whose walk never ends is refused at its loop instead of hanging the tool.
+TEST(HostileInput, DeepNestingAndEndlessWalksAreOneShortLine) {
+  constexpr std::size_t kNesting = 100000;
+  const std::vector<Case> cases = {
+      {"tiled_nested_100000",
+       {"maptool", "import-tiled", "m.json", "o.txt"},
+       {{"m.json", "{\"width\":" + std::string(kNesting, '[') + std::string(kNesting, ']') + "}"}},
+       1,
+       "maptool: m.json: the map: \"width\" must be a whole number 1..65535, not " +
+           std::string(40, '[') + "..."},
+      {"export_tiled_endless_walk",
+       {"maptool", "export-tiled", "MAP1.DEF", "o.json"},
+       {{"MAP1.DEF", "#map\n    Width 4\n    #while 1\n    #endwhile\n#end\n"}},
+       1,
+       "maptool: MAP1.DEF:3: \"#while 1\" does not end (the walk was stopped after 16777216 "
+       "directives): the engine never finishes loading the map"},
+  };
+  for (const Case& c : cases) CheckCase(c);
+}
+
 TEST(HostileInput, FilesThatNeverEndOrAreTooLargeAreRefusedWithinTheMemoryBound) {
   const std::string tooLarge = ": more than 16777216 bytes, too large for ";
   const std::string tooLargeDef = ": more than 67108864 bytes, too large for ";
@@ -245,6 +267,38 @@ TEST(HostileInput, AnAttributeFileThatNeverEndsEndsTheEngineWithItsName) {
   EXPECT_LT(run.peakMemoryMb, kMemoryBoundMb);
 }
 
+// A save of the game's first map and 29 more, each as the largest map
+// the engine holds (one run of 67,108,864 cells), loaded by F9.
+std::string LargestMapsSave() {
+  std::string save =
+      "EngineSave 1\n#game\n    Map \"MAP1.DEF\"\n    TickPhase 0\n    Camera 0 0\n"
+      "    PutAt -\n    Move -\n    LastResult n0000000000000000\n#end\n#variables\n#end\n";
+  for (int map = 1; map <= 30; ++map) {
+    save += "#map \"MAP" + std::to_string(map) +
+            ".DEF\"\n    Size 8192 8192 1\n    Visible 1 1 1 1\n    #cells\n"
+            "        Runs 67108864x0\n    #end\n";
+    for (int slot = 198; slot <= 254; ++slot)
+      save += "    Anim " + std::to_string(slot) + " 0 0 -\n";
+    save += "#end\n";
+  }
+  return save;
+}
+
+// The engine checks each map of a save against the game's before it
+// builds the map's cells; the refusal is a line and the game goes on.
+TEST(HostileInput, ASaveClaimingHugeMapsIsRefusedWithinTheMemoryBound) {
+  const Case c{"save_largest_maps",
+               {"engine-replay", "--keys", "f9.keys", "--until", "1000"},
+               {{"SAVE0.SAV", LargestMapsSave()}, {"f9.keys", "500 down 67\n600 up 67\n"}},
+               0,
+               "engine-replay: SAVE0.SAV: MAP1.DEF: the map's size or layer count differs from "
+               "the save's",
+               {},
+               "/dev/null",
+               true};
+  CheckCase(c);
+}
+
 TEST(HostileOutput, AStandardOutputThatCannotBeWrittenFailsTheTool) {
   const std::string full = "cannot write the standard output: No space left on device";
   const std::vector<Case> cases = {
@@ -317,6 +371,32 @@ TEST(HostileOutput, PngWritersReportTheFullDevice) {
        "",
        "/dev/null",
        true},
+  };
+  for (const Case& c : cases) CheckCase(c);
+}
+
+// A file of another kind is named for what it is, and a file that cannot
+// be written is the one asked for, never the temporary file written first.
+TEST(HostileInput, ReportsNameWhatTheFileIsAndTheFileAskedFor) {
+  const std::string notPcx =
+      ": not a PCX file (it starts 72 6F 6F, where a PCX file has 0A, its version and 01)";
+  const std::string passwd = "root:x:0:0:root:/root:/bin/bash\n" + std::string(1100, 'x') + "\n";
+  const std::vector<Case> cases = {
+      {"topng_not_pcx",
+       {"pcxtool", "topng", "passwd", "o.png"},
+       {{"passwd", passwd}},
+       1,
+       "pcxtool: cannot read passwd" + notPcx},
+      {"grid_not_pcx",
+       {"pcxtool", "grid", "passwd", "o.png"},
+       {{"passwd", passwd}},
+       1,
+       "pcxtool: cannot read passwd" + notPcx},
+      {"export_tiled_no_folder",
+       {"maptool", "export-tiled", "DATA/MAP1.DEF", "/no-such-folder/map.json"},
+       {},
+       1,
+       "maptool: cannot write /no-such-folder/map-tiles.png: No such file or directory"},
   };
   for (const Case& c : cases) CheckCase(c);
 }

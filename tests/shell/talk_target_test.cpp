@@ -18,9 +18,8 @@ namespace {
 
 std::vector<std::string> shown;  // every text line the conversation showed
 
-bool RecordText(const TextList& lines) {
+void RecordText(const TextList& lines) {
   for (const Str255& line : lines) shown.push_back(line.str());
-  return true;
 }
 
 std::string ReadLog() {

@@ -94,7 +94,7 @@ read -r loudest longest after <"$work/figures"
 
 # A driver that is not there: silence, one line, and a game that goes on.
 SDL_AUDIODRIVER=none-such start
-poll 20 'grep -q "^no sound device" "$work/stderr"' ||
+poll 20 'grep -q "^engine: no sound device" "$work/stderr"' ||
   fail "without a device the engine did not say so within 20 s: $(cat "$work/stderr")"
 # M held over two screenshots: the frame that writes the second one has
 # looked at M before it, so the press was seen before Escape.
@@ -105,6 +105,6 @@ for shot in SHOT0001.PNG SHOT0002.PNG; do
 done
 xdotool keyup m
 stop
-[ "$(grep -c . "$work/stderr")" -eq 1 ] && grep -q "^no sound device (.*): the game plays silently$" "$work/stderr" ||
+[ "$(grep -c . "$work/stderr")" -eq 1 ] && grep -q "^engine: no sound device (.*): the game plays silently$" "$work/stderr" ||
   fail "without a device the engine said: $(cat "$work/stderr")"
 echo "ok: loudest sample $loudest, silence of $longest frames after M"

@@ -50,6 +50,20 @@ const std::string kExitTo = "    #exit\n        Map \"CELLAR.DEF\"\n    #end\n#e
 const std::string kOnEnter =
     "    #on_enter\n        _expr gone = GoToMap(\"CELLAR.DEF\", 16, 16, 0)\n    #end\n#end";
 
+// An exit of MAP1.DEF's own with the lines given, after the friend.
+std::string OwnExit(const std::string& lines) {
+  return "    #end\n    #exit\n" + lines + "    #end\n#end";
+}
+
+// WHAT.TLK's node with the statement before its end.
+Plant SpaceTalkRuns(const std::string& statement) {
+  return {"WHAT.TLK", "endconv", "_expr gone = " + statement + "\nendconv"};
+}
+
+const std::string kEndless =
+    "MAP1.DEF:11: \"#while 1\" does not end (the walk was stopped after 16777216 directives): the "
+    "engine never finishes loading the map\n";
+
 const Case kCases[] = {
     {"MisspelledKey",
      {{"MAP1.DEF", "Height 12", "Heigth 12"}},
@@ -119,7 +133,8 @@ const Case kCases[] = {
     {"ExitOutOfTheGameFolder",
      {{"MAP1.DEF", "    #end\n#end",
        "    #end\n    #exit\n        Map \"/etc/passwd\"\n    #end\n#end"}},
-     "MAP1.DEF:31: the exit's map /etc/passwd lies outside the game folder: the engine refuses it"},
+     "MAP1.DEF:31: the exit's map /etc/passwd lies outside the game's folder: the engine refuses "
+     "it"},
     {"FaultInTheMapAnExitLeadsTo",
      {{"MAP1.DEF", "    #end\n#end", "    #end\n" + kExitTo},
       {"CELLAR.DEF", "", "#map\n    Widht 4\n    MapFileName \"MAP1.MAP\"\n#end\n"}},
@@ -131,7 +146,8 @@ const Case kCases[] = {
      {{"MAP1.DEF", "    #end\n#end",
        "    #end\n    #on_enter\n        _expr gone = GoToMap(\"../game/MAP1.DEF\", 16, 16, 0)\n"
        "    #end\n#end"}},
-     "MAP1.DEF:32: GoToMap(\"../game/MAP1.DEF\", ...) names no map of the game"},
+     "MAP1.DEF:32: GoToMap(\"../game/MAP1.DEF\", ...) names a map outside the game's folder: the "
+     "engine refuses it"},
     {"FaultInTheMapOnEnterGoesTo",
      {{"MAP1.DEF", "    #end\n#end", "    #end\n" + kOnEnter},
       {"CELLAR.DEF", "",
@@ -142,6 +158,44 @@ const Case kCases[] = {
      {{"MAP1.DEF", "        Y 112\n    #end",
        "        Y 112\n        #on_move\n        X 4\n        #end\n    #end"}},
      "MAP1.DEF:20: \"X\" is not a key read in \"#on_move\", where only script lines run"},
+    {"FaultInAMapOnlyTheSpaceTalkGoesTo",
+     {SpaceTalkRuns("GoToMap(\"CELLAR.DEF\", 16, 16, 0)"),
+      {"CELLAR.DEF", "", "#map\n    Widht 4\n    MapFileName \"MAP1.MAP\"\n#end\n"}},
+     "CELLAR.DEF:2: \"Widht\" is not a key read in \"#map\": did you mean Width?\n"},
+    {"GoToMapOffItsMap",
+     {SpaceTalkRuns("GoToMap(\"MAP1.DEF\", 16, 192, 1)")},
+     "WHAT.TLK:5: GoToMap(\"MAP1.DEF\", 16, 192, 1) puts the player on no cell: the place (16, "
+     "192) on layer 1 is on no cell of MAP1.DEF (20 by 12 cells, layers 0 to 2)\n"},
+    {"GoToMapOnALayerItsMapLacks",
+     {{"FRIEND.TLK", "Have fun!\n",
+       "Have fun!\n_expr gone = GoToMap(\"./MAP1.DEF\", 16, 16, 3)\n"}},
+     "FRIEND.TLK:18: GoToMap(\"./MAP1.DEF\", 16, 16, 3) puts the player on no cell: the place "
+     "(16, 16) on layer 3 is on no cell of ./MAP1.DEF (20 by 12 cells, layers 0 to 2)\n"},
+    {"GoToMapOutsideTheGameFolder",
+     {SpaceTalkRuns("GoToMap(\"../MAP1.DEF\", 16, 16, 0)")},
+     "WHAT.TLK:5: GoToMap(\"../MAP1.DEF\", ...) names a map outside the game's folder: the engine "
+     "refuses it\n"},
+    {"ExitOffTheCellGrid",
+     {{"MAP1.DEF", "    #end\n#end", OwnExit("        X 17\n        Y 32\n")}},
+     "MAP1.DEF:31: the exit's own place (17, 32) is off the cell grid (X and Y multiples of 16), "
+     "so "
+     "only a player walking through that pixel takes it\n"},
+    {"ExitBeyondItsMap",
+     {{"MAP1.DEF", "    #end\n#end", OwnExit("        X 320\n")}},
+     "MAP1.DEF:31: the exit's own place (320, 0) on layer 0 is on no cell of MAP1.DEF (20 by 12 "
+     "cells, layers 0 to 2)\n"},
+    {"ExitOnALayerItsMapLacks",
+     {{"MAP1.DEF", "    #end\n#end", OwnExit("        Layer 3\n")}},
+     "MAP1.DEF:31: the exit's own place (0, 0) on layer 3 is on no cell of MAP1.DEF (20 by 12 "
+     "cells, layers 0 to 2)\n"},
+    {"ExitToAMapOutsideTheGameFolder",
+     {{"MAP1.DEF", "    #end\n#end", OwnExit("        Map \"../MAP1.DEF\"\n")}},
+     "MAP1.DEF:31: the exit's map ../MAP1.DEF lies outside the game's folder: the engine refuses "
+     "it\n"},
+    {"EndlessWalkInTheMapBlock",
+     {{"MAP1.DEF", "    SpriteSet_0 \"SPRITES0.PCX\"\n",
+       "    SpriteSet_0 \"SPRITES0.PCX\"\n    #while 1\n    #endwhile\n"}},
+     kEndless},
 };
 
 void PrintTo(const Case& c, std::ostream* out) { *out << c.name; }
@@ -175,6 +229,34 @@ TEST(GameLintClean, FindsNothingInTheBundledGamesAndTheStarter) {
     EXPECT_EQ(run.output, "");
     EXPECT_EQ(run.errors, "");
   }
+}
+
+// A map named by many spellings, and through a link, is one map: checked
+// once, each of its findings printed once.
+TEST(GameLintClean, ReportsEachFindingOnceHoweverItsMapIsNamed) {
+  constexpr int kSpellings = 60;
+  TempFolder game("game_lint");
+  std::filesystem::copy(kStarter, game.path(), std::filesystem::copy_options::recursive);
+  std::filesystem::create_symlink("MAP1.DEF", game / "MAP2.DEF");
+  std::string exits = "    #end\n    #exit\n        X 16\n        Map \"MAP2.DEF\"\n    #end\n";
+  std::string calls;
+  for (int i = 0; i < kSpellings; ++i) {
+    std::string folder = "d" + std::to_string(i);
+    std::filesystem::create_directory(game / folder);
+    exits += "    #exit\n        X " + std::to_string(32 + 16 * (i % 10)) + "\n        Map \"" +
+             folder + "/../MAP1.DEF\"\n    #end\n";
+    calls += "_expr gone = GoToMap(\"." + std::string(i, '/') + "/MAP1.DEF\", 16, 16, 0)\n";
+  }
+  Apply(game, {"MAP1.DEF", "    #end\n#end", exits + "#end"});
+  Apply(game, {"MAP1.DEF", "Height 12", "Heigth 12"});
+  Apply(game, {"WHAT.TLK", "endconv", calls + "endconv"});
+  ChildRun run = LintIn(game);
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.output,
+            "MAP1.DEF:5: \"Heigth\" is not a key read in \"#map\": did you mean Height?\n"
+            "MAP1.DEF:8: the cell file MAP1.MAP has 720 bytes, but the map's 20 by 32 cells in 3 "
+            "layers need 1920, so the map is drawn shifted\n");
+  EXPECT_EQ(run.errors, "");
 }
 
 // The folder's name stands before each file's, so that a finding can be

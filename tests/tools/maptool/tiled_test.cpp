@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include "common/fatal.h"
 #include "tests/tools/maptool/maptool_fixture.h"
 #include "tools/maptool_tiledmap.h"
 
@@ -150,6 +151,9 @@ TEST(TiledImport, RefusesWhatTheEngineCannotShow) {
        " size"},
       {"\"width\":4\n}", "\"width\":0\n}",
        "v.json: the map: \"width\" must be a whole number 1..65535, not 0"},
+      {"\"width\":4\n}", "\"width\":{\"a\":[1,{}],\"b\":\"x\"}\n}",
+       "v.json: the map: \"width\" must be a whole number 1..65535, not "
+       "{\"a\":[1,{}],\"b\":\"x\"}"},
       {"\"name\":\"Ground\"", "\"name\":7",
        "v.json: not a Tiled map: type must be string, but is number"},
       {"\"height\":3,\n \"infinite\"", "\"height\":3,, \"infinite\"",
@@ -167,6 +171,13 @@ TEST(TiledImport, RefusesWhatTheEngineCannotShow) {
   for (int level = 0; level < 1000; ++level) deep += "}]";
   EXPECT_EQ(FaultOf([&] { ImportTiledMap(deep + "}", "e.json"); }),
             "e.json: group layers are nested more than 64 deep");
+  // A value nested far deeper than any map is quoted by its start alone.
+  constexpr std::size_t kNesting = 100000;
+  std::string nested =
+      "{\"width\":" + std::string(kNesting, '[') + std::string(kNesting, ']') + "}";
+  EXPECT_EQ(FaultOf([&] { ImportTiledMap(nested, "e.json"); }),
+            "e.json: the map: \"width\" must be a whole number 1..65535, not " +
+                std::string(kExcerptBytes, '[') + "...");
   EXPECT_EQ(FaultOf([] { ImportTiledMap("[1]", "e.json"); }),
             "e.json: not a Tiled map: the file holds no JSON object");
 }
