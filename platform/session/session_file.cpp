@@ -140,7 +140,7 @@ bool Reader::ReadLine() {
     line_ += static_cast<char>(c);
   }
   ++number_;
-  if (line_.ends_with('\r')) line_.pop_back();
+  while (line_.ends_with('\r')) line_.pop_back();  // written on another system, or twice
   return true;
 }
 

@@ -79,7 +79,8 @@ std::string HeaderText(std::string_view game, const std::vector<FileMark>& files
 std::string EventLine(const Event& event);
 
 // Reads a session file as it plays: the header at once, the events one at
-// a time. A line that does not read is a FatalError naming the file and the
+// a time. A line ends at "\n"; carriage returns before it are no part of
+// the line. A line that does not read is a FatalError naming the file and the
 // line, and so is a file that cannot be read or is not a session.
 class Reader {
  public:

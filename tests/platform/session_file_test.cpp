@@ -70,7 +70,7 @@ TEST_F(SessionFile, EventsAndFilesReadBackAsWritten) {
 // recorded before sessions noted files has none.
 TEST_F(SessionFile, FilesAreSkippedWhenNotAskedFor) {
   std::vector<Event> events;
-  EXPECT_EQ(ReadAll(HeaderText("g", {{"MAP1.DEF", "none"}}) + "T 1\r\nR\n", &events), "");
+  EXPECT_EQ(ReadAll(HeaderText("g", {{"MAP1.DEF", "none"}}) + "T 1\r\nR\r\r\n", &events), "");
   EXPECT_EQ(events, (std::vector<Event>{{'T', {}, 1}, {'R', {}, 1}}));
   Reader reader(Write(header_ + "T 1\n"));
   FileMark file;
