@@ -123,9 +123,9 @@ DefTree& DefTree::operator=(DefTree&& other) noexcept {
 
 DefTree::~DefTree() { ReleaseDefList(*this); }
 
-void LoadDefFile(DefTree& tree, const TextList& kinds, const std::string& name) {
+void LoadDefFile(DefTree& tree, const TextList& kinds, const std::string& name, FileOrigin origin) {
   ReleaseDefList(tree);
-  std::vector<std::uint8_t> bytes = ReadFileBytes(name, kDefFileLimit);
+  std::vector<std::uint8_t> bytes = ReadFileBytes(name, kDefFileLimit, origin);
   if (static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '\n')) > kMaxDefFileLines) {
     throw FatalError("cannot read " + name + ": more than " + std::to_string(kMaxDefFileLines) +
                      " lines, too many for " + std::string(kDefFileLimit.kind));

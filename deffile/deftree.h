@@ -67,8 +67,9 @@ constexpr ReadLimit kDefFileLimit{std::size_t{64} << 20, "a definition file"};
 // by the kinds registered in the list (which the tree does not keep). A file
 // that cannot be read, or is larger than kDefFileLimit or kMaxDefFileLines,
 // is a fatal error naming it and leaves the tree empty; so is memory that
-// cannot be had for its tree.
-void LoadDefFile(DefTree& tree, const TextList& kinds, const std::string& name);
+// cannot be had for its tree. A file of the game must be a regular file.
+void LoadDefFile(DefTree& tree, const TextList& kinds, const std::string& name,
+                 FileOrigin origin = FileOrigin::kGame);
 
 // Loads text already in memory exactly as LoadDefFile loads a file: lines
 // end at "\n" (a "\r" before it is dropped) and are cut at 255 bytes.

@@ -3,6 +3,7 @@
 
 #include <bitset>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <new>
 #include <optional>
@@ -138,11 +139,18 @@ SaveMapAnswer StageMap(Game& game, StagedLoad& load, const SavedMap& header) {
   return {shape, {}};
 }
 
+// Whether nothing at all stands under the name (a link to nothing counts
+// as nothing): anything else that is there is read, or refused by name.
+bool Absent(const std::string& file) {
+  std::error_code error;
+  return std::filesystem::status(file, error).type() == std::filesystem::file_type::not_found;
+}
+
 // Reads the slot's save, staging each map it names as the reader comes to
 // its block.
 void ReadSlot(Game& game, int slot, StagedLoad& staged) {
   std::string file = SlotFileName(slot);
-  if (!FileExists(file)) throw Refusal{{kNoSave, "no such file"}};
+  if (Absent(file)) throw Refusal{{kNoSave, "no such file"}};
   std::vector<std::uint8_t> bytes;
   try {
     bytes = ReadFileBytes(file, {kMaxSaveBytes, "a saved game"});
@@ -351,7 +359,7 @@ bool SaveToSlot(Game& game, int slot) {
       return false;
     }
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
-    WriteFileSafely(file, std::vector<std::uint8_t>(bytes, bytes + text.size()));
+    WriteGameFile(file, std::vector<std::uint8_t>(bytes, bytes + text.size()));
     return true;
   } catch (const FatalError& e) {
     Refuse(game, file, {kNotSaved, e.what()});

@@ -1,10 +1,6 @@
 // Writing the lines of a session file and reading them back one at a time.
 #include "platform/session/session_file.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <charconv>
 #include <limits>
@@ -59,31 +55,25 @@ std::string_view EventName(char kind) {
   }
 }
 
-// Closes a descriptor when it goes.
-struct Descriptor {
-  int fd;
-  ~Descriptor() {
-    if (fd >= 0) close(fd);
-  }
-};
-
 }  // namespace
 
 FileMark MarkFile(const std::string& name) {
   FileMark file{name, std::string(kNoFile)};
-  Descriptor opened{open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)};
-  struct stat info {};
-  if (opened.fd < 0 || fstat(opened.fd, &info) != 0 || !S_ISREG(info.st_mode)) return file;
+  File opened;
+  try {
+    opened = OpenForReading(name, FileOrigin::kGame);
+  } catch (const FatalError&) {
+    return file;  // missing, or no regular file
+  }
   Fnv1a hash;
   std::uint8_t chunk[65536];
   std::uint64_t size = 0;
-  ssize_t n = 0;
-  while ((n = read(opened.fd, chunk, sizeof chunk)) > 0) {
+  for (std::size_t n; (n = std::fread(chunk, 1, sizeof chunk, opened.get())) > 0;) {
     ThrowIfStopSignalled();  // a file of gigabytes takes seconds
-    hash.Add(chunk, static_cast<std::size_t>(n));
-    size += static_cast<std::uint64_t>(n);
+    hash.Add(chunk, n);
+    size += n;
   }
-  if (n == 0) file.mark = std::to_string(size) + " " + hash.Hex();
+  if (!std::ferror(opened.get())) file.mark = std::to_string(size) + " " + hash.Hex();
   return file;
 }
 
@@ -108,7 +98,8 @@ std::string EventLine(const Event& event) {
   return line + "\n";
 }
 
-Reader::Reader(const std::string& file) : name_(file), file_(OpenForReading(file)) {
+Reader::Reader(const std::string& file)
+    : name_(file), file_(OpenForReading(file, FileOrigin::kUser)) {
   bool header = ReadLine() && line_ == kHeader;
   if (!header || !ReadLine() || !line_.starts_with(kGamePrefix)) {
     throw FatalError("cannot play " + file + ": not a session of this engine (\"" +

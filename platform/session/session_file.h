@@ -68,9 +68,9 @@ struct FileMark {
   bool operator==(const FileMark&) const = default;
 };
 
-// The file's mark as it is now. The file is opened without waiting, so
-// that a pipe in its place cannot hold anything up; reading a large one
-// answers a stop signal (QuitRequested).
+// The file's mark as it is now, the file opened as a file of the game (only
+// a regular file, never waiting); reading a large one answers a stop
+// signal (QuitRequested).
 FileMark MarkFile(const std::string& name);
 
 // The header's lines, the game's name and its files.
@@ -84,7 +84,8 @@ std::string EventLine(const Event& event);
 // line, and so is a file that cannot be read or is not a session.
 class Reader {
  public:
-  // Opens the file and reads the first two lines of its header.
+  // Opens the file, which the user named (it may be a pipe), and reads the
+  // first two lines of its header.
   explicit Reader(const std::string& file);
 
   const std::string& Game() const { return game_; }

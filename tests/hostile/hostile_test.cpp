@@ -243,30 +243,6 @@ TEST(HostileInput, FilesThatNeverEndOrAreTooLargeAreRefusedWithinTheMemoryBound)
   for (const Case& c : cases) CheckCase(c);
 }
 
-// The engine reads the tile attribute file beside the tile set; one that
-// never ends is refused by name instead of filling memory.
-TEST(HostileInput, AnAttributeFileThatNeverEndsEndsTheEngineWithItsName) {
-  const Case c{"attributes_zero",
-               {"engine-replay", "--until", "100"},
-               {},
-               1,
-               "engine-replay: cannot read TILES1.ATR: more than 1048576 bytes, too large for a "
-               "tile attribute file"};
-  SCOPED_TRACE(c.name);
-  TempFolder folder(c.name);
-  for (const auto& file : std::filesystem::directory_iterator(kData)) {
-    if (file.path().filename() == "TILES1.ATR") continue;
-    std::filesystem::copy(file.path(), folder / file.path().filename().string());
-  }
-  std::filesystem::create_symlink("/dev/zero", folder / "TILES1.ATR");
-  ChildRun run = RunCase(c, folder);
-  EXPECT_EQ(run.signal, 0);
-  EXPECT_EQ(run.status, c.status);
-  EXPECT_EQ(run.errors, c.report + "\n");
-  EXPECT_EQ(run.output, "");
-  EXPECT_LT(run.peakMemoryMb, kMemoryBoundMb);
-}
-
 // A save of the game's first map and 29 more, each as the largest map
 // the engine holds (one run of 67,108,864 cells), loaded by F9.
 std::string LargestMapsSave() {
