@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "common/fatal.h"
+#include "common/toolmain.h"
 #include "input/keyboard.h"
 #include "input/timer.h"
 #include "platform/platform.h"
@@ -91,6 +92,7 @@ void LoadWorld(Game& game) {
   TileMap& map = game.Maps.Enter(kFirstMapFile);
   platform::SetTitle(GameTitle(map));
   SetTileSetPalette(map);
+  SetStartVariables(game.Options);
   ArriveAtStart(game, Str255(kFirstMapFile));
 }
 
@@ -233,6 +235,7 @@ void FrameLoop(Game& game, const TickActions& actions) {
     ClearBuffer(ScreenBuffer);
     DrawMap(CameraX, CameraY, game.Maps.Current());
     DrawMessage(game);
+    DrawOverlay(game);
     WaitRetrace();
     CopyToScreen(ScreenBuffer);
     if (TakeScreenshotPress()) ShowMessage(game, SaveScreenshot(ScreenBuffer));
@@ -250,11 +253,24 @@ int RunEngine(Game& game, const char* program) {
   SoundFunctions soundFunctions(game);
   try {
     try {
+      if (std::optional<std::string> why = RefuseStartOptions(game, game.Options)) {
+        Report(program, *why);
+        return kUsageStatus;
+      }
       StartUp(machine, game);
-      FrameLoop(game, TickActions{[&game] { StepWorld(game); }, [&game] { TalkOnSpace(game); },
+      ApplyStartPlace(game, game.Options);
+      FrameLoop(game, TickActions{[&game] {
+                                    StepWorld(game);
+                                    CountWorldStep(game);
+                                  },
+                                  [&game] { TalkOnSpace(game); },
                                   [&game] {
                                     CheckSaveKeys(game);
                                     CheckMuteKey(game);
+                                    if (game.Options.debug) {
+                                      CheckOverlayKey(game);
+                                      CheckConsoleKey(game);
+                                    }
                                   }});
     } catch (const platform::QuitRequested&) {
       // The window was closed: shut down as after Escape.
@@ -280,6 +296,10 @@ int RunEngine() {
 }
 
 int RunEngine(const char* program, const std::string& folder) {
+  return RunEngine(program, folder, StartOptions());
+}
+
+int RunEngine(const char* program, const std::string& folder, const StartOptions& options) {
   std::error_code error;
   if (!folder.empty()) std::filesystem::current_path(folder, error);
   if (error) {
@@ -287,5 +307,6 @@ int RunEngine(const char* program, const std::string& folder) {
     return 1;
   }
   Game game;
+  game.Options = options;
   return RunEngine(game, program);
 }

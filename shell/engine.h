@@ -9,8 +9,11 @@
 #include <string>
 
 #include "deffile/deftree.h"
+#include "shell/console.h"
 #include "shell/message.h"
+#include "shell/overlay.h"
 #include "shell/savegame.h"
+#include "shell/start_options.h"
 #include "shell/travel.h"
 #include "sound/soundboard.h"
 #include "talk/conversation.h"
@@ -56,6 +59,9 @@ struct Game {
   // on: kMsPerTick for each tick processed since start-up.
   std::int64_t ElapsedMs = 0;
   bool MuteKeyHeld = false;  // M as the last frame saw it
+  StartOptions Options;      // the maker's options of the run
+  ConsoleState Console;      // the maker's console, with --debug
+  OverlayState Overlay;      // the maker's line over the picture (F2), with --debug
 };
 
 // How the engine's conversations reach the player: the console until
@@ -105,3 +111,6 @@ int RunEngine();
 // first, so that the game's files are read there and DEBUG.INF is written
 // there; an empty folder is the current directory.
 int RunEngine(const char* program, const std::string& folder);
+// The same with the maker's options; options that cannot be played are
+// refused with the reason before the window opens, with status 2.
+int RunEngine(const char* program, const std::string& folder, const StartOptions& options);

@@ -90,7 +90,9 @@ std::string Lines(std::size_t count) { return std::string(count, '\n'); }
 
 const std::string kReplayUsage =
     "usage: engine-replay [--keys FILE | --play SESSION] [--record SESSION] [--until MS]"
-    " [--snap MS=FILE.png ...] [--hash] [--sound-log FILE] [GAME-FOLDER]";
+    " [--snap MS=FILE.png ...] [--hash] [--sound-log FILE]\n"
+    "       [--start FILE.DEF:X,Y[,LAYER]] [--set NAME=VALUE ...] [--load N] [--debug]"
+    " [--watch NAME[,NAME...]] [GAME-FOLDER]";
 
 TEST(HostileInput, NumbersBeyondADoubleAndHugeValuesAreOneShortLine) {
   const std::vector<Case> cases = {
