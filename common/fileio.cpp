@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <new>
 #include <random>
+#include <utility>
 
 #include "common/fatal.h"
 
@@ -82,7 +83,10 @@ File OpenUserFile(const std::string& name) {
 // A file of the game: what is not a regular file is refused before it is
 // opened (opening a device may do something), and the open itself does not
 // wait, should a pipe be put there after the look.
+std::function<void(const std::string&)> gameReadNote;
+
 File OpenGameFile(const std::string& name) {
+  if (gameReadNote) gameReadNote(name);
   struct stat info {};
   if (stat(name.c_str(), &info) == 0 && IsSpecial(info)) ThrowNotRegular(name);
   int fd = open(name.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
@@ -272,6 +276,10 @@ bool IsSpecialFile(const std::string& name) {
 }
 
 }  // namespace
+
+void NoteGameReads(std::function<void(const std::string& name)> note) {
+  gameReadNote = std::move(note);
+}
 
 File OpenForReading(const std::string& name, FileOrigin origin) {
   return origin == FileOrigin::kGame ? OpenGameFile(name) : OpenUserFile(name);

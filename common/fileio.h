@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -43,6 +44,11 @@ struct ReadLimit {
 // of the game that is not a regular file is the fatal error "NAME is not a
 // regular file".
 File OpenForReading(const std::string& name, FileOrigin origin = FileOrigin::kGame);
+
+// Calls `note` with the name of every file of the game opened for reading
+// from now on (FileOrigin::kGame), as it was asked for; an empty function
+// stops the calls. The maker's mode watches those files.
+void NoteGameReads(std::function<void(const std::string& name)> note);
 
 // Whether a file of the game is there to be opened for reading: a regular
 // file that opens, or anything else that is there and is not a folder

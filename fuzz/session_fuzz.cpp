@@ -3,9 +3,10 @@
 // files and events. A short one is also played back on the headless
 // backend, each event asked for as the engine would ask, while the run is
 // recorded again: every pump gives its key bytes, the ticks come as
-// written, the run ends at the poll of a 'Q', and the recording is the
-// session with its empty pumps in a row joined. The game's files are two
-// of the target's own, so that the comparison with the header's runs too.
+// written, a reload names its files, the run ends at the poll of a 'Q', and
+// the recording is the session with its empty pumps in a row joined. The
+// game's files are one of the target's own, so that the comparison with
+// the header's runs too.
 #include <unistd.h>
 
 #include <cstdint>
@@ -123,6 +124,10 @@ void PlayEach(const std::vector<Event>& events) {
   for (const Event& event : events) {
     if (event.kind == 'T' && platform::TakeTicks(count) != event.count) std::abort();
     if (event.kind == 'Z') platform::DropTicks(count);
+    if (event.kind == 'L' &&
+        platform::TakeReload("") != std::string(event.bytes.begin(), event.bytes.end())) {
+      std::abort();
+    }
     if (event.kind == 'Q') {
       for (std::int64_t poll = 1; poll < event.count; ++poll) platform::PollQuit();
       platform::PollQuit();

@@ -17,6 +17,8 @@
 
 namespace platform {
 
+class Controls;  // platform/keys/controls.h
+
 constexpr int kScreenWidth = 320;
 constexpr int kScreenHeight = 200;
 constexpr int kFrameBytes = kScreenWidth * kScreenHeight;
@@ -38,7 +40,7 @@ struct ConsoleClosed {};
 
 // Receives one byte from the keyboard: a set-1 make code, a break code
 // (make code with bit 7 set), or the prefix 0xE0 before grey keys.
-using KeyByteHandler = void (*)(std::uint8_t byte);
+using KeyByteHandler = std::function<void(std::uint8_t byte)>;
 // Called once per timer period, from a context that can interrupt the main
 // loop (a thread of its own, or the virtual clock).
 using TickHandler = void (*)();
@@ -65,6 +67,11 @@ void SetTitle(std::string_view title);
 // Starts delivering keyboard bytes to the handler (nullptr stops it).
 // Bytes reach the handler only from inside WaitRefresh and PumpEvents.
 void SetKeyHandler(KeyByteHandler handler);
+// Sets the game's keys that the keyboard's keys and the gamepads' buttons
+// stand for, in place of the defaults, from the next key or button on. The
+// window and the page have it; the headless backend's keys are set-1 bytes
+// already.
+void SetControls(const Controls& controls);
 // Delivers pending events to the key handler and yields the processor for
 // a moment. Every loop that waits for a key calls it on each pass.
 void PumpEvents();
@@ -91,6 +98,13 @@ void StopTicks();
 std::int32_t TakeTicks(std::atomic<std::int32_t>& count);
 // Sets the count to 0, as after a conversation; a recording notes it.
 void DropTicks(std::atomic<std::int32_t>& count);
+
+// The maker's mode asks through here, once a frame after its ticks,
+// whether the game's files are reloaded now: `due` names the files its
+// watch found changed (empty: none). When a session is played back the
+// session's answer for this frame is given instead; a recording notes
+// each reload with the names.
+std::string TakeReload(const std::string& due);
 
 // Records the session from here on into the file, for engine-replay
 // --play: the file is replaced when the first event is written, and a

@@ -15,11 +15,16 @@
 #include "input/timer.h"
 #include "platform/platform.h"
 #include "script/script.h"
+#include "shell/console.h"
 #include "shell/message.h"
+#include "shell/overlay.h"
 #include "shell/player.h"
+#include "shell/requests.h"
+#include "shell/reload.h"
 #include "shell/savegame.h"
 #include "shell/screenshot.h"
 #include "shell/sound_functions.h"
+#include "shell/start_options.h"
 #include "shell/talk_target.h"
 #include "shell/title.h"
 #include "shell/travel.h"
@@ -37,39 +42,22 @@
 #include "world/gamelist.h"
 #include "world/tilemap.h"
 
-std::int32_t CameraX = 0;
-std::int32_t CameraY = 0;
-Presentation TalkPresentation = kConsolePresentation;
-
 namespace {
 
 constexpr std::uint16_t kTickRate = 1000 / kMsPerTick;  // timer ticks per second
 constexpr int kTicksPerWorldStep = 4;                   // 25 world steps per second
 
-// The window presentation, F12 writing the frame shown at once while a
-// conversation's window is up, and a request to quit noticed on every jump.
-void ShowTextTakingShots(const TextList& lines) {
-  ScreenshotsAtOnce shots;
-  ShowTextInWindow(lines);
-}
-
-std::uint8_t ChooseTakingShots(const TextList& items) {
-  ScreenshotsAtOnce shots;
-  return ChooseInWindow(items);
-}
-
-constexpr Presentation kEnginePresentation{ShowTextTakingShots, ChooseTakingShots,
-                                           platform::PollQuit};
+// The window presentation, and a request to quit noticed on every jump.
+constexpr Presentation kEnginePresentation{ShowTextInWindow, ChooseInWindow, platform::PollQuit};
 
 // Space runs the global conversation; the loop then waits for Space to be
 // let go and drops the ticks counted meanwhile, so that the world does not
 // jump ahead by the conversation's length.
 void TalkOnSpace(Game& game) {
-  RunConversation(game.TalkTree, TalkPresentation);
+  Converse(game, game.TalkTree);
   WaitUntilReleased(kKeySpace);
   platform::DropTicks(TickCount);
-  MakeAskedLoad(game);
-  MakeAskedMove(game);
+  CarryOutRequests(game);
 }
 
 // Sets a flag of the game for as long as it lives.
@@ -88,7 +76,7 @@ class Raised {
 // the palette of its tile set, then the arrival there. "Player" is
 // registered first: actors are bound to their controllers as they are read.
 void LoadWorld(Game& game) {
-  RegisterController(PlayerControl, "Player");
+  game.Controllers.Register(PlayerController(game), "Player");
   TileMap& map = game.Maps.Enter(kFirstMapFile);
   platform::SetTitle(GameTitle(map));
   SetTileSetPalette(map);
@@ -136,10 +124,10 @@ void StayStoppable() {
   GlobalDefWalk().SetPoll(platform::PollQuit);
 }
 
-void InitModules() {
+void InitModules(Game& game) {
   StayStoppable();
   Loading(kSkinFileName, InitSkinModule);
-  TalkPresentation = kConsolePresentation;
+  game.TalkPresentation = kConsolePresentation;
 }
 
 void PlaceMessageWindow(FramedWindow& window) {
@@ -163,26 +151,26 @@ std::vector<std::string> SessionFiles() {
 }
 
 void StartUp(MachineState& machine, Game& game) {
-  InitModules();
+  InitModules(game);
   if (std::string note = platform::NoteGameFiles(SessionFiles); !note.empty())
     Report(game.Program, note);
   SetGraphicsMode();
   machine.display = true;
   Loading(kFontFile, [] { LoadFont(kFontFile); });
   InstallKeyboard();
-  WatchScreenshotKey();
+  WatchScreenshotKey(game.Screenshots);
   machine.keyboard = true;
   Loading(kFirstMapFile, [&game] { LoadWorld(game); });
-  TalkPresentation = kEnginePresentation;
+  game.TalkPresentation = kEnginePresentation;
   Loading(kSpaceTalkFile, [&game] { LoadTalkFile(game.TalkTree, kSpaceTalkFile); });
   PlaceMessageWindow(game.MessageWindow);
-  CameraX = 0;
-  CameraY = 0;
+  game.CameraX = 0;
+  game.CameraY = 0;
   InstallTimer(kTickRate);
   machine.timer = true;
   game.TickPhase = 0;
   game.ElapsedMs = 0;
-  CreateDebugLog();
+  CreateDebugLog(game);
   machine.debugLog = true;
 }
 
@@ -190,10 +178,10 @@ void StartUp(MachineState& machine, Game& game) {
 // other, and the rest of the machine is then put back by the error path.
 // After an error the log is left to the process end: every line was
 // flushed as it was written.
-void ShutDown(MachineState& machine) {
+void ShutDown(MachineState& machine, Game& game) {
   if (machine.debugLog) {
     machine.debugLog = false;
-    CloseDebugLog();
+    CloseDebugLog(game);
   }
   platform::EndSession();
   Restore(machine);
@@ -202,20 +190,16 @@ void ShutDown(MachineState& machine) {
 }  // namespace
 
 void StepWorld(Game& game) {
+  std::optional<PlayerPlace> before = PlayerPlaceNow(game);
   {
     Raised stepping(game.StepUnderWay);
     WorldStep(game.Maps.Current());
   }
-  if (game.AskedLoad) {
-    MakeAskedSaves(game);
-    if (MakeAskedLoad(game)) return;
-  }
-  EndWorldStep(game);
-  MakeAskedSaves(game);
+  CarryOutStepRequests(game, before);
 }
 
-void ProcessTicks(Game& game, std::int32_t n, const TickActions& actions) {
-  for (std::int32_t i = 0; i < n; ++i) {
+void ProcessTicks(Game& game, std::int64_t n, const TickActions& actions) {
+  for (std::int64_t i = 0; i < n; ++i) {
     if (i != 0 && i % kTickRate == 0) platform::PollQuit();
     {
       Raised ticking(game.TickUnderWay);
@@ -229,17 +213,42 @@ void ProcessTicks(Game& game, std::int32_t n, const TickActions& actions) {
 
 void FrameLoop(Game& game, const TickActions& actions) {
   while (!KeyState[kKeyEscape]) {
-    ProcessTicks(game, platform::TakeTicks(TickCount), actions);
+    // Tab is a key like the others, so a replay holds it where the player did.
+    std::int64_t ticks = platform::TakeTicks(TickCount);
+    ProcessTicks(game, KeyState[kKeyTab] ? ticks * kFastForward : ticks, actions);
     if (actions.afterTicks) actions.afterTicks();
-    if (std::string note = TakeScreenshotNote(); !note.empty()) ShowMessage(game, note);
+    if (std::string note = TakeScreenshotNote(game.Screenshots); !note.empty())
+      ShowMessage(game, note);
     ClearBuffer(ScreenBuffer);
-    DrawMap(CameraX, CameraY, game.Maps.Current());
+    DrawMap(game.CameraX, game.CameraY, game.Maps.Current());
     DrawMessage(game);
     DrawOverlay(game);
     WaitRetrace();
     CopyToScreen(ScreenBuffer);
-    if (TakeScreenshotPress()) ShowMessage(game, SaveScreenshot(ScreenBuffer));
+    if (TakeScreenshotPress(game.Screenshots)) ShowMessage(game, SaveScreenshot(ScreenBuffer));
   }
+}
+
+void RestartGame(Game& game) {
+  game.Sound.StopMusic();
+  game.Sound.HoldEffects({}, 0);
+  game.Maps = MapSet(&game.Controllers);
+  game.PutAt.reset();
+  game.AskedMove.reset();
+  game.AskedLoad.reset();
+  game.AskedSaves.reset();
+  game.Message = GameMessage();
+  ForgetVariables();
+  InitSkinModule();
+  LoadFont(kFontFile);
+  LoadWorld(game);
+  LoadTalkFile(game.TalkTree, kSpaceTalkFile);
+  game.CameraX = 0;
+  game.CameraY = 0;
+  game.TickPhase = 0;
+  game.ElapsedMs = 0;
+  ApplyStartPlace(game, game.Options);
+  platform::DropTicks(TickCount);
 }
 
 int RunEngine(Game& game, const char* program) {
@@ -251,6 +260,8 @@ int RunEngine(Game& game, const char* program) {
   WorldFunctions functions(game);
   SaveFunctions saveFunctions(game);
   SoundFunctions soundFunctions(game);
+  std::optional<GameFileWatch> watch;
+  if (game.Options.debug) watch.emplace(game);
   try {
     try {
       if (std::optional<std::string> why = RefuseStartOptions(game, game.Options)) {
@@ -265,17 +276,18 @@ int RunEngine(Game& game, const char* program) {
                                   },
                                   [&game] { TalkOnSpace(game); },
                                   [&game] {
-                                    CheckSaveKeys(game);
+                                    if (CheckSaveKeys(game)) CarryOutRequests(game);
                                     CheckMuteKey(game);
                                     if (game.Options.debug) {
                                       CheckOverlayKey(game);
                                       CheckConsoleKey(game);
+                                      CheckReload(game);
                                     }
                                   }});
     } catch (const platform::QuitRequested&) {
       // The window was closed: shut down as after Escape.
     }
-    ShutDown(machine);
+    ShutDown(machine, game);
     return 0;
   } catch (const FatalError& e) {
     Restore(machine);

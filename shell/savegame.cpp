@@ -17,7 +17,7 @@
 #include "deffile/texthelp.h"
 #include "input/keyboard.h"
 #include "script/engine.h"
-#include "shell/engine.h"
+#include "shell/game.h"
 #include "shell/message.h"
 #include "shell/travel.h"
 #include "video/pcx.h"
@@ -116,7 +116,7 @@ SaveMapAnswer StageMap(Game& game, StagedLoad& load, const SavedMap& header) {
   if (!staged.running || staged.running->CellsChanged) {
     staged.running = nullptr;
     try {
-      staged.fresh = LoadMapApart(header.file);
+      staged.fresh = LoadMapApart(game, header.file);
     } catch (const FatalError& e) {
       return {std::nullopt, e.what()};
     }
@@ -245,8 +245,8 @@ void ApplySound(Game& game, const SaveData& data) {
 void ApplyGame(Game& game, const SaveData& data) {
   game.TickPhase = static_cast<std::uint16_t>(data.tickPhase - TickUnderWay(game));
   ApplySound(game, data);
-  CameraX = data.cameraX;
-  CameraY = data.cameraY;
+  game.CameraX = data.cameraX;
+  game.CameraY = data.cameraY;
   game.PutAt = data.putAt;
   game.AskedMove.reset();
   if (data.move)
@@ -257,7 +257,7 @@ void ApplyGame(Game& game, const SaveData& data) {
 
 void Apply(Game& game, StagedLoad& staged) {
   const SaveData& data = staged.data;
-  MapSet maps;
+  MapSet maps(&game.Controllers);
   for (std::size_t i = 0; i < data.maps.size(); ++i) {
     StagedMap& map = staged.maps[i];
     ApplyMap(map.Map(), data.maps[i]);
@@ -269,6 +269,21 @@ void Apply(Game& game, StagedLoad& staged) {
   ApplyScript(data);
   ApplyGame(game, data);
   SetPalette(staged.palette);
+}
+
+// The cells the game changed over those its file gave before, the rest
+// from the file as it is now; none when that is all the new file's.
+std::optional<std::vector<std::uint8_t>> KeptCells(const SavedMap& map, const TileMap& fresh,
+                                                   const FileCells& before) {
+  auto file = before.find(map.file);
+  if (!map.cells || file == before.end() || file->second.size() != fresh.Cells.size())
+    return map.cells;
+  std::vector<std::uint8_t> cells = *map.cells;
+  for (std::size_t i = 0; i < cells.size(); ++i) {
+    if (cells[i] == file->second[i]) cells[i] = fresh.Cells[i];
+  }
+  if (cells == fresh.Cells) return std::nullopt;
+  return cells;
 }
 
 // A whole number 0 to 9; none otherwise.
@@ -307,13 +322,13 @@ constexpr GameFunction kFunctions[] = {
 
 }  // namespace
 
-std::unique_ptr<TileMap> LoadMapApart(const std::string& file) {
+std::unique_ptr<TileMap> LoadMapApart(const Game& game, const std::string& file) {
   struct ScratchEngine {
     std::unique_ptr<ScriptEngine> game = SwapScriptEngine(std::make_unique<ScriptEngine>());
     ~ScratchEngine() { SwapScriptEngine(std::move(game)); }
   } scratch;
   auto map = std::make_unique<TileMap>();
-  LoadMap(*map, file);
+  LoadMap(*map, file, game.Controllers);
   return map;
 }
 
@@ -328,8 +343,8 @@ SaveData GatherSave(Game& game) {
   save.muted = game.Sound.Muted();
   save.music = game.Sound.Music();
   save.effectsLeftMs = game.Sound.EffectsLeft(NextTickMs(game));
-  save.cameraX = CameraX;
-  save.cameraY = CameraY;
+  save.cameraX = game.CameraX;
+  save.cameraY = game.CameraY;
   save.putAt = game.PutAt;
   if (game.AskedMove) {
     const MapMove& move = *game.AskedMove;
@@ -366,6 +381,35 @@ bool SaveToSlot(Game& game, int slot) {
   return false;
 }
 
+FreshLoad LoadOnFreshMaps(Game& game, SaveData save, const FileCells& before) {
+  StagedLoad staged;
+  FreshLoad result;
+  std::vector<SavedMap> kept;
+  const TileMap* current = nullptr;
+  for (SavedMap& map : save.maps) {
+    StagedMap fresh;
+    fresh.fresh = LoadMapApart(game, map.file);
+    bool isCurrent = map.file == save.current;
+    if (!SaveMapFits(map, MapShape(*fresh.fresh))) {
+      result.misfits.push_back(map.file);
+      if (!isCurrent) continue;
+      map = GatherMap(map.file, *fresh.fresh);
+    }
+    map.cells = KeptCells(map, *fresh.fresh, before);
+    result.cells[map.file] = fresh.fresh->Cells;
+    if (isCurrent) current = fresh.fresh.get();
+    staged.maps.push_back(std::move(fresh));
+    kept.push_back(std::move(map));
+  }
+  save.maps = std::move(kept);
+  LoadPalette(staged.palette, current->TileSetFileName.view());
+  staged.data = std::move(save);
+  Apply(game, staged);
+  return result;
+}
+
+void ForgetVariables() { ApplyScript(SaveData()); }
+
 bool CheckSlot(Game& game, int slot) { return TryStage(game, slot).has_value(); }
 
 std::optional<std::string> RefuseSlot(Game& game, int slot) {
@@ -383,7 +427,6 @@ bool LoadFromSlot(Game& game, int slot) {
   std::optional<StagedLoad> staged = TryStage(game, slot);
   if (!staged) return false;
   Apply(game, *staged);
-  MakeAskedMove(game);
   return true;
 }
 
@@ -402,9 +445,11 @@ void MakeAskedSaves(Game& game) {
   }
 }
 
-void CheckSaveKeys(Game& game) {
+bool CheckSaveKeys(Game& game) {
   if (Pressed(kKeyF5, game.SaveKeyHeld) && SaveToSlot(game, 0)) ShowMessage(game, kSaved);
-  if (Pressed(kKeyF9, game.LoadKeyHeld) && LoadFromSlot(game, 0)) ShowMessage(game, kLoaded);
+  bool loaded = Pressed(kKeyF9, game.LoadKeyHeld) && LoadFromSlot(game, 0);
+  if (loaded) ShowMessage(game, kLoaded);
+  return loaded;
 }
 
 SaveFunctions::SaveFunctions(Game& game) : GameFunctions(game, kFunctions) {}

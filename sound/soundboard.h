@@ -35,6 +35,9 @@ class SoundBoard {
   // Holds a voice from nowMs for each time left given, in place of the
   // effects counted so far, as a loaded game's effects. Nothing is heard.
   void HoldEffects(const std::vector<std::int64_t>& leftMs, std::int64_t nowMs);
+  // Checks every file again on its next use, as after the game's files
+  // changed.
+  void ForgetChecks() { checks_.clear(); }
   // Mutes all sound, or lets it be heard again.
   void ToggleMute();
   // True while muted.

@@ -24,6 +24,7 @@ constexpr ToolUsage kUsage{
     "reports the faults of a definition file that the engine passes over, one\n"
     "line FILE:LINE: what is wrong each; status 1 when there are any.\n"
     "The format defaults to the file's extension: DEF map, TLK talk, SKN skin.\n"
+    "A talk file gets every check that the folder's check gives it.\n"
     "With a folder (or nothing: the current folder) it checks the whole game\n"
     "there as the engine reads it, from MAP1.DEF through every file named.\n"};
 
@@ -70,6 +71,9 @@ int LintOneFile(int argc, char** argv) {
     TextList kinds;
     DefTree tree;
     LoadToolDefFile(tree, kinds, args);
+    if (args.format == FindFormat("talk")) {
+      return LintTalkFile(tree, kinds, args.file) > 0 ? kFoundFaults : 0;
+    }
     MapSizes sizes;
     std::vector<LintFault> faults = LintDefFile(tree, kinds, args.format, args.file, sizes);
     PrintFaults(args.file, faults);

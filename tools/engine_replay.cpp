@@ -5,7 +5,8 @@
 //   engine-replay [--keys FILE | --play SESSION] [--record SESSION]
 //                 [--until MS] [--snap MS=FILE.png ...] [--hash] [--sound-log FILE]
 //                 [--start FILE.DEF:X,Y[,LAYER]] [--set NAME=VALUE ...] [--load N]
-//                 [--debug] [--watch NAME[,NAME...]] [GAME-FOLDER]
+//                 [--debug] [--watch NAME[,NAME...]] [--change MS=NAME=SOURCE ...]
+//                 [GAME-FOLDER]
 //
 // A keys file has lines "MS down CODE" and "MS up CODE" (virtual
 // milliseconds, set-1 scan code in decimal); "#" starts a comment. A
@@ -41,7 +42,7 @@ constexpr ToolUsage kUsage{
     "usage: engine-replay [--keys FILE | --play SESSION] [--record SESSION] [--until MS]"
     " [--snap MS=FILE.png ...] [--hash] [--sound-log FILE]\n"
     "       [--start FILE.DEF:X,Y[,LAYER]] [--set NAME=VALUE ...] [--load N] [--debug]"
-    " [--watch NAME[,NAME...]] [GAME-FOLDER]\n",
+    " [--watch NAME[,NAME...]] [--change MS=NAME=SOURCE ...] [GAME-FOLDER]\n",
     "runs the game of GAME-FOLDER (by default the current directory) with no\n"
     "window on a virtual clock, pressing the keys of FILE, until Escape or MS\n"
     "milliseconds; --snap writes what was on screen at MS as PNG, --hash prints\n"
@@ -53,7 +54,12 @@ constexpr ToolUsage kUsage{
     "recorded on; times stay the replay's virtual milliseconds. Every time\n"
     "is 3155760000000 ms (100 years) at most.\n"
     "Files are named from the folder engine-replay was started in.\n"
-    "--start, --set, --load, --debug and --watch are the engine's own.\n"};
+    "--start, --set, --load, --debug and --watch are the engine's own.\n"
+    "--change copies SOURCE over NAME of the game folder at MS, for the watch\n"
+    "of --debug to see.\n"};
+
+// The largest file --change copies: as large as any file of a game.
+constexpr ReadLimit kChangeLimit{std::size_t{1} << 28, "a changed file"};
 
 struct Options {
   std::string keys;
@@ -106,6 +112,20 @@ void LoadKeys(const std::string& name) {
   }
 }
 
+// Schedules the copy of "MS=NAME=SOURCE": SOURCE, read now, is written
+// over NAME of the game folder when the virtual clock reaches MS.
+void ScheduleChange(const std::string& spec) {
+  std::size_t first = spec.find('=');
+  std::size_t second = first == std::string::npos ? first : spec.find('=', first + 1);
+  if (second == std::string::npos || second == first + 1 || second + 1 == spec.size())
+    Usage("--change wants MS=NAME=SOURCE");
+  std::string name = spec.substr(first + 1, second - first - 1);
+  std::vector<std::uint8_t> bytes =
+      ReadFileBytes(spec.substr(second + 1), kChangeLimit, FileOrigin::kUser);
+  platform::headless::ScheduleCall(ParseMs(std::string_view(spec).substr(0, first), "--change"),
+                                   [name, bytes] { WriteGameFile(name, bytes); });
+}
+
 Options ParseArguments(int argc, char** argv) {
   Options options;
   for (int i = 1; i < argc; ++i) {
@@ -126,6 +146,8 @@ Options ParseArguments(int argc, char** argv) {
       if (eq == std::string::npos || eq + 1 == spec.size()) Usage("--snap wants MS=FILE.png");
       platform::headless::ScheduleSnapshot(ParseMs(std::string_view(spec).substr(0, eq), arg));
       options.snapFiles.push_back(std::filesystem::absolute(spec.substr(eq + 1)).string());
+    } else if (arg == "--change") {
+      ScheduleChange(value());
     } else if (arg == "--sound-log") {
       options.soundLog = std::filesystem::absolute(value()).string();
     } else if (arg == "--hash") {

@@ -189,7 +189,7 @@ class Listing {
         Add(file.empty() ? kDefaultPicture : file.view(), Kind::Other);
       }
       named.insert(std::string(key));
-    } else if (block->key == "#actor" && key == "Script") {
+    } else if ((block->key == "#actor" || block->key == "#spot") && key == "Script") {
       Add(StripQuotes(value).view(), Kind::Talk);
     } else if (block->key == "#exit" && key == "Map") {
       Add(FileNameOf(value).view(), Kind::Map);

@@ -488,12 +488,22 @@ SavedActor ReadActor(const Reader& r, const Line& line) {
   throw Refusal{std::string(kSaveForOtherMaps), map.file + ": " + why};
 }
 
+// Whether the map has the size and layer count of the shape.
+bool SameSize(const SaveMapShape& shape, const SavedMap& map) {
+  return shape.width == map.width && shape.height == map.height && shape.layers == map.layers;
+}
+
+// Whether an animated slot of that many frames (0: none) has the frame.
+bool HasFrame(const SavedAnim& anim, std::size_t frames) {
+  return anim.current < std::max<std::size_t>(frames, 1);
+}
+
 // The game's shape of the block's map, refused when the game has no such
 // map or has it in another size.
 SaveMapShape ShapeOf(const SaveMapAnswer& answer, const SavedMap& map) {
   if (!answer.shape) throw Refusal{std::string(kSaveForOtherMaps), answer.reason};
   const SaveMapShape& shape = *answer.shape;
-  if (shape.width != map.width || shape.height != map.height || shape.layers != map.layers)
+  if (!SameSize(shape, map))
     OtherMaps(map, "the map's size or layer count differs from the save's");
   return shape;
 }
@@ -520,7 +530,7 @@ void ReadAnims(Reader& r, SavedMap& map, const SaveMapShape& shape) {
     anim.countdown = static_cast<std::uint16_t>(r.Int(line.tokens[2], 0, 65535));
     if (line.tokens[3] != "-")
       anim.shows = static_cast<std::uint8_t>(r.Int(line.tokens[3], 0, kSheetSlots - 1));
-    if (anim.current >= std::max<std::size_t>(shape.animFrames[i], 1))
+    if (!HasFrame(anim, shape.animFrames[i]))
       OtherMaps(map, "the map's tile animations differ from the save's");
   }
 }
@@ -596,6 +606,14 @@ std::string EncodeSaveNumber(double number) {
   std::string out(16, '0');
   for (int i = 15; i >= 0; --i, bits >>= 4) out[i] = HexDigit(static_cast<unsigned>(bits));
   return out;
+}
+
+bool SaveMapFits(const SavedMap& map, const SaveMapShape& shape) {
+  if (!SameSize(shape, map) || map.actors.size() != shape.actors) return false;
+  for (int i = 0; i < kAnimSlotCount; ++i) {
+    if (!HasFrame(map.anims[i], shape.animFrames[i])) return false;
+  }
+  return true;
 }
 
 SaveMapShape MapShape(const TileMap& map) {

@@ -114,6 +114,11 @@ struct SaveMapShape {
 // The shape of a loaded map, as a save's reader checks a block against it.
 SaveMapShape MapShape(const TileMap& map);
 
+// Whether a map's kept state fits a map of the shape, as the reader checks
+// a block: the same size, layers and actors, each animated slot at a frame
+// it has. The cells of a map of the same size always fit.
+bool SaveMapFits(const SavedMap& map, const SaveMapShape& shape);
+
 // The game's answer for a map that a save's block names: the map's shape,
 // or why the game has no such map.
 struct SaveMapAnswer {

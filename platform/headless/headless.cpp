@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <deque>
 #include <limits>
+#include <utility>
 
 #include "common/hash.h"
 #include "platform/session/session.h"
@@ -23,6 +24,11 @@ struct KeyEvent {
   std::uint8_t byte;
 };
 
+struct Call {
+  std::int64_t ns;
+  std::function<void()> call;
+};
+
 struct Snapshot {
   std::int64_t ns;
   bool taken;
@@ -38,6 +44,8 @@ struct State {
   std::vector<KeyEvent> keys;  // in the order scheduled until sorted by time, stably
   bool keysSorted = true;
   std::size_t nextKey = 0;
+  std::vector<Call> calls;  // sorted by time, stable
+  std::size_t nextCall = 0;
   std::deque<std::uint8_t> pendingBytes;
   std::int64_t endNs = kNever;
   std::vector<Snapshot> snapshots;
@@ -88,11 +96,15 @@ void AdvanceTo(std::int64_t target) {
   for (;;) {
     std::int64_t tick = NextTickNs();
     std::int64_t key = state.nextKey < state.keys.size() ? state.keys[state.nextKey].ns : kNever;
-    std::int64_t next = std::min(tick, key);
+    std::int64_t call =
+        state.nextCall < state.calls.size() ? state.calls[state.nextCall].ns : kNever;
+    std::int64_t next = std::min({tick, key, call});
     if (next > target) break;
     TakeSnapshotsBefore(next);
     state.now = next;
-    if (key <= tick) {
+    if (call == next) {
+      state.calls[state.nextCall++].call();
+    } else if (key <= tick) {
       state.pendingBytes.push_back(state.keys[state.nextKey++].byte);
     } else {
       ++state.tickPeriodCount;
@@ -132,6 +144,12 @@ void ScheduleKeyByte(std::int64_t ms, std::uint8_t byte) {
   KeyEvent event{ms * kNsPerMs, byte};
   if (!state.keys.empty() && state.keys.back().ns > event.ns) state.keysSorted = false;
   state.keys.push_back(event);
+}
+
+void ScheduleCall(std::int64_t ms, std::function<void()> call) {
+  auto at = std::upper_bound(state.calls.begin(), state.calls.end(), ms * kNsPerMs,
+                             [](std::int64_t ns, const Call& c) { return ns < c.ns; });
+  state.calls.insert(at, Call{ms * kNsPerMs, std::move(call)});
 }
 
 void SetEndTime(std::int64_t ms) { state.endNs = ms * kNsPerMs; }
@@ -205,7 +223,7 @@ void SetTitle(std::string_view title) {
   session::NameGame(title);
 }
 
-void SetKeyHandler(KeyByteHandler handler) { state.keyHandler = handler; }
+void SetKeyHandler(KeyByteHandler handler) { state.keyHandler = std::move(handler); }
 
 void PumpEvents() {
   ThrowIfStopSignalled();

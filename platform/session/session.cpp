@@ -78,6 +78,7 @@ std::string_view EventName(char kind) {
     case kPump: return "a pump of a waiting loop";
     case kTicksTaken: return "a taking of ticks";
     case kQuitInPoll: return "the end in a long computation";
+    case kReload: return "a reload of the game's files";
     default: return "a drop of the ticks";
   }
 }
@@ -234,6 +235,19 @@ std::string NoteGameFiles(const std::function<std::vector<std::string>()>& list)
   std::string report = session::Playing() ? session::CompareFiles(files) : "";
   recorder.files = std::move(files);
   return report;
+}
+
+std::string TakeReload(const std::string& due) {
+  std::string files = due;
+  if (session::Playing()) {
+    files.clear();
+    if (player.run == 0 && player.reader->NextKind() == session::kReload) {
+      const std::vector<std::uint8_t>& bytes = session::Expect(session::kReload).bytes;
+      files.assign(bytes.begin(), bytes.end());
+    }
+  }
+  if (!files.empty()) session::WriteEvent({session::kReload, {files.begin(), files.end()}, 1});
+  return files;
 }
 
 void RecordSession(const std::string& file) {

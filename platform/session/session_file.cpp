@@ -90,7 +90,7 @@ std::string EventLine(const Event& event) {
   bool pump = event.kind == kRefresh || event.kind == kPump;
   if (pump && event.bytes.empty() && event.count > 1) {
     line += kRun + std::to_string(event.count);
-  } else if (pump) {
+  } else if (pump || event.kind == kReload) {
     line += HexBytes(event.bytes);
   } else if (event.kind != kTicksDropped) {
     line += " " + std::to_string(event.count);
@@ -167,12 +167,15 @@ bool Reader::NextEvent(Event& event) {
   return true;
 }
 
-std::int64_t Reader::QuitComesNext() {
+char Reader::NextKind() {
   FileMark passed;
   while (NextFile(passed)) {
   }
-  if (!HaveLine() || !line_.starts_with(kQuitInPoll)) return 0;
-  return ReadEvent(line_).count;
+  return HaveLine() && !line_.empty() ? line_[0] : 0;
+}
+
+std::int64_t Reader::QuitComesNext() {
+  return NextKind() == kQuitInPoll ? ReadEvent(line_).count : 0;
 }
 
 std::int64_t Reader::ReadCount(std::string_view text, std::int64_t least) {
@@ -196,6 +199,10 @@ Event Reader::ReadEvent(std::string_view text) {
     event.count = ReadCount(rest.substr(1), 1);
   } else if (pump) {
     if (!ReadBytes(rest, event.bytes)) Refuse("not key bytes: " + QuotedExcerpt(rest));
+  } else if (event.kind == kReload) {
+    // A recording notes a reload only with the files it named.
+    if (!ReadBytes(rest, event.bytes) || event.bytes.empty())
+      Refuse("not the names of a reload: " + QuotedExcerpt(rest));
   } else if (event.kind != kTicksDropped || !rest.empty()) {
     Refuse("not an event: " + QuotedExcerpt(text));
   }

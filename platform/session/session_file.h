@@ -12,6 +12,8 @@
 //   R*N, P*N     N of them in a row that delivered nothing
 //   T N          the frame loop took N ticks
 //   Z            the count was dropped after a conversation
+//   L XX ...     the maker's mode reloaded the game's files, named by the
+//                bytes of the text (in hex) that named them
 //   Q N          last: the session ended at the Nth PollQuit after the
 //                event before, inside a long computation
 //
@@ -41,6 +43,7 @@ constexpr char kPump = 'P';
 constexpr char kTicksTaken = 'T';
 constexpr char kTicksDropped = 'Z';
 constexpr char kQuitInPoll = 'Q';
+constexpr char kReload = 'L';
 
 // The longest line: a pump's key bytes, three characters each.
 constexpr std::size_t kMaxSessionLineBytes = std::size_t{1} << 20;
@@ -51,7 +54,8 @@ constexpr std::int64_t kTickSlack = 2;
 constexpr std::int64_t kComputeTicks = 3600 * 100;
 
 // One event. `count` is the number of ticks of a 'T', how many pumps in a
-// row an empty 'R' or 'P' stands for, or the poll of a 'Q'.
+// row an empty 'R' or 'P' stands for, or the poll of a 'Q'; `bytes` are the
+// key bytes of a pump, or the text of an 'L'.
 struct Event {
   char kind = 0;
   std::vector<std::uint8_t> bytes;
@@ -97,6 +101,8 @@ class Reader {
   // The next event, or false at the end of the file (the header's files
   // not yet read are passed over).
   bool NextEvent(Event& event);
+  // The kind of the event that comes next, without taking it; 0 at the end.
+  char NextKind();
   // The poll of the 'Q' that comes next, without taking it; 0 when the
   // next line is no 'Q'.
   std::int64_t QuitComesNext();

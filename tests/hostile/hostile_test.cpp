@@ -92,7 +92,7 @@ const std::string kReplayUsage =
     "usage: engine-replay [--keys FILE | --play SESSION] [--record SESSION] [--until MS]"
     " [--snap MS=FILE.png ...] [--hash] [--sound-log FILE]\n"
     "       [--start FILE.DEF:X,Y[,LAYER]] [--set NAME=VALUE ...] [--load N] [--debug]"
-    " [--watch NAME[,NAME...]] [GAME-FOLDER]";
+    " [--watch NAME[,NAME...]] [--change MS=NAME=SOURCE ...] [GAME-FOLDER]";
 
 TEST(HostileInput, NumbersBeyondADoubleAndHugeValuesAreOneShortLine) {
   const std::vector<Case> cases = {
@@ -386,6 +386,11 @@ TEST(HostileInput, SessionsAndTimesBeyondWhatARunHoldsAreRefusedAtOnce) {
   const std::string header = "engine-session 1\ngame brook\n";
   std::string manyFiles = header;
   for (int i = 0; i < 4000000; ++i) manyFiles += "file none F" + std::to_string(i % 10) + "\n";
+  // Every one of them differs, and so does each file the game has now: all
+  // of the bundled game's folder and the ten save slots.
+  std::size_t differing = 4000000 + 10;
+  for (const auto& file : std::filesystem::directory_iterator(kData))
+    differing += file.path().filename() != "DEBUG.INF";
   const std::vector<Case> cases = {
       // 155 s of ticks, without a look at SIGTERM, until refused.
       {"session_ticks",
@@ -402,10 +407,11 @@ TEST(HostileInput, SessionsAndTimesBeyondWhatARunHoldsAreRefusedAtOnce) {
        {{"s", manyFiles + "T 2147483647\n"}},
        1,
        "engine-replay: s was recorded on other game files: \"F0\", \"F1\", \"F2\", \"F3\", "
-       "\"F4\", \"F5\", \"F6\", \"F7\", \"F8\", \"F9\" and 4000026 more differ now; the replay "
-       "goes on and may go another way\n"
-       "engine-replay: cannot play s: line 4000003: 2147483647 ticks: the session until here "
-       "can have taken 360000 more at most",
+       "\"F4\", \"F5\", \"F6\", \"F7\", \"F8\", \"F9\" and " +
+           std::to_string(differing - 10) +
+           " more differ now; the replay goes on and may go another way\n"
+           "engine-replay: cannot play s: line 4000003: 2147483647 ticks: the session until here "
+           "can have taken 360000 more at most",
        "",
        "/dev/null",
        true},
