@@ -9,6 +9,7 @@
 #include <string>
 
 #include "common/fatal.h"
+#include "deffile/gametext.h"
 #include "input/keyboard.h"
 #include "input/timer.h"
 #include "platform/platform.h"
@@ -143,6 +144,8 @@ void PlaceMessageWindow(FramedWindow& window) {
 }
 
 void StartUp(MachineState& machine, Game& game) {
+  // How the game's text is written, before its first text file is read.
+  SetGameText(ReadTextSettings(kFirstMapFile));
   InitModules();
   SetGraphicsMode();
   machine.display = true;
