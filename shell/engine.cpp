@@ -10,6 +10,7 @@
 
 #include "common/fatal.h"
 #include "deffile/gametext.h"
+#include "deffile/texthelp.h"
 #include "input/keyboard.h"
 #include "input/timer.h"
 #include "platform/platform.h"
@@ -58,6 +59,17 @@ std::uint8_t ChooseTakingShots(const TextList& items) {
 
 constexpr Presentation kEnginePresentation{ShowTextTakingShots, ChooseTakingShots,
                                            platform::PollQuit};
+
+void ShowNote(Game& game, const ScreenshotNote& note) {
+  ShowMessage(game, game.Messages.Text(note.word, note.file));
+}
+
+// The game's own words for the engine's, when it gives them.
+void LoadWords(Words& words) {
+  if (!FileExists(kMessagesFile)) return;
+  std::vector<std::uint8_t> text = ReadGameTextFile(kMessagesFile, kMessagesFileLimit);
+  words.Read({reinterpret_cast<const char*>(text.data()), text.size()});
+}
 
 // Space runs the global conversation; the loop then waits for Space to be
 // let go and drops the ticks counted meanwhile, so that the world does not
@@ -156,6 +168,7 @@ void StartUp(MachineState& machine, Game& game) {
   Loading(kFirstMapFile, [&game] { LoadWorld(game); });
   TalkPresentation = kEnginePresentation;
   Loading(kSpaceTalkFile, [&game] { LoadTalkFile(game.TalkTree, kSpaceTalkFile); });
+  Loading(kMessagesFile, [&game] { LoadWords(game.Messages); });
   PlaceMessageWindow(game.MessageWindow);
   CameraX = 0;
   CameraY = 0;
@@ -199,13 +212,13 @@ void FrameLoop(Game& game, const TickActions& actions) {
   while (!KeyState[kKeyEscape]) {
     ProcessTicks(game, platform::TakeTicks(TickCount), actions);
     if (actions.afterTicks) actions.afterTicks();
-    if (std::string note = TakeScreenshotNote(); !note.empty()) ShowMessage(game, note);
+    if (std::optional<ScreenshotNote> note = TakeScreenshotNote()) ShowNote(game, *note);
     ClearBuffer(ScreenBuffer);
     DrawMap(CameraX, CameraY, game.Maps.Current());
     DrawMessage(game);
     WaitRetrace();
     CopyToScreen(ScreenBuffer);
-    if (TakeScreenshotPress()) ShowMessage(game, SaveScreenshot(ScreenBuffer));
+    if (TakeScreenshotPress()) ShowNote(game, SaveScreenshot(ScreenBuffer));
   }
 }
 

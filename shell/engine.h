@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "common/words.h"
 #include "deffile/deftree.h"
 #include "shell/message.h"
 #include "shell/travel.h"
@@ -39,6 +40,7 @@ struct Game {
   // world step has ended.
   std::optional<int> AskedLoad;
   GameMessage Message;       // what the message window shows, and how long
+  Words Messages;            // the engine's words, in the game's own where it gives them
   bool SaveKeyHeld = false;  // F5 and F9 as the last frame saw them
   bool LoadKeyHeld = false;
   SoundBoard Sound;  // effects, the tune and mute

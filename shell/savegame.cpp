@@ -24,17 +24,10 @@
 
 namespace {
 
-constexpr const char* kSaved = "Game saved.";
-constexpr const char* kLoaded = "Game loaded.";
-constexpr const char* kNoSave = "No saved game.";
-constexpr const char* kNotSaved = "The game could not be saved.";
-constexpr const char* kOtherMaps = "The save is for other maps.";
-constexpr const char* kUnreadable = "The save cannot be read.";
-
 // Reports a refusal or failure: the note on screen, the whole reason on
 // standard error.
 void Refuse(Game& game, const std::string& file, const SaveFault& fault) {
-  ShowMessage(game, fault.message);
+  ShowMessage(game, game.Messages.Text(fault.message));
   std::fprintf(stderr, "%s: %s: %s\n", game.Program, file.c_str(), fault.reason.c_str());
 }
 
@@ -111,14 +104,14 @@ std::unique_ptr<TileMap> LoadApart(const std::string& file) {
   try {
     LoadMap(*map, file);
   } catch (const FatalError& e) {
-    throw Refusal{{kOtherMaps, e.what()}};
+    throw Refusal{{Word::SaveForOtherMaps, e.what()}};
   }
   return map;
 }
 
 void CheckFits(const TileMap& map, const SavedMap& saved) {
   auto refuse = [&saved](const std::string& why) {
-    throw Refusal{{kOtherMaps, saved.file + ": " + why}};
+    throw Refusal{{Word::SaveForOtherMaps, saved.file + ": " + why}};
   };
   if (map.Width != saved.width || map.Height != saved.height || map.Layers != saved.layers) {
     refuse("the map's size or layer count differs from the save's");
@@ -146,12 +139,12 @@ StagedMap StageMap(Game& game, const SavedMap& saved) {
 
 SaveData ReadSlot(int slot) {
   std::string file = SlotFileName(slot);
-  if (!FileExists(file)) throw Refusal{{kNoSave, "no such file"}};
+  if (!FileExists(file)) throw Refusal{{Word::NoSavedGame, "no such file"}};
   std::vector<std::uint8_t> bytes;
   try {
     bytes = ReadFileBytes(file, {kMaxSaveBytes, "a saved game"});
   } catch (const FatalError& e) {
-    throw Refusal{{kUnreadable, e.what()}};
+    throw Refusal{{Word::SaveUnreadable, e.what()}};
   }
   SaveReadResult read = ReadSaveText({reinterpret_cast<const char*>(bytes.data()), bytes.size()});
   if (!read.data) throw Refusal{read.fault};
@@ -165,7 +158,7 @@ void CheckOneBlockPerFile(const SaveData& data) {
   for (const SavedMap& saved : data.maps) {
     std::optional<FileNode> node = IdentifyGameFile(*GamePath(saved.file)).node;
     if (node && !nodes.insert(*node).second)
-      throw Refusal{{kOtherMaps, saved.file + ": a second name of a map the save holds"}};
+      throw Refusal{{Word::SaveForOtherMaps, saved.file + ": a second name of a map the save holds"}};
   }
 }
 
@@ -179,11 +172,11 @@ StagedLoad Stage(Game& game, int slot) {
   }
   const SaveData& data = staged.data;
   if (data.move && !FileExists(*GamePath(data.move->file)))
-    throw Refusal{{kOtherMaps, data.move->file + ": no such file"}};
+    throw Refusal{{Word::SaveForOtherMaps, data.move->file + ": no such file"}};
   try {
     LoadPalette(staged.palette, current->TileSetFileName.view());
   } catch (const FatalError& e) {
-    throw Refusal{{kOtherMaps, e.what()}};
+    throw Refusal{{Word::SaveForOtherMaps, e.what()}};
   }
   return staged;
 }
@@ -195,7 +188,7 @@ std::optional<StagedLoad> TryStage(Game& game, int slot) {
   } catch (const Refusal& refusal) {
     Refuse(game, SlotFileName(slot), refusal.fault);
   } catch (const std::bad_alloc&) {
-    Refuse(game, SlotFileName(slot), {kUnreadable, "out of memory"});
+    Refuse(game, SlotFileName(slot), {Word::SaveUnreadable, "out of memory"});
   }
   return std::nullopt;
 }
@@ -323,7 +316,7 @@ bool SaveToSlot(Game& game, int slot) {
   std::string file = SlotFileName(slot);
   // The first map's own directives run before it is current.
   if (!game.Maps.HasCurrent()) {
-    Refuse(game, file, {kNotSaved, "no map has been entered yet"});
+    Refuse(game, file, {Word::GameNotSaved, "no map has been entered yet"});
     return false;
   }
   try {
@@ -331,7 +324,7 @@ bool SaveToSlot(Game& game, int slot) {
     // Only what the reader takes back is written.
     if (text.size() > kMaxSaveBytes) {
       Refuse(game, file,
-             {kNotSaved, "the save would be larger than " + std::to_string(kMaxSaveBytes) +
+             {Word::GameNotSaved, "the save would be larger than " + std::to_string(kMaxSaveBytes) +
                              " bytes, more than a save may hold"});
       return false;
     }
@@ -339,9 +332,9 @@ bool SaveToSlot(Game& game, int slot) {
     WriteFileSafely(file, std::vector<std::uint8_t>(bytes, bytes + text.size()));
     return true;
   } catch (const FatalError& e) {
-    Refuse(game, file, {kNotSaved, e.what()});
+    Refuse(game, file, {Word::GameNotSaved, e.what()});
   } catch (const std::bad_alloc&) {
-    Refuse(game, file, {kNotSaved, "out of memory"});
+    Refuse(game, file, {Word::GameNotSaved, "out of memory"});
   }
   return false;
 }
@@ -364,8 +357,8 @@ bool MakeAskedLoad(Game& game) {
 }
 
 void CheckSaveKeys(Game& game) {
-  if (Pressed(kKeyF5, game.SaveKeyHeld) && SaveToSlot(game, 0)) ShowMessage(game, kSaved);
-  if (Pressed(kKeyF9, game.LoadKeyHeld) && LoadFromSlot(game, 0)) ShowMessage(game, kLoaded);
+  if (Pressed(kKeyF5, game.SaveKeyHeld) && SaveToSlot(game, 0)) ShowMessage(game, game.Messages.Text(Word::GameSaved));
+  if (Pressed(kKeyF9, game.LoadKeyHeld) && LoadFromSlot(game, 0)) ShowMessage(game, game.Messages.Text(Word::GameLoaded));
 }
 
 SaveFunctions::SaveFunctions(Game& game) : GameFunctions(game, kFunctions) {}

@@ -17,7 +17,7 @@ constexpr int kLastNumber = 9999;
 
 bool pressed = false;  // a press not yet taken by the frame loop
 bool atOnce = false;   // presses are taken as they come (ScreenshotsAtOnce)
-std::string note;      // the note of the last picture taken so, not yet taken
+std::optional<ScreenshotNote> note;  // of the last picture taken so, not yet taken
 
 Frame ShownFrame() {
   Frame frame;
@@ -43,7 +43,7 @@ void WatchedKeyboardHandler(std::uint8_t byte) {
 void WatchScreenshotKey() {
   pressed = false;
   atOnce = false;
-  note.clear();
+  note.reset();
   platform::SetKeyHandler(WatchedKeyboardHandler);
 }
 
@@ -51,7 +51,7 @@ ScreenshotsAtOnce::ScreenshotsAtOnce() : outer_(atOnce) { atOnce = true; }
 
 ScreenshotsAtOnce::~ScreenshotsAtOnce() { atOnce = outer_; }
 
-std::string TakeScreenshotNote() { return std::exchange(note, {}); }
+std::optional<ScreenshotNote> TakeScreenshotNote() { return std::exchange(note, std::nullopt); }
 
 bool TakeScreenshotPress() {
   bool was = pressed;
@@ -70,16 +70,16 @@ std::string NextScreenshotName() {
 }
 
 // A picture that cannot be written is a note, not the end of the game.
-std::string SaveScreenshot(const Frame& frame) {
+ScreenshotNote SaveScreenshot(const Frame& frame) {
   std::string name = NextScreenshotName();
-  if (name.empty()) return "No screenshot: all 9999 names taken";
+  if (name.empty()) return {Word::ScreenshotNamesTaken, {}};
   std::uint8_t palette[platform::kPaletteBytes];
   platform::GetPalette(palette);
   try {
     WriteIndexedPng(name, kScreenWidth, kScreenHeight,
                     std::vector<std::uint8_t>(frame.begin(), frame.end()), palette);
   } catch (const FatalError&) {
-    return "No screenshot: cannot write " + name;
+    return {Word::ScreenshotNotWritten, name};
   }
-  return "Screenshot saved: " + name;
+  return {Word::ScreenshotTaken, name};
 }

@@ -7,7 +7,10 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
+
+#include "common/words.h"
 
 #include "video/screen.h"
 
@@ -31,12 +34,18 @@ class ScreenshotsAtOnce {
  private:
   bool outer_;  // whether presses were taken at once before
 };
-// The note of the last picture taken at once, once; empty when none.
-std::string TakeScreenshotNote();
+// What the message window says of a picture: the word, and the file it
+// names.
+struct ScreenshotNote {
+  Word word = Word::ScreenshotTaken;
+  std::string file;
+};
+// The note of the last picture taken at once, once; none when none.
+std::optional<ScreenshotNote> TakeScreenshotNote();
 // The first name of SHOT0001.PNG to SHOT9999.PNG that no file in the
 // current folder has; empty when all are taken.
 std::string NextScreenshotName();
 // Writes the frame through the palette shown (platform::GetPalette) as a
 // 320x200 indexed PNG under the next free name. Returns the note for the
 // message window: the name written, or why nothing was.
-std::string SaveScreenshot(const Frame& frame);
+ScreenshotNote SaveScreenshot(const Frame& frame);

@@ -49,13 +49,9 @@ constexpr std::size_t kMaxFileNameBytes = 255;
 constexpr int kActorFields = 9;
 constexpr std::size_t kQuotedBytes = 32;  // of a token that a refusal shows
 
-constexpr std::string_view kDamaged = "The save is damaged.";
-constexpr std::string_view kOlder = "The save is of an older version.";
-constexpr std::string_view kNewer = "The save is of a newer version.";
-
 // Thrown inside the reader; ReadSaveText turns it into a fault.
 struct Refusal {
-  std::string message;
+  Word message;
   std::string reason;
 };
 
@@ -200,7 +196,7 @@ class Reader {
   explicit Reader(std::string_view text) : text_(text) {}
 
   [[noreturn]] void Fail(const std::string& why) const {
-    throw Refusal{std::string(kDamaged), "line " + std::to_string(number_) + ": " + why};
+    throw Refusal{Word::SaveDamaged, "line " + std::to_string(number_) + ": " + why};
   }
   // The next line, which must have the key and that many tokens (-1: any).
   Line Expect(std::string_view key, int tokens) {
@@ -491,9 +487,9 @@ void FindCurrent(const Reader& r, SaveData& save) {
 SaveData ReadAll(Reader& r) {
   int version = ReadVersion(r);
   if (version < kSaveVersion)
-    throw Refusal{std::string(kOlder), "version " + std::to_string(version) + ", no longer read"};
+    throw Refusal{Word::SaveOlder, "version " + std::to_string(version) + ", no longer read"};
   if (version > kSaveVersion) {
-    throw Refusal{std::string(kNewer), "version " + std::to_string(version) +
+    throw Refusal{Word::SaveNewer, "version " + std::to_string(version) +
                                            ", this engine reads version " +
                                            std::to_string(kSaveVersion)};
   }
@@ -541,7 +537,7 @@ std::string WriteSaveText(const SaveData& save) {
 SaveReadResult ReadSaveText(std::string_view text) {
   SaveReadResult result;
   if (text.size() > kMaxSaveBytes) {
-    result.fault = {std::string(kDamaged),
+    result.fault = {Word::SaveDamaged,
                     "larger than " + std::to_string(kMaxSaveBytes) + " bytes"};
     return result;
   }

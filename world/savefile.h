@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/words.h"
 #include "script/value.h"
 #include "world/actor.h"
 #include "world/tilemap.h"
@@ -84,11 +85,11 @@ struct SaveData {
   std::vector<SavedMap> maps;            // in the order of first entry
 };
 
-// Why a save was refused: a short text for the message window and the
-// whole reason for standard error.
+// Why a save was refused: the word for the message window and the whole
+// reason for standard error.
 struct SaveFault {
-  std::string message;  // "The save is damaged.", ...
-  std::string reason;   // "line 12: a cell run goes past the map's end"
+  Word message;        // Word::SaveDamaged, ...
+  std::string reason;  // "line 12: a cell run goes past the map's end"
 };
 
 // The save as the text of its file: the version line, then the blocks.

@@ -192,7 +192,7 @@ TEST(SaveFile, DamagedFilesAreRefusedWithTheirReason) {
   for (const Damage& c : cases) {
     SaveReadResult read = ReadSaveText(c.text);
     EXPECT_FALSE(read.data) << c.name;
-    EXPECT_EQ(read.fault.message, c.message) << c.name;
+    EXPECT_EQ(EnglishText(read.fault.message), c.message) << c.name;
     EXPECT_NE(read.fault.reason.find(c.reason), std::string::npos)
         << c.name << ": " << read.fault.reason;
   }
@@ -232,7 +232,7 @@ TEST(SaveFile, AFileCutAtAnyLineIsRefused) {
   for (std::size_t at = text.find('\n'); at + 1 < text.size(); at = text.find('\n', at + 1)) {
     SaveReadResult read = ReadSaveText(std::string_view(text).substr(0, at + 1));
     EXPECT_FALSE(read.data) << "cut after byte " << at;
-    EXPECT_EQ(read.fault.message, "The save is damaged.");
+    EXPECT_EQ(EnglishText(read.fault.message), "The save is damaged.");
   }
 }
 
