@@ -72,8 +72,9 @@ constexpr ReadLimit kDefFileLimit{std::size_t{64} << 20, "a definition file"};
 // the faults of that are appended to `faults` when given. A file that
 // cannot be read, or is larger than kDefFileLimit or kMaxDefFileLines, is a
 // fatal error naming it and leaves the tree empty; so is memory that
-// cannot be had for its tree.
+// cannot be had for its tree. A file of the game must be a regular file.
 void LoadDefFile(DefTree& tree, const TextList& kinds, const std::string& name,
+                 FileOrigin origin = FileOrigin::kGame,
                  std::vector<codepage::Fault>* faults = nullptr);
 
 // Loads text already in memory exactly as LoadDefFile loads a file: lines

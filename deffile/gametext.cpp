@@ -97,8 +97,9 @@ void SetGameText(const TextSettings& settings) { gameText = settings; }
 const TextSettings& GameText() { return gameText; }
 
 std::vector<std::uint8_t> ReadGameTextFile(const std::string& name, const ReadLimit& limit,
+                                           FileOrigin origin,
                                            std::vector<codepage::Fault>* faults) {
-  std::vector<std::uint8_t> bytes = ReadFileBytes(name, limit);
+  std::vector<std::uint8_t> bytes = ReadFileBytes(name, limit, origin);
   if (!gameText.utf8) return bytes;
   std::string text = codepage::Encoder(gameText.codePage)
                          .Encode({reinterpret_cast<const char*>(bytes.data()), bytes.size()},

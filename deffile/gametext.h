@@ -59,4 +59,5 @@ const TextSettings& GameText();
 // the game's code page when the game's text is UTF-8; the faults of that
 // are appended to `faults` when given.
 std::vector<std::uint8_t> ReadGameTextFile(const std::string& name, const ReadLimit& limit,
+                                           FileOrigin origin = FileOrigin::kGame,
                                            std::vector<codepage::Fault>* faults = nullptr);

@@ -82,13 +82,17 @@ void TalkOnSpace(Game& game) {
   MakeAskedMove(game);
 }
 
-// One world step on the current map, then whatever ends it: a move asked
-// for, or an exit walked onto.
-void StepWorld(Game& game) {
-  WorldStep(game.Maps.Current());
-  if (MakeAskedLoad(game)) return;
-  EndWorldStep(game);
-}
+// Sets a flag of the game for as long as it lives.
+class Raised {
+ public:
+  explicit Raised(bool& flag) : flag_(flag) { flag_ = true; }
+  ~Raised() { flag_ = false; }
+  Raised(const Raised&) = delete;
+  Raised& operator=(const Raised&) = delete;
+
+ private:
+  bool& flag_;
+};
 
 // The first map with everything it names, the game's name from it, then
 // the palette of its tile set, then the arrival there. "Player" is
@@ -199,10 +203,26 @@ void Report(const char* program, const std::string& text) {
 
 }  // namespace
 
+void StepWorld(Game& game) {
+  {
+    Raised stepping(game.StepUnderWay);
+    WorldStep(game.Maps.Current());
+  }
+  if (game.AskedLoad) {
+    MakeAskedSaves(game);
+    if (MakeAskedLoad(game)) return;
+  }
+  EndWorldStep(game);
+  MakeAskedSaves(game);
+}
+
 void ProcessTicks(Game& game, std::int32_t n, const TickActions& actions) {
   for (std::int32_t i = 0; i < n; ++i) {
-    if (game.TickPhase % kTicksPerWorldStep == 0 && actions.worldStep) actions.worldStep();
-    if (KeyState[kKeySpace] && actions.onSpace) actions.onSpace();
+    {
+      Raised ticking(game.TickUnderWay);
+      if (game.TickPhase % kTicksPerWorldStep == 0 && actions.worldStep) actions.worldStep();
+      if (KeyState[kKeySpace] && actions.onSpace) actions.onSpace();
+    }
     game.TickPhase = static_cast<std::uint16_t>(game.TickPhase + 1);
     game.ElapsedMs += kMsPerTick;
   }

@@ -2,6 +2,7 @@
 // that ties the subsystems together, and the game the program plays.
 #pragma once
 
+#include <bitset>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -10,6 +11,7 @@
 #include "common/words.h"
 #include "deffile/deftree.h"
 #include "shell/message.h"
+#include "shell/savegame.h"
 #include "shell/travel.h"
 #include "sound/soundboard.h"
 #include "talk/conversation.h"
@@ -39,6 +41,14 @@ struct Game {
   // The slot LoadGame asked for, loaded once the running conversation or
   // world step has ended.
   std::optional<int> AskedLoad;
+  // The slots SaveGame asked for inside a world step, saved once the step
+  // has ended.
+  std::bitset<kSaveSlots> AskedSaves;
+  // Set while ProcessTicks runs the actions of a tick, which counts in
+  // TickPhase and ElapsedMs only once they are over.
+  bool TickUnderWay = false;
+  // Set while the actors of a world step take their steps.
+  bool StepUnderWay = false;
   GameMessage Message;       // what the message window shows, and how long
   Words Messages;            // the engine's words, in the game's own where it gives them
   bool SaveKeyHeld = false;  // F5 and F9 as the last frame saw them
@@ -64,6 +74,12 @@ struct TickActions {
 
 // Milliseconds of game time that a timer tick stands for.
 constexpr std::int64_t kMsPerTick = 10;
+
+// One world step as the frame loop runs it: the current map's actors take
+// their steps; then a load asked for inside the step is made (a save asked
+// for is taken first), or else the step ends (a move asked for, an exit
+// walked onto) and the save asked for is taken.
+void StepWorld(Game& game);
 
 // Processes a batch of n ticks: for each, a world step when the game's
 // TickPhase mod 4 is 0, then the Space check, then TickPhase advances by

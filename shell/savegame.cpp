@@ -1,7 +1,9 @@
 // Saved games: gathered from the game, checked against its maps, put back.
 #include "shell/savegame.h"
 
+#include <bitset>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <new>
 #include <optional>
@@ -84,6 +86,7 @@ struct StagedMap {
 struct StagedLoad {
   SaveData data;
   std::vector<StagedMap> maps;  // as data.maps
+  std::set<FileNode> files;     // of the maps staged, while they exist
   Palette palette{};            // of the current map's tile set
 };
 
@@ -101,76 +104,68 @@ std::unique_ptr<TileMap> LoadApart(const std::string& file) {
     ~ScratchEngine() { SwapScriptEngine(std::move(game)); }
   } scratch;
   auto map = std::make_unique<TileMap>();
-  try {
-    LoadMap(*map, file);
-  } catch (const FatalError& e) {
-    throw Refusal{{Word::SaveForOtherMaps, e.what()}};
-  }
+  LoadMap(*map, file);
   return map;
 }
 
-void CheckFits(const TileMap& map, const SavedMap& saved) {
-  auto refuse = [&saved](const std::string& why) {
-    throw Refusal{{Word::SaveForOtherMaps, saved.file + ": " + why}};
-  };
-  if (map.Width != saved.width || map.Height != saved.height || map.Layers != saved.layers) {
-    refuse("the map's size or layer count differs from the save's");
-  }
-  if (map.Actors.Members.size() != saved.actors.size())
-    refuse("the map's actors differ from the save's");
-  for (int i = 0; i < kAnimSlotCount; ++i) {
-    std::size_t frames = map.Anims[kFirstAnimSlot + i].frames.size();
-    if (saved.anims[i].current >= std::max<std::size_t>(frames, 1))
-      refuse("the map's tile animations differ from the save's");
-  }
-}
-
-StagedMap StageMap(Game& game, const SavedMap& saved) {
+// Stages the map a save's block names, as the save's reader asks, and
+// gives its shape: the game's map when it holds it with the file's cells,
+// else the map loaded apart (a map that cannot be loaded: no shape). A
+// second name of a file staged already (two links to one file) is
+// refused before anything is loaded for it.
+SaveMapAnswer StageMap(Game& game, StagedLoad& load, const SavedMap& header) {
+  std::optional<FileNode> node = IdentifyGameFile(*GamePath(header.file)).node;
+  if (node && !load.files.insert(*node).second)
+    return {std::nullopt, header.file + ": a second name of a map the save holds"};
   StagedMap staged;
-  staged.running = game.Maps.Find(saved.file);
+  staged.running = game.Maps.Find(header.file);
   // A map changed since it was loaded no longer has the file's cells.
   if (!staged.running || staged.running->CellsChanged) {
     staged.running = nullptr;
-    staged.fresh = LoadApart(saved.file);
+    try {
+      staged.fresh = LoadApart(header.file);
+    } catch (const FatalError& e) {
+      return {std::nullopt, e.what()};
+    }
   }
-  CheckFits(staged.Map(), saved);
-  return staged;
+  SaveMapShape shape = MapShape(staged.Map());
+  load.maps.push_back(std::move(staged));
+  return {shape, {}};
 }
 
-SaveData ReadSlot(int slot) {
+// Whether nothing at all stands under the name (a link to nothing counts
+// as nothing): anything else that is there is read, or refused by name.
+bool Absent(const std::string& file) {
+  std::error_code error;
+  return std::filesystem::status(file, error).type() == std::filesystem::file_type::not_found;
+}
+
+// Reads the slot's save, staging each map it names as the reader comes to
+// its block.
+void ReadSlot(Game& game, int slot, StagedLoad& staged) {
   std::string file = SlotFileName(slot);
-  if (!FileExists(file)) throw Refusal{{Word::NoSavedGame, "no such file"}};
+  if (Absent(file)) throw Refusal{{Word::NoSavedGame, "no such file"}};
   std::vector<std::uint8_t> bytes;
   try {
     bytes = ReadFileBytes(file, {kMaxSaveBytes, "a saved game"});
   } catch (const FatalError& e) {
     throw Refusal{{Word::SaveUnreadable, e.what()}};
   }
-  SaveReadResult read = ReadSaveText({reinterpret_cast<const char*>(bytes.data()), bytes.size()});
+  SaveReadResult read = ReadSaveText(
+      {reinterpret_cast<const char*>(bytes.data()), bytes.size()},
+      [&game, &staged](const SavedMap& header) { return StageMap(game, staged, header); });
   if (!read.data) throw Refusal{read.fault};
-  return std::move(*read.data);
-}
-
-// Refuses a save whose maps name one file twice (two links to one file):
-// the reader has already made every name's spelling one.
-void CheckOneBlockPerFile(const SaveData& data) {
-  std::set<FileNode> nodes;
-  for (const SavedMap& saved : data.maps) {
-    std::optional<FileNode> node = IdentifyGameFile(*GamePath(saved.file)).node;
-    if (node && !nodes.insert(*node).second)
-      throw Refusal{{Word::SaveForOtherMaps, saved.file + ": a second name of a map the save holds"}};
-  }
+  staged.data = std::move(*read.data);
 }
 
 StagedLoad Stage(Game& game, int slot) {
-  StagedLoad staged{ReadSlot(slot), {}, {}};
-  CheckOneBlockPerFile(staged.data);
-  TileMap* current = nullptr;
-  for (const SavedMap& saved : staged.data.maps) {
-    staged.maps.push_back(StageMap(game, saved));
-    if (saved.file == staged.data.current) current = &staged.maps.back().Map();
-  }
+  StagedLoad staged;
+  ReadSlot(game, slot, staged);
   const SaveData& data = staged.data;
+  TileMap* current = nullptr;
+  for (std::size_t i = 0; i < data.maps.size(); ++i) {
+    if (data.maps[i].file == data.current) current = &staged.maps[i].Map();
+  }
   if (data.move && !FileExists(*GamePath(data.move->file)))
     throw Refusal{{Word::SaveForOtherMaps, data.move->file + ": no such file"}};
   try {
@@ -235,9 +230,28 @@ void ApplyScript(const SaveData& data) {
   CopyValue(engine.LastResult(), data.lastResult);
 }
 
-void ApplyGame(Game& game, const SaveData& data) {
-  game.TickPhase = data.tickPhase;
+// The phase and the game time of the next tick: a tick under way counts
+// in both once its actions are over.
+int TickUnderWay(const Game& game) { return game.TickUnderWay ? 1 : 0; }
+std::uint16_t NextTickPhase(const Game& game) {
+  return static_cast<std::uint16_t>(game.TickPhase + TickUnderWay(game));
+}
+std::int64_t NextTickMs(const Game& game) {
+  return game.ElapsedMs + TickUnderWay(game) * kMsPerTick;
+}
+
+// The tune and the effects as the save holds them; a save without a tune
+// plays the current map's own.
+void ApplySound(Game& game, const SaveData& data) {
   if (game.Sound.Muted() != data.muted) game.Sound.ToggleMute();
+  if (data.music) game.Sound.SetMusic(*data.music);
+  else PlayMapMusic(game, game.Maps.Current());
+  game.Sound.HoldEffects(data.effectsLeftMs, NextTickMs(game));
+}
+
+void ApplyGame(Game& game, const SaveData& data) {
+  game.TickPhase = static_cast<std::uint16_t>(data.tickPhase - TickUnderWay(game));
+  ApplySound(game, data);
   CameraX = data.cameraX;
   CameraY = data.cameraY;
   game.PutAt = data.putAt;
@@ -262,7 +276,6 @@ void Apply(Game& game, StagedLoad& staged) {
   ApplyScript(data);
   ApplyGame(game, data);
   SetPalette(staged.palette);
-  PlayMapMusic(game, game.Maps.Current());
 }
 
 // A whole number 0 to 9; none otherwise.
@@ -270,9 +283,18 @@ std::optional<int> SlotArg(const ScriptArgs& args) {
   return args.size() == 1 ? RangeArg(args[0], 0, kSaveSlots - 1) : std::nullopt;
 }
 
+// Inside a world step the save is asked for, and taken when the step has
+// ended; elsewhere it is taken at once.
+bool SaveOrAsk(Game& game, int slot) {
+  if (!game.StepUnderWay) return SaveToSlot(game, slot);
+  if (!game.Maps.HasCurrent()) return false;
+  game.AskedSaves.set(static_cast<std::size_t>(slot));
+  return true;
+}
+
 void SaveGameOf(Game& game, ScriptValue& result, ScriptArgs args) {
   std::optional<int> slot = SlotArg(args);
-  result = MakeNumber(slot && SaveToSlot(game, *slot) ? 1 : 0);
+  result = MakeNumber(slot && SaveOrAsk(game, *slot) ? 1 : 0);
 }
 
 void LoadGameOf(Game& game, ScriptValue& result, ScriptArgs args) {
@@ -299,8 +321,10 @@ SaveData GatherSave(Game& game) {
   save.current = game.Maps.CurrentName();
   for (const MapSet::Entry& entry : game.Maps.Entries())
     save.maps.push_back(GatherMap(entry.name, *entry.map));
-  save.tickPhase = game.TickPhase;
+  save.tickPhase = NextTickPhase(game);
   save.muted = game.Sound.Muted();
+  save.music = game.Sound.Music();
+  save.effectsLeftMs = game.Sound.EffectsLeft(NextTickMs(game));
   save.cameraX = CameraX;
   save.cameraY = CameraY;
   save.putAt = game.PutAt;
@@ -329,7 +353,7 @@ bool SaveToSlot(Game& game, int slot) {
       return false;
     }
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
-    WriteFileSafely(file, std::vector<std::uint8_t>(bytes, bytes + text.size()));
+    WriteGameFile(file, std::vector<std::uint8_t>(bytes, bytes + text.size()));
     return true;
   } catch (const FatalError& e) {
     Refuse(game, file, {Word::GameNotSaved, e.what()});
@@ -356,9 +380,19 @@ bool MakeAskedLoad(Game& game) {
   return LoadFromSlot(game, slot);
 }
 
+void MakeAskedSaves(Game& game) {
+  std::bitset<kSaveSlots> slots = game.AskedSaves;
+  game.AskedSaves.reset();
+  for (int slot = 0; slot < kSaveSlots; ++slot) {
+    if (slots.test(static_cast<std::size_t>(slot))) SaveToSlot(game, slot);
+  }
+}
+
 void CheckSaveKeys(Game& game) {
-  if (Pressed(kKeyF5, game.SaveKeyHeld) && SaveToSlot(game, 0)) ShowMessage(game, game.Messages.Text(Word::GameSaved));
-  if (Pressed(kKeyF9, game.LoadKeyHeld) && LoadFromSlot(game, 0)) ShowMessage(game, game.Messages.Text(Word::GameLoaded));
+  if (Pressed(kKeyF5, game.SaveKeyHeld) && SaveToSlot(game, 0))
+    ShowMessage(game, game.Messages.Text(Word::GameSaved));
+  if (Pressed(kKeyF9, game.LoadKeyHeld) && LoadFromSlot(game, 0))
+    ShowMessage(game, game.Messages.Text(Word::GameLoaded));
 }
 
 SaveFunctions::SaveFunctions(Game& game) : GameFunctions(game, kFunctions) {}

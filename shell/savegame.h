@@ -19,7 +19,9 @@ constexpr int kSaveSlots = 10;  // slots 0 to 9
 // The file of the slot: "SAVE0.SAV" to "SAVE9.SAV".
 std::string SlotFileName(int slot);
 
-// Everything the game's future depends on, as a save holds it.
+// Everything the game's future depends on, as a save holds it. Its clock
+// is that of the next tick: a save taken during a tick counts that tick as
+// over, and a load made during one sets the clock back by it.
 SaveData GatherSave(Game& game);
 
 // Writes the game to the slot's file, replacing it safely. True on
@@ -39,12 +41,19 @@ bool LoadFromSlot(Game& game, int slot);
 // for, if any. True when a save was loaded.
 bool MakeAskedLoad(Game& game);
 
+// Once a world step has ended: writes the saves SaveGame asked for inside
+// it, each failure reported as SaveToSlot reports it.
+void MakeAskedSaves(Game& game);
+
 // Once per frame, outside conversations: F5 just pressed saves to slot 0,
 // F9 just pressed loads it, each confirmed in the message window.
 void CheckSaveKeys(Game& game);
 
 // Installs SaveGame, LoadGame and SaveExists on the program's script
-// engine, acting on the game, for as long as the object lives.
+// engine, acting on the game, for as long as the object lives. SaveGame
+// inside a world step (from "#on_move", or a conversation that Ctrl
+// started there) is taken when the step has ended, so that every actor
+// has stepped; elsewhere at once.
 class SaveFunctions : public GameFunctions {
  public:
   explicit SaveFunctions(Game& game);

@@ -76,8 +76,8 @@ ScreenshotNote SaveScreenshot(const Frame& frame) {
   std::uint8_t palette[platform::kPaletteBytes];
   platform::GetPalette(palette);
   try {
-    WriteIndexedPng(name, kScreenWidth, kScreenHeight,
-                    std::vector<std::uint8_t>(frame.begin(), frame.end()), palette);
+    WriteGamePng(name, kScreenWidth, kScreenHeight,
+                 std::vector<std::uint8_t>(frame.begin(), frame.end()), palette);
   } catch (const FatalError&) {
     return {Word::ScreenshotNotWritten, name};
   }

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "common/fatal.h"
+#include "common/fileio.h"
 #include "deffile/deftree.h"
 #include "deffile/texthelp.h"
 #include "input/keyboard.h"
@@ -49,10 +50,7 @@ void LogTarget(const Actor& target, const Actor& player) {
 
 }  // namespace
 
-void CreateDebugLog() {
-  DebugLog = std::fopen(kDebugLogName, "wb");
-  if (!DebugLog) ThrowIoError("create", kDebugLogName, errno);
-}
+void CreateDebugLog() { DebugLog = CreateGameFile(kDebugLogName).release(); }
 
 void CloseDebugLog() {
   if (!DebugLog) return;

@@ -45,6 +45,23 @@ bool SoundBoard::StopMusic() {
   return true;
 }
 
+void SoundBoard::SetMusic(const std::string& file) {
+  if (file.empty() || !PlayMusic(file)) StopMusic();
+}
+
+std::vector<std::int64_t> SoundBoard::EffectsLeft(std::int64_t nowMs) const {
+  std::vector<std::int64_t> left;
+  for (std::int64_t end : effectEnds_) {
+    if (end > nowMs) left.push_back(end - nowMs);
+  }
+  return left;
+}
+
+void SoundBoard::HoldEffects(const std::vector<std::int64_t>& leftMs, std::int64_t nowMs) {
+  effectEnds_.clear();
+  for (std::int64_t left : leftMs) effectEnds_.push_back(nowMs + left);
+}
+
 void SoundBoard::ToggleMute() {
   muted_ = !muted_;
   Open();

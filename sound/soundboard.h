@@ -13,10 +13,8 @@
 #include <utility>
 #include <vector>
 
+#include "common/gamefiles.h"
 #include "sound/soundfile.h"
-
-// Effects that can play at once.
-constexpr int kMaxEffects = 8;
 
 class SoundBoard {
  public:
@@ -29,6 +27,14 @@ class SoundBoard {
   bool PlayMusic(const std::string& file);
   // Stops the tune. True when one was playing.
   bool StopMusic();
+  // Makes the file the tune as PlayMusic does, or stops the tune when the
+  // file is empty or cannot be played: a loaded game's tune.
+  void SetMusic(const std::string& file);
+  // The time left at nowMs of each effect still playing then, for a save.
+  std::vector<std::int64_t> EffectsLeft(std::int64_t nowMs) const;
+  // Holds a voice from nowMs for each time left given, in place of the
+  // effects counted so far, as a loaded game's effects. Nothing is heard.
+  void HoldEffects(const std::vector<std::int64_t>& leftMs, std::int64_t nowMs);
   // Mutes all sound, or lets it be heard again.
   void ToggleMute();
   // True while muted.

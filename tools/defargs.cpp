@@ -19,11 +19,12 @@ DefFileArguments ReadDefFileArguments(int argc, char** argv, bool allowNone) {
     throw UsageError("wrong command line");
   }
   args.file = argv[argc - 1];
+  args.origin = FileOrigin::kUser;
   return args;
 }
 
 void LoadToolDefFile(DefTree& tree, TextList& kinds, const DefFileArguments& args) {
   if (args.format) RegisterBlockKinds(kinds, args.format->kinds);
-  LoadDefFile(tree, kinds, args.file);
-  ExpectTextFile(args.file, "a definition file");
+  LoadDefFile(tree, kinds, args.file, args.origin);
+  ExpectTextFile(args.file, "a definition file", args.origin);
 }

@@ -10,8 +10,9 @@
 
 struct DefFileArguments {
   std::string file;
-  const DefFormat* format = nullptr;  // the format named, or none
-  bool formatGiven = false;           // whether --format came (maybe naming none)
+  const DefFormat* format = nullptr;      // the format named, or none
+  bool formatGiven = false;               // whether --format came (maybe naming none)
+  FileOrigin origin = FileOrigin::kGame;  // kUser for the file of the command line
 };
 
 // Reads "--format NAME FILE" or "FILE"; with allowNone, "none" names no

@@ -4,7 +4,10 @@
 // file at fault, or at the "#map" line when the engine takes a default.
 #include "tools/deflint_game.h"
 
+#include <sys/stat.h>
+
 #include <array>
+#include <cerrno>
 #include <deque>
 #include <filesystem>
 #include <map>
@@ -43,6 +46,17 @@ namespace {
 constexpr int kActorPictures = 2;  // the slots an actor standing facing down shows in turn
 
 std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
+
+// The size of a file of the game, opened as the engine opens it: none when
+// it is missing or a folder; one the engine refuses (a pipe, a device)
+// throws the engine's FatalError.
+std::optional<std::uint64_t> GameFileSize(const std::string& path) {
+  if (!FileExists(path)) return std::nullopt;
+  File file = OpenForReading(path);
+  struct stat info {};
+  if (fstat(fileno(file.get()), &info) != 0) ThrowIoError("read", path, errno);
+  return static_cast<std::uint64_t>(info.st_size);
+}
 
 // The commands of a route that have no direction letter.
 std::vector<std::string> LostRouteCommands(std::string_view walk) {
@@ -232,9 +246,14 @@ class GameLint {
   void CheckMap(const std::string& name);
 
   void CheckFont() {
-    std::error_code error;
-    std::uintmax_t bytes = std::filesystem::file_size(PathOf(kFontFile), error);
-    if (error) return findings_.Add(kFontFile, 1, "the font does not exist: the engine stops");
+    std::optional<std::uint64_t> found;
+    try {
+      found = GameFileSize(PathOf(kFontFile));
+    } catch (const FatalError& error) {
+      return findings_.Add(kFontFile, 1, std::string(error.what()) + ": the engine stops");
+    }
+    if (!found) return findings_.Add(kFontFile, 1, "the font does not exist: the engine stops");
+    std::uint64_t bytes = *found;
     std::string size = "the font has " + std::to_string(bytes) + " bytes, a whole one " +
                        std::to_string(fonttool::kFontFileBytes);
     if (bytes < fonttool::kFontFileBytes) {
@@ -316,14 +335,19 @@ class MapCheck {
   void CheckCells(const MapGridSize& size) {
     Str255 cells = ReadFileSetting(block_, "MapFileName", DefaultCellFile(name_).view());
     bool named = FoundFlag;
-    std::error_code error;
-    std::uintmax_t bytes = std::filesystem::file_size(game_.PathOf(cells.view()), error);
-    if (error) {
+    std::optional<std::uint64_t> found;
+    try {
+      found = GameFileSize(game_.PathOf(cells.view()));
+    } catch (const FatalError& error) {
+      return Fault(At("MapFileName"), std::string(error.what()) + ": the engine stops");
+    }
+    if (!found) {
       if (named)
         Fault(At("MapFileName"),
               "the cell file " + cells.str() + " does not exist, so the map is empty");
       return;
     }
+    std::uint64_t bytes = *found;
     if (bytes == size.cells()) return;
     Fault(At("MapFileName"), "the cell file " + cells.str() + " has " + std::to_string(bytes) +
                                  " bytes, but the map's " + std::to_string(size.width) + " by " +

@@ -73,7 +73,7 @@ std::int64_t ParseMs(const std::string& text) {
 // Schedules the key events of a keys file; a line that does not read is an
 // error naming the line.
 void LoadKeys(const std::string& name) {
-  std::vector<std::uint8_t> bytes = ReadFileBytes(name, kKeysFileLimit);
+  std::vector<std::uint8_t> bytes = ReadFileBytes(name, kKeysFileLimit, FileOrigin::kUser);
   std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
   int number = 0;
   for (std::string_view whole : SplitLines(text)) {

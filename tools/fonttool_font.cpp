@@ -369,7 +369,7 @@ Glyphs ReadSheet(const PngPicture& sheet, const std::string& name) {
 }
 
 ReadResult ReadFont(const std::string& name, int page) {
-  Bytes file = ReadFileBytes(name, kFontFileLimit);
+  Bytes file = ReadFileBytes(name, kFontFileLimit, FileOrigin::kUser);
   if (StartsWith(file, kPngSignature, sizeof kPngSignature)) {
     return {ReadSheet(ReadPng(name), name), {}};
   }

@@ -106,7 +106,7 @@ Arguments ParseArguments(int argc, char** argv) {
 }
 
 std::string ReadText(const std::string& name, const ReadLimit& limit) {
-  std::vector<std::uint8_t> bytes = ReadFileBytes(name, limit);
+  std::vector<std::uint8_t> bytes = ReadFileBytes(name, limit, FileOrigin::kUser);
   return std::string(bytes.begin(), bytes.end());
 }
 
@@ -148,7 +148,7 @@ void ReadDefSize(const std::string& name, MapGrid& grid) {
   TextList kinds;
   RegisterBlockKinds(kinds, kMapBlockKinds);
   DefTree tree;
-  LoadDefFile(tree, kinds, name);
+  LoadDefFile(tree, kinds, name, FileOrigin::kUser);
   DefCursor cursor;
   DefLine* block = FindLine(cursor, tree, "#map", false);
   if (!block) throw FatalError(name + ": no #map block");
@@ -196,7 +196,7 @@ int Text(const Arguments& args) {
     grid.height = SizeArgument(args.plain[2], "HEIGHT", kMaxMapSide);
     grid.layers = SizeArgument(args.plain[3], "LAYERS", kMaxSourceLayers);
   }
-  grid.cells = ReadFileBytes(name, kCellFileLimit);
+  grid.cells = ReadFileBytes(name, kCellFileLimit, FileOrigin::kUser);
   std::uint64_t needed = std::uint64_t{1} * grid.width * grid.height * grid.layers;
   if (grid.cells.size() != needed) {
     throw FatalError(name + " holds " + std::to_string(grid.cells.size()) + " bytes, a map of " +

@@ -79,7 +79,8 @@ Options ParseOptions(int argc, char** argv) {
 
 // The last 768 bytes of a file as they stand: the palette of a PCX file.
 Bytes ReadPalette8(const std::string& name) {
-  Bytes file = ReadFileEnd(name, kPcxHeaderBytes + 1 + kPaletteBytes, kPaletteFileLimit);
+  Bytes file =
+      ReadFileEnd(name, kPcxHeaderBytes + 1 + kPaletteBytes, kPaletteFileLimit, FileOrigin::kUser);
   if (file.size() < kPcxHeaderBytes + 1 + kPaletteBytes) {
     throw FatalError("cannot read " + name + ": too short for a picture with a palette");
   }
@@ -93,7 +94,7 @@ Bytes ReadPalette8(const std::string& name) {
 // Refuses a file whose header is not a PCX file's, which the engine would
 // decode all the same into a picture of whatever size its bytes say.
 void ExpectPcxFile(const std::string& name) {
-  Bytes start = ReadFileStart(name, kPcxHeaderBytes);
+  Bytes start = ReadFileStart(name, kPcxHeaderBytes, FileOrigin::kUser);
   if (start.size() < kPcxHeaderBytes) return;  // the decoder says it is too short
   if (IsPcxHeader(ParsePcxHeader(start.data()))) return;
   char first[16];
@@ -107,7 +108,7 @@ void ExpectPcxFile(const std::string& name) {
 IndexedPicture ReadPcxPicture(const std::string& name, const std::string& paletteFile) {
   ExpectPcxFile(name);
   std::unique_ptr<Image> image;
-  LoadPcx(image, name);
+  LoadPcx(image, name, FileOrigin::kUser);
   IndexedPicture picture;
   picture.width = image->width;
   picture.height = image->height;
@@ -118,7 +119,7 @@ IndexedPicture ReadPcxPicture(const std::string& name, const std::string& palett
 
 bool IsPng(const std::string& name) {
   static const std::uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-  Bytes file = ReadFileStart(name, sizeof kSignature);
+  Bytes file = ReadFileStart(name, sizeof kSignature, FileOrigin::kUser);
   return file.size() >= 8 && std::memcmp(file.data(), kSignature, 8) == 0;
 }
 

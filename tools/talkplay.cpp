@@ -60,8 +60,8 @@ int main(int argc, char** argv) try {
     try {
       return RunTool(kUsage.program, argv[1], 1, [&] {
         DefTree tree;
-        LoadTalkFile(tree, argv[1]);
-        ExpectTextFile(argv[1], "a talk file");
+        LoadTalkFile(tree, argv[1], FileOrigin::kUser);
+        ExpectTextFile(argv[1], "a talk file", FileOrigin::kUser);
         DefCursor cursor;
         if (!FindLine(cursor, tree, "#node main", false)) {
           throw FatalError(std::string(argv[1]) +

@@ -102,7 +102,9 @@ void DecodePcx(std::unique_ptr<Image>& image, const std::uint8_t* data, std::siz
 // Errors as DecodePcx; a file that cannot be read is a fatal I/O error.
 // The file's size bounds the picture as in DecodePcx; its data are read a
 // block at a time, so that a picture costs its own memory and little more.
-void LoadPcx(std::unique_ptr<Image>& image, std::string_view name);
+// A file of the game must be a regular file.
+void LoadPcx(std::unique_ptr<Image>& image, std::string_view name,
+             FileOrigin origin = FileOrigin::kGame);
 // Releases the picture and leaves the reference empty; an empty one stays so.
 void DisposeImage(std::unique_ptr<Image>& image);
 

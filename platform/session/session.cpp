@@ -222,7 +222,7 @@ void NotePump(PumpKind kind) {
 
 void StartPlaying(const std::string& file) {
   player = Player{};
-  player.text = ReadFileBytes(file, kSessionLimit);
+  player.text = ReadFileBytes(file, kSessionLimit, FileOrigin::kUser);
   player.lines =
       SplitLines({reinterpret_cast<const char*>(player.text.data()), player.text.size()});
   player.name = file;

@@ -58,7 +58,7 @@ TEST_F(GameTextLoad, AUtf8LineBecomesCodePageBytesBeforeItIsCut) {
   WriteFile(file, "k " + umlauts + " //c\nnext \xC5\x82\n");
   std::vector<codepage::Fault> faults;
   SetGameText({true, 437});
-  LoadDefFile(tree_, kinds_, file, &faults);
+  LoadDefFile(tree_, kinds_, file, FileOrigin::kGame, &faults);
   ASSERT_NE(Top(1), nullptr);
   EXPECT_EQ(Top(0)->comment.str(), "c");
   EXPECT_EQ(Top(0)->value.str(), std::string(128, '\x84'));

@@ -1,7 +1,8 @@
 // Hostile inputs handed to each tool: numbers beyond a double, huge values,
-// files that never end, and output that cannot be written. Each must end
-// the tool with its exit status and one line naming the file and the
-// reason, never with a signal, and within a bound on memory.
+// files that never end, saves that claim huge maps, and output that cannot
+// be written. Each must end the tool with its exit status and one line
+// naming the file and the reason, never with a signal, and within bounds
+// on memory and time.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -18,6 +19,9 @@ namespace {
 // that every case must keep; the sanitizers need room of their own.
 constexpr long kMemoryLimitMb = 1024;
 constexpr long kMemoryBoundMb = kAddressSanitizer ? 1024 : 384;
+// The bound on a case's wall time: each is refused at once, also under
+// the sanitizers on a busy machine.
+constexpr double kTimeBoundSeconds = 20;
 
 const std::string kData = std::string(BUILD_ROOT) + "/game/data";
 
@@ -70,6 +74,7 @@ void CheckCase(const Case& c) {
     EXPECT_EQ(run.output, "");  // no result of a failed run
   }
   EXPECT_LT(run.peakMemoryMb, kMemoryBoundMb);
+  EXPECT_LT(run.seconds, kTimeBoundSeconds);
 }
 
 const std::string kHugeWord(8u << 20, '7');  // within every limit, far too long to quote
@@ -235,28 +240,36 @@ TEST(HostileInput, FilesThatNeverEndOrAreTooLargeAreRefusedWithinTheMemoryBound)
   for (const Case& c : cases) CheckCase(c);
 }
 
-// The engine reads the tile attribute file beside the tile set; one that
-// never ends is refused by name instead of filling memory.
-TEST(HostileInput, AnAttributeFileThatNeverEndsEndsTheEngineWithItsName) {
-  const Case c{"attributes_zero",
-               {"engine-replay", "--until", "100"},
-               {},
-               1,
-               "engine-replay: cannot read TILES1.ATR: more than 1048576 bytes, too large for a "
-               "tile attribute file"};
-  SCOPED_TRACE(c.name);
-  TempFolder folder(c.name);
-  for (const auto& file : std::filesystem::directory_iterator(kData)) {
-    if (file.path().filename() == "TILES1.ATR") continue;
-    std::filesystem::copy(file.path(), folder / file.path().filename().string());
+// A save of the game's first map and 29 more, each as the largest map
+// the engine holds (one run of 67,108,864 cells), loaded by F9.
+std::string LargestMapsSave() {
+  std::string save =
+      "EngineSave 1\n#game\n    Map \"MAP1.DEF\"\n    TickPhase 0\n    Camera 0 0\n"
+      "    PutAt -\n    Move -\n    LastResult n0000000000000000\n#end\n#variables\n#end\n";
+  for (int map = 1; map <= 30; ++map) {
+    save += "#map \"MAP" + std::to_string(map) +
+            ".DEF\"\n    Size 8192 8192 1\n    Visible 1 1 1 1\n    #cells\n"
+            "        Runs 67108864x0\n    #end\n";
+    for (int slot = 198; slot <= 254; ++slot)
+      save += "    Anim " + std::to_string(slot) + " 0 0 -\n";
+    save += "#end\n";
   }
-  std::filesystem::create_symlink("/dev/zero", folder / "TILES1.ATR");
-  ChildRun run = RunCase(c, folder);
-  EXPECT_EQ(run.signal, 0);
-  EXPECT_EQ(run.status, c.status);
-  EXPECT_EQ(run.errors, c.report + "\n");
-  EXPECT_EQ(run.output, "");
-  EXPECT_LT(run.peakMemoryMb, kMemoryBoundMb);
+  return save;
+}
+
+// The engine checks each map of a save against the game's before it
+// builds the map's cells; the refusal is a line and the game goes on.
+TEST(HostileInput, ASaveClaimingHugeMapsIsRefusedWithinTheMemoryBound) {
+  const Case c{"save_largest_maps",
+               {"engine-replay", "--keys", "f9.keys", "--until", "1000"},
+               {{"SAVE0.SAV", LargestMapsSave()}, {"f9.keys", "500 down 67\n600 up 67\n"}},
+               0,
+               "engine-replay: SAVE0.SAV: MAP1.DEF: the map's size or layer count differs from "
+               "the save's",
+               {},
+               "/dev/null",
+               true};
+  CheckCase(c);
 }
 
 TEST(HostileOutput, AStandardOutputThatCannotBeWrittenFailsTheTool) {
