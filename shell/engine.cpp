@@ -15,6 +15,7 @@
 #include "input/timer.h"
 #include "platform/platform.h"
 #include "script/script.h"
+#include "shell/language.h"
 #include "shell/message.h"
 #include "shell/player.h"
 #include "shell/savegame.h"
@@ -160,8 +161,11 @@ void PlaceMessageWindow(FramedWindow& window) {
 }
 
 void StartUp(MachineState& machine, Game& game) {
-  // How the game's text is written, before its first text file is read.
+  // The language, then how the game's text is written (in the files of
+  // that language), before its first text file is read.
+  ChooseGameLanguage(game, game.AskedLanguage);
   SetGameText(ReadTextSettings(kFirstMapFile));
+  NameLanguage();
   InitModules();
   SetGraphicsMode();
   machine.display = true;
@@ -282,7 +286,8 @@ int RunEngine() {
   return RunEngine(game);
 }
 
-int RunEngine(const char* program, const std::string& folder) {
+int RunEngine(const char* program, const std::string& folder,
+              const std::optional<std::string>& language) {
   std::error_code error;
   if (!folder.empty()) std::filesystem::current_path(folder, error);
   if (error) {
@@ -290,5 +295,6 @@ int RunEngine(const char* program, const std::string& folder) {
     return 1;
   }
   Game game;
+  game.AskedLanguage = language;
   return RunEngine(game, program);
 }

@@ -25,6 +25,8 @@ extern std::int32_t CameraY;
 // The game a run of the engine plays, with what the frame loop keeps of it.
 struct Game {
   const char* Program = "engine";  // the name the program's reports start with
+  // The language --lang asked for; none: the platform's preferred ones.
+  std::optional<std::string> AskedLanguage;
   MapSet Maps;                     // the maps entered so far; "MAP1.DEF" first
   DefTree TalkTree;                // WHAT.TLK, read at start-up, run whenever Space is pressed
   FramedWindow MessageWindow;      // at x 6, y 160, 308 by 32, placed at start-up
@@ -103,5 +105,7 @@ int RunEngine(Game& game, const char* program = "engine");
 int RunEngine();
 // RunEngine of a game of its own in `folder`, which the program enters
 // first, so that the game's files are read there and DEBUG.INF is written
-// there; an empty folder is the current directory.
-int RunEngine(const char* program, const std::string& folder);
+// there; an empty folder is the current directory. `language` is the
+// translation asked for (--lang); none leaves the choice to the platform.
+int RunEngine(const char* program, const std::string& folder,
+              const std::optional<std::string>& language = std::nullopt);

@@ -1,8 +1,9 @@
 // The engine program: plays the game in the folder given, or in the current
 // directory. `--record FILE` writes the session played, for engine-replay
-// --play.
+// --play; `--lang XX` plays the game's translation XX.
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -14,10 +15,13 @@
 
 namespace {
 
-constexpr ToolUsage kUsage{"engine", "usage: engine [--record FILE] [GAME-FOLDER]\n",
+constexpr ToolUsage kUsage{"engine", "usage: engine [--record FILE] [--lang XX] [GAME-FOLDER]\n",
                            "plays the game whose MAP1.DEF is in GAME-FOLDER, by default the\n"
                            "current directory; DEBUG.INF is written there. --record writes\n"
-                           "the session played to FILE, for engine-replay --play.\n"};
+                           "the session played to FILE, for engine-replay --play. --lang\n"
+                           "plays the game's translation lang/XX/; without it, the first\n"
+                           "language of the environment (LANGUAGE, LC_ALL, LC_MESSAGES,\n"
+                           "LANG) that the game has, else the game's own files.\n"};
 
 }  // namespace
 
@@ -27,9 +31,13 @@ int main(int argc, char** argv) try {
   return ToolMain(kUsage, argc, argv, [&] {
     int next = 1;
     std::string record;
-    if (next < argc && std::string_view(argv[next]) == "--record") {
-      if (next + 1 >= argc) throw UsageError("--record needs a file");
-      record = argv[next + 1];
+    std::optional<std::string> language;
+    while (next < argc && (std::string_view(argv[next]) == "--record" ||
+                           std::string_view(argv[next]) == "--lang")) {
+      std::string option = argv[next];
+      if (next + 1 >= argc) throw UsageError(option + " needs a value");
+      if (option == "--record") record = argv[next + 1];
+      else language = argv[next + 1];
       next += 2;
     }
     if (argc - next > 1) throw UsageError("one game folder at most");
@@ -48,7 +56,7 @@ int main(int argc, char** argv) try {
     if (!record.empty()) {
       platform::RecordSession(folder.empty() ? record : std::filesystem::absolute(record).string());
     }
-    return RunEngine(kUsage.program, folder);
+    return RunEngine(kUsage.program, folder, language);
   });
 } catch (const ScriptStop& stop) {
   return EndOnScriptStop(stop);

@@ -18,6 +18,7 @@
 #include "input/keyboard.h"
 #include "script/engine.h"
 #include "shell/engine.h"
+#include "shell/language.h"
 #include "shell/message.h"
 #include "shell/travel.h"
 #include "video/pcx.h"
@@ -147,7 +148,7 @@ void ReadSlot(Game& game, int slot, StagedLoad& staged) {
   if (Absent(file)) throw Refusal{{Word::NoSavedGame, "no such file"}};
   std::vector<std::uint8_t> bytes;
   try {
-    bytes = ReadFileBytes(file, {kMaxSaveBytes, "a saved game"});
+    bytes = ReadFileBytes(file, {kMaxSaveBytes, "a saved game"}, FileOrigin::kEngine);
   } catch (const FatalError& e) {
     throw Refusal{{Word::SaveUnreadable, e.what()}};
   }
@@ -274,6 +275,7 @@ void Apply(Game& game, StagedLoad& staged) {
   maps.Enter(data.current);
   game.Maps = std::move(maps);
   ApplyScript(data);
+  NameLanguage();  // the language played in now, whichever the save was taken in
   ApplyGame(game, data);
   SetPalette(staged.palette);
 }
@@ -306,7 +308,7 @@ void LoadGameOf(Game& game, ScriptValue& result, ScriptArgs args) {
 
 void SaveExistsOf(Game&, ScriptValue& result, ScriptArgs args) {
   std::optional<int> slot = SlotArg(args);
-  result = MakeNumber(slot && FileExists(SlotFileName(*slot)) ? 1 : 0);
+  result = MakeNumber(slot && CanOpenForReading(SlotFileName(*slot), FileOrigin::kEngine) ? 1 : 0);
 }
 
 constexpr GameFunction kFunctions[] = {

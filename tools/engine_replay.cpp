@@ -4,7 +4,7 @@
 //
 //   engine-replay [--keys FILE | --play SESSION] [--record SESSION]
 //                 [--until MS] [--snap MS=FILE.png ...] [--hash] [--sound-log FILE]
-//                 [GAME-FOLDER]
+//                 [--lang XX] [GAME-FOLDER]
 //
 // A keys file has lines "MS down CODE" and "MS up CODE" (virtual
 // milliseconds, set-1 scan code in decimal); "#" starts a comment. A
@@ -13,6 +13,7 @@
 #include <cinttypes>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -45,6 +46,8 @@ constexpr ToolUsage kUsage{
     "\"MS up CODE\" (set-1 scan codes in decimal); \"#\" starts a comment.\n"
     "--play plays back a session recorded by `engine --record` or --record\n"
     "here; times stay the replay's virtual milliseconds.\n"
+    "--lang XX plays the game's translation lang/XX/ (a played session: the one\n"
+    "it was recorded in); the environment is never read for it.\n"
     "Files are named from the folder engine-replay was started in.\n"};
 
 struct Options {
@@ -54,6 +57,7 @@ struct Options {
   std::vector<std::string> snapFiles;  // named from the folder engine-replay was started in
   std::string folder;
   std::string soundLog;  // named from the folder engine-replay was started in
+  std::optional<std::string> language;  // --lang; none: a played session's, else none
   bool hash = false;
 };
 
@@ -118,6 +122,8 @@ Options ParseArguments(int argc, char** argv) {
       options.play = value();
     } else if (arg == "--record") {
       options.record = value();
+    } else if (arg == "--lang") {
+      options.language = value();
     } else if (arg.empty() || arg[0] == '-' || !options.folder.empty()) {
       Usage("unknown argument " + arg);
     } else {
@@ -159,9 +165,13 @@ void WriteSoundLog(const std::string& name) {
 // (the engine has reported why) has no hash.
 int Replay(const Options& options) {
   if (!options.keys.empty()) LoadKeys(options.keys);
-  if (!options.play.empty()) platform::session::StartPlaying(options.play);
+  std::optional<std::string> language = options.language;
+  if (!options.play.empty()) {
+    platform::session::StartPlaying(options.play);
+    if (!language) language = platform::session::PlayedLanguage();
+  }
   if (!options.record.empty()) platform::RecordSession(options.record);
-  int status = RunEngine(kUsage.program, options.folder);
+  int status = RunEngine(kUsage.program, options.folder, language);
   WriteSnapshots(options.snapFiles);
   if (!options.soundLog.empty()) WriteSoundLog(options.soundLog);
   if (options.hash && status == 0) {

@@ -194,6 +194,8 @@ void SetTitle(std::string_view title) {
   session::NameGame(title);
 }
 
+std::vector<std::string> PreferredLanguages() { return {}; }
+
 void SetKeyHandler(KeyByteHandler handler) { state.keyHandler = handler; }
 
 void PumpEvents() {

@@ -16,6 +16,7 @@ namespace {
 
 constexpr std::string_view kHeader = "engine-session 1";
 constexpr std::string_view kGamePrefix = "game ";
+constexpr std::string_view kLanguagePrefix = "language ";
 constexpr char kRefresh = static_cast<char>(PumpKind::Refresh);
 constexpr char kPump = static_cast<char>(PumpKind::Pump);
 constexpr char kTicksTaken = 'T';
@@ -52,6 +53,7 @@ struct Player {
   std::vector<std::string_view> lines;
   std::size_t next = 0;  // index of the line to read next
   std::string game;
+  std::string language;    // the language it was played in
   Event event;             // the last line read
   std::int64_t run = 0;    // times it is still to be given
   std::int64_t polls = 0;  // PollQuit calls since the last event
@@ -60,6 +62,7 @@ struct Player {
 Recorder recorder;
 Player player;
 std::string gameName;  // for the header of a recording
+std::string language;  // likewise; empty for none
 
 // Writes the text, after the header when it opens the file.
 void WriteText(std::string_view text) {
@@ -68,6 +71,7 @@ void WriteText(std::string_view text) {
     recorder.file.reset(std::fopen(recorder.name.c_str(), "wb"));
     if (!recorder.file) ThrowIoError("write", recorder.name, errno);
     written = std::string(kHeader) + "\n" + std::string(kGamePrefix) + gameName + "\n";
+    if (!language.empty()) written += std::string(kLanguagePrefix) + language + "\n";
   }
   written += text;
   if (std::fwrite(written.data(), 1, written.size(), recorder.file.get()) != written.size() ||
@@ -198,9 +202,12 @@ void Reset() {
   recorder = Recorder{};
   player = Player{};
   gameName.clear();
+  language.clear();
 }
 
 void NameGame(std::string_view name) { gameName = name; }
+
+std::string PlayedLanguage() { return player.language; }
 
 void NoteKeyByte(std::uint8_t byte) {
   if (!recorder.name.empty()) recorder.bytes.push_back(byte);
@@ -233,6 +240,10 @@ void StartPlaying(const std::string& file) {
   }
   player.game = player.lines[1].substr(kGamePrefix.size());
   player.next = 2;
+  if (player.lines.size() > 2 && player.lines[2].starts_with(kLanguagePrefix)) {
+    player.language = player.lines[2].substr(kLanguagePrefix.size());
+    player.next = 3;
+  }
 }
 
 bool Playing() { return !player.name.empty(); }
@@ -270,6 +281,8 @@ void DropTicks(std::atomic<std::int32_t>& count) {
   if (session::Playing()) session::Expect(session::kTicksDropped);
   session::WriteEvent(session::kTicksDropped, "");
 }
+
+void NoteLanguage(std::string_view code) { session::language = code; }
 
 void RecordSession(const std::string& file) {
   recorder = session::Recorder{};
