@@ -58,10 +58,10 @@ bool HasLanguageFolder() {
   return std::filesystem::is_directory(std::string(kLanguageFolder), error);
 }
 
-std::vector<std::string> GameLanguages() {
+std::vector<std::string> GameLanguages(const std::string& game) {
   std::vector<std::string> codes;
   std::error_code error;
-  std::filesystem::directory_iterator folder(std::string(kLanguageFolder), error);
+  std::filesystem::directory_iterator folder(std::filesystem::path(game) / kLanguageFolder, error);
   for (std::size_t seen = 0; !error && folder != std::filesystem::directory_iterator() &&
                              seen < kMaxLanguages;
        folder.increment(error), ++seen) {

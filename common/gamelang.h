@@ -30,9 +30,9 @@ std::vector<std::string> EnvironmentLanguages(const char* (*get)(const char* var
 // Whether the game in the current folder has a lang/ folder at all.
 bool HasLanguageFolder();
 
-// The languages the game in the current folder has: the folders lang/XX/
-// whose names are codes, sorted.
-std::vector<std::string> GameLanguages();
+// The languages the game in the folder has: the folders lang/XX/ whose
+// names are codes, sorted.
+std::vector<std::string> GameLanguages(const std::string& folder = ".");
 
 // The first of the preferences (codes, or names as LanguageOf reads them)
 // that the game in the current folder has; empty for none.
