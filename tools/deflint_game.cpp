@@ -250,7 +250,7 @@ class GameLint {
                                                    : nullptr;
     if (!format) return;
     DefTree tree;
-    LoadChecked(tree, file, *format);
+    LoadChecked(tree, file, *format, own);
     if (extension != "TLK") return;
     findings_.AddAll(file, CheckTalkLinks(tree));
     if (!Exists(own)) return;
@@ -292,12 +292,16 @@ class GameLint {
 
   // Loads a definition file of the format and gives it the single file's
   // checks, the check of its keys and a look at the maps its scripts go to.
-  void LoadChecked(DefTree& tree, const std::string& name, const DefFormat& format) {
+  // A translation's file stands for the game's own file of its name, and
+  // the files it names are the game's, named from the game's folder.
+  void LoadChecked(DefTree& tree, const std::string& name, const DefFormat& format,
+                   const std::string& standsFor = "") {
     TextList kinds;
     std::vector<codepage::Fault> faults;
     LoadToolDefFile(tree, kinds, {PathOf(name), &format, true}, &faults);
     findings_.AddAll(name, TextFaults(faults, GameText().codePage));
-    findings_.AddAll(name, LintDefFile(tree, kinds, &format, PathOf(name), sizes_));
+    findings_.AddAll(name, LintDefFile(tree, kinds, &format,
+                                       PathOf(standsFor.empty() ? name : standsFor), sizes_));
     findings_.AddAll(name, CheckKeys(tree, format));
     for (const MapCall& call : FindMapCalls(tree)) CheckMapCall(name, call);
   }
