@@ -119,8 +119,8 @@ class DefWalk {
   DefLine* NextLine(DefLine* line);
 
   // Carries out every directive of the line's body in order, the first one
-  // included; yields nothing. Not re-entrant (it walks from Root), and
-  // Root leads nowhere again however the walk ends.
+  // included; yields nothing. Not re-entrant (it walks from Root; checked
+  // in debug builds), and Root leads nowhere again however the walk ends.
   void RunBody(DefLine* line);
 
   // Bounds every walk from now on: once this many more directives have been

@@ -3,6 +3,7 @@
 // within the walk's budget, polling as it goes.
 #include "deffile/deftree.h"
 
+#include <cassert>
 #include <memory>
 
 #include "deffile/texthelp.h"
@@ -124,6 +125,7 @@ DefLine* DefWalk::NextLine(DefLine* line) {
 
 void DefWalk::RunBody(DefLine* line) {
   if (!line) return;
+  assert(root_.next == nullptr && "RunBody entered again during a walk from the root");
   RootWalk walk(root_, line->children.first);
   for (DefLine* step = NextLine(&root_); step; step = NextLine(step)) {
   }

@@ -34,6 +34,16 @@ extern std::array<std::uint8_t, kKeyCount> KeyState;
 // are not special: 0xE0 releases key 96, which nothing reads.
 void KeyboardHandler(std::uint8_t byte);
 
+// The most key bytes kept for TakeKeyByte; older ones are dropped.
+constexpr int kKeyByteQueue = 64;
+
+// Takes the oldest key byte the handler received since the last
+// ClearKeyBytes (make and break codes as they came), for typing, where a
+// key pressed and let go between two frames still counts. False when none.
+bool TakeKeyByte(std::uint8_t& byte);
+// Forgets the key bytes received so far.
+void ClearKeyBytes();
+
 // Clears every flag and starts feeding keyboard bytes to KeyboardHandler.
 void InstallKeyboard();
 // Stops feeding bytes; the flags keep their last values.

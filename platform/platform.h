@@ -1,10 +1,11 @@
 // The machine the engine runs on: a 320x200 indexed display with a palette
 // and a 70 Hz refresh, a keyboard that delivers the bytes of the keyboard
-// controller, a periodic timer and sound. Two backends implement it, chosen when
-// linking: platform/sdl (a real window) and platform/headless (a virtual
-// clock with scripted keys, for tests and the replay tool). The recording
-// and playing of sessions (TakeTicks, DropTicks, RecordSession,
-// EndSession) is their common part, platform/session.
+// controller, a periodic timer and sound. Three backends implement it, chosen
+// when linking: platform/sdl (a real window), platform/web (the browser's
+// canvas, for the page) and platform/headless (a virtual clock with scripted
+// keys, for tests and the replay tool). The recording and playing of
+// sessions (TakeTicks, DropTicks, RecordSession, EndSession) is their common
+// part, platform/session.
 #pragma once
 
 #include <atomic>

@@ -75,8 +75,8 @@ struct TokenText {
 };
 
 // Every token of one statement, read to the end of input before the parse:
-// scanning has no effect but its fatal stop, which only the first token of
-// a statement can reach, so reading ahead changes nothing. The token codes
+// scanning has no effect but its stop (ScriptStop), which only the first
+// token of a statement can reach, so reading ahead changes nothing. The token codes
 // alone decide the parse; the values only fill in the program.
 class StatementTokens {
  public:

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "common/fatal.h"
+#include "common/toolmain.h"
 #include "deffile/gametext.h"
 #include "deffile/texthelp.h"
 #include "input/keyboard.h"
@@ -103,6 +104,7 @@ void LoadWorld(Game& game) {
   TileMap& map = game.Maps.Enter(kFirstMapFile);
   platform::SetTitle(GameTitle(map));
   SetTileSetPalette(map);
+  SetStartVariables(game.Options);
   ArriveAtStart(game, Str255(kFirstMapFile));
 }
 
@@ -163,7 +165,7 @@ void PlaceMessageWindow(FramedWindow& window) {
 void StartUp(MachineState& machine, Game& game) {
   // The language, then how the game's text is written (in the files of
   // that language), before its first text file is read.
-  ChooseGameLanguage(game, game.AskedLanguage);
+  ChooseGameLanguage(game, game.Options.language);
   SetGameText(ReadTextSettings(kFirstMapFile));
   NameLanguage();
   InitModules();
@@ -240,6 +242,7 @@ void FrameLoop(Game& game, const TickActions& actions) {
     ClearBuffer(ScreenBuffer);
     DrawMap(CameraX, CameraY, game.Maps.Current());
     DrawMessage(game);
+    DrawOverlay(game);
     WaitRetrace();
     CopyToScreen(ScreenBuffer);
     if (TakeScreenshotPress()) ShowNote(game, SaveScreenshot(ScreenBuffer));
@@ -257,11 +260,24 @@ int RunEngine(Game& game, const char* program) {
   SoundFunctions soundFunctions(game);
   try {
     try {
+      if (std::optional<std::string> why = RefuseStartOptions(game, game.Options)) {
+        Report(program, *why);
+        return kUsageStatus;
+      }
       StartUp(machine, game);
-      FrameLoop(game, TickActions{[&game] { StepWorld(game); }, [&game] { TalkOnSpace(game); },
+      ApplyStartPlace(game, game.Options);
+      FrameLoop(game, TickActions{[&game] {
+                                    StepWorld(game);
+                                    CountWorldStep(game);
+                                  },
+                                  [&game] { TalkOnSpace(game); },
                                   [&game] {
                                     CheckSaveKeys(game);
                                     CheckMuteKey(game);
+                                    if (game.Options.debug) {
+                                      CheckOverlayKey(game);
+                                      CheckConsoleKey(game);
+                                    }
                                   }});
     } catch (const platform::QuitRequested&) {
       // The window was closed: shut down as after Escape.
@@ -286,8 +302,11 @@ int RunEngine() {
   return RunEngine(game);
 }
 
-int RunEngine(const char* program, const std::string& folder,
-              const std::optional<std::string>& language) {
+int RunEngine(const char* program, const std::string& folder) {
+  return RunEngine(program, folder, StartOptions());
+}
+
+int RunEngine(const char* program, const std::string& folder, const StartOptions& options) {
   std::error_code error;
   if (!folder.empty()) std::filesystem::current_path(folder, error);
   if (error) {
@@ -295,6 +314,6 @@ int RunEngine(const char* program, const std::string& folder,
     return 1;
   }
   Game game;
-  game.AskedLanguage = language;
+  game.Options = options;
   return RunEngine(game, program);
 }

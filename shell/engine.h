@@ -10,8 +10,11 @@
 
 #include "common/words.h"
 #include "deffile/deftree.h"
+#include "shell/console.h"
 #include "shell/message.h"
+#include "shell/overlay.h"
 #include "shell/savegame.h"
+#include "shell/start_options.h"
 #include "shell/travel.h"
 #include "sound/soundboard.h"
 #include "talk/conversation.h"
@@ -25,8 +28,6 @@ extern std::int32_t CameraY;
 // The game a run of the engine plays, with what the frame loop keeps of it.
 struct Game {
   const char* Program = "engine";  // the name the program's reports start with
-  // The language --lang asked for; none: the platform's preferred ones.
-  std::optional<std::string> AskedLanguage;
   MapSet Maps;                     // the maps entered so far; "MAP1.DEF" first
   DefTree TalkTree;                // WHAT.TLK, read at start-up, run whenever Space is pressed
   FramedWindow MessageWindow;      // at x 6, y 160, 308 by 32, placed at start-up
@@ -60,6 +61,9 @@ struct Game {
   // on: kMsPerTick for each tick processed since start-up.
   std::int64_t ElapsedMs = 0;
   bool MuteKeyHeld = false;  // M as the last frame saw it
+  StartOptions Options;      // the maker's options of the run
+  ConsoleState Console;      // the maker's console, with --debug
+  OverlayState Overlay;      // the maker's line over the picture (F2), with --debug
 };
 
 // How the engine's conversations reach the player: the console until
@@ -105,7 +109,8 @@ int RunEngine(Game& game, const char* program = "engine");
 int RunEngine();
 // RunEngine of a game of its own in `folder`, which the program enters
 // first, so that the game's files are read there and DEBUG.INF is written
-// there; an empty folder is the current directory. `language` is the
-// translation asked for (--lang); none leaves the choice to the platform.
-int RunEngine(const char* program, const std::string& folder,
-              const std::optional<std::string>& language = std::nullopt);
+// there; an empty folder is the current directory.
+int RunEngine(const char* program, const std::string& folder);
+// The same with the maker's options; options that cannot be played are
+// refused with the reason before the window opens, with status 2.
+int RunEngine(const char* program, const std::string& folder, const StartOptions& options);

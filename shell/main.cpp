@@ -12,16 +12,24 @@
 #include "platform/platform.h"
 #include "script/script.h"
 #include "shell/engine.h"
+#include "shell/start_options.h"
 
 namespace {
 
-constexpr ToolUsage kUsage{"engine", "usage: engine [--record FILE] [--lang XX] [GAME-FOLDER]\n",
-                           "plays the game whose MAP1.DEF is in GAME-FOLDER, by default the\n"
-                           "current directory; DEBUG.INF is written there. --record writes\n"
-                           "the session played to FILE, for engine-replay --play. --lang\n"
-                           "plays the game's translation lang/XX/; without it, the first\n"
-                           "language of the environment (LANGUAGE, LC_ALL, LC_MESSAGES,\n"
-                           "LANG) that the game has, else the game's own files.\n"};
+constexpr ToolUsage kUsage{
+    "engine",
+    "usage: engine [--record FILE] [--start FILE.DEF:X,Y[,LAYER]] [--set NAME=VALUE ...]"
+    " [--load N] [--debug] [--watch NAME[,NAME...]] [GAME-FOLDER]\n",
+    "plays the game whose MAP1.DEF is in GAME-FOLDER, by default the\n"
+    "current directory; DEBUG.INF is written there. --record writes\n"
+    "the session played to FILE, for engine-replay --play.\n"
+    "--start enters the map at X,Y (pixels) right after start-up, --set sets\n"
+    "a variable before the first map's arrival, --load loads slot N at start-up.\n"
+    "--debug is the maker's mode: the console (`), the overlay (F2) with the\n"
+    "variables of --watch, reload on a change of the game's files, F8 restarts.\n"
+    "--lang XX plays the game's translation lang/XX/; without it, the first\n"
+    "language of the environment (LANGUAGE, LC_ALL, LC_MESSAGES, LANG) that\n"
+    "the game has, else the game's own files.\n"};
 
 }  // namespace
 
@@ -29,21 +37,25 @@ constexpr ToolUsage kUsage{"engine", "usage: engine [--record FILE] [--lang XX] 
 // calc, once the engine has put the machine back.
 int main(int argc, char** argv) try {
   return ToolMain(kUsage, argc, argv, [&] {
-    int next = 1;
     std::string record;
-    std::optional<std::string> language;
-    while (next < argc && (std::string_view(argv[next]) == "--record" ||
-                           std::string_view(argv[next]) == "--lang")) {
-      std::string option = argv[next];
-      if (next + 1 >= argc) throw UsageError(option + " needs a value");
-      if (option == "--record") record = argv[next + 1];
-      else language = argv[next + 1];
-      next += 2;
+    std::string folder;
+    bool folderGiven = false;
+    StartOptions options;
+    for (int i = 1; i < argc; ++i) {
+      std::string_view arg = argv[i];
+      if (TakeStartOption(options, i, argc, argv)) continue;
+      if (arg == "--record") {
+        if (i + 1 >= argc) throw UsageError("--record needs a file");
+        record = argv[++i];
+      } else if (!arg.empty() && arg[0] == '-') {
+        throw UsageError(std::string("unknown option ") + argv[i]);
+      } else if (folderGiven) {
+        throw UsageError("one game folder at most");
+      } else {
+        folder = arg;
+        folderGiven = true;
+      }
     }
-    if (argc - next > 1) throw UsageError("one game folder at most");
-    if (next < argc && argv[next][0] == '-')
-      throw UsageError(std::string("unknown option ") + argv[next]);
-    std::string folder = next < argc ? argv[next] : "";
     // A folder without the first map is no game: said before anything starts.
     namespace fs = std::filesystem;
     fs::path dir = folder.empty() ? fs::current_path() : fs::path(folder);
@@ -56,7 +68,7 @@ int main(int argc, char** argv) try {
     if (!record.empty()) {
       platform::RecordSession(folder.empty() ? record : std::filesystem::absolute(record).string());
     }
-    return RunEngine(kUsage.program, folder, language);
+    return RunEngine(kUsage.program, folder, options);
   });
 } catch (const ScriptStop& stop) {
   return EndOnScriptStop(stop);

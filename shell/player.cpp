@@ -3,6 +3,8 @@
 // above the player under a roof.
 #include "shell/player.h"
 
+#include <cassert>
+
 #include "input/keyboard.h"
 #include "shell/engine.h"
 #include "shell/talk_target.h"
@@ -51,11 +53,13 @@ void HideRoofs(TileMap& map, const Actor& actor) {
 }  // namespace
 
 void FollowWithCamera(const Actor& actor) {
+  assert(actor.Map != nullptr && "FollowWithCamera on an actor without a map");
   CameraX = CameraFor(actor.X, ClipRect.MinX, ClipRect.MaxX, actor.Map->Width);
   CameraY = CameraFor(actor.Y, ClipRect.MinY, ClipRect.MaxY, actor.Map->Height);
 }
 
 void PlayerControl(Actor& actor) {
+  assert(actor.Map != nullptr && "PlayerControl on an actor without a map");
   TileMap& map = *actor.Map;
   MoveActor(actor);
   // A move that has started goes on to the next multiple of 16 on its axis.

@@ -8,9 +8,10 @@
 // step: the actor step, cell alignment, the camera centred on the actor
 // and kept on the map, the arrow keys, the wall and actor test, stairs,
 // and the roof test. Registered by the shell under "Player" before the map
-// is loaded. Assumes the actor's Map is set.
+// is loaded. Assumes the actor's Map is set (checked in debug builds).
 void PlayerControl(Actor& actor);
 
 // Centres the camera on the actor and keeps it on the actor's map, as the
-// player's control does on every step. Assumes the actor's Map is set.
+// player's control does on every step. Assumes the actor's Map is set
+// (checked in debug builds).
 void FollowWithCamera(const Actor& actor);

@@ -96,19 +96,6 @@ struct Refusal {
   SaveFault fault;
 };
 
-// Loads a map the game has not entered (or changed since), with its
-// directives run on a scratch script engine: the game's variables come
-// from the save.
-std::unique_ptr<TileMap> LoadApart(const std::string& file) {
-  struct ScratchEngine {
-    std::unique_ptr<ScriptEngine> game = SwapScriptEngine(std::make_unique<ScriptEngine>());
-    ~ScratchEngine() { SwapScriptEngine(std::move(game)); }
-  } scratch;
-  auto map = std::make_unique<TileMap>();
-  LoadMap(*map, file);
-  return map;
-}
-
 // Stages the map a save's block names, as the save's reader asks, and
 // gives its shape: the game's map when it holds it with the file's cells,
 // else the map loaded apart (a map that cannot be loaded: no shape). A
@@ -124,7 +111,7 @@ SaveMapAnswer StageMap(Game& game, StagedLoad& load, const SavedMap& header) {
   if (!staged.running || staged.running->CellsChanged) {
     staged.running = nullptr;
     try {
-      staged.fresh = LoadApart(header.file);
+      staged.fresh = LoadMapApart(header.file);
     } catch (const FatalError& e) {
       return {std::nullopt, e.what()};
     }
@@ -316,6 +303,16 @@ constexpr GameFunction kFunctions[] = {
 
 }  // namespace
 
+std::unique_ptr<TileMap> LoadMapApart(const std::string& file) {
+  struct ScratchEngine {
+    std::unique_ptr<ScriptEngine> game = SwapScriptEngine(std::make_unique<ScriptEngine>());
+    ~ScratchEngine() { SwapScriptEngine(std::move(game)); }
+  } scratch;
+  auto map = std::make_unique<TileMap>();
+  LoadMap(*map, file);
+  return map;
+}
+
 std::string SlotFileName(int slot) { return "SAVE" + std::to_string(slot) + ".SAV"; }
 
 SaveData GatherSave(Game& game) {
@@ -366,6 +363,17 @@ bool SaveToSlot(Game& game, int slot) {
 }
 
 bool CheckSlot(Game& game, int slot) { return TryStage(game, slot).has_value(); }
+
+std::optional<std::string> RefuseSlot(Game& game, int slot) {
+  try {
+    Stage(game, slot);
+    return std::nullopt;
+  } catch (const Refusal& refusal) {
+    return SlotFileName(slot) + ": " + refusal.fault.reason;
+  } catch (const std::bad_alloc&) {
+    return SlotFileName(slot) + ": out of memory";
+  }
+}
 
 bool LoadFromSlot(Game& game, int slot) {
   std::optional<StagedLoad> staged = TryStage(game, slot);

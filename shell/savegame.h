@@ -7,17 +7,25 @@
 // reason on standard error, and the game goes on as it was.
 #pragma once
 
+#include <memory>
+#include <optional>
 #include <string>
 
 #include "shell/game_functions.h"
 #include "world/savefile.h"
 
 struct Game;
+struct TileMap;
 
 constexpr int kSaveSlots = 10;  // slots 0 to 9
 
 // The file of the slot: "SAVE0.SAV" to "SAVE9.SAV".
 std::string SlotFileName(int slot);
+
+// Loads the map on a scratch script engine, so that its directives leave
+// the game's variables alone; for a map the game has not entered (or has
+// changed since), and for checks made before the game starts.
+std::unique_ptr<TileMap> LoadMapApart(const std::string& file);
 
 // Everything the game's future depends on, as a save holds it. Its clock
 // is that of the next tick: a save taken during a tick counts that tick as
@@ -31,6 +39,10 @@ bool SaveToSlot(Game& game, int slot);
 // Reads and checks the slot's save against the game; true when it would
 // load. A refusal is reported. Nothing of the game changes.
 bool CheckSlot(Game& game, int slot);
+
+// Why the slot's save would not load on the game ("SAVE3.SAV: reason"),
+// reporting nothing; none when it would. Nothing of the game changes.
+std::optional<std::string> RefuseSlot(Game& game, int slot);
 
 // Reads, checks and puts back the slot's save, then makes the change of
 // map it holds, if any. True on success; a refusal is reported and the

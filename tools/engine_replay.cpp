@@ -4,7 +4,8 @@
 //
 //   engine-replay [--keys FILE | --play SESSION] [--record SESSION]
 //                 [--until MS] [--snap MS=FILE.png ...] [--hash] [--sound-log FILE]
-//                 [--lang XX] [GAME-FOLDER]
+//                 [--start FILE.DEF:X,Y[,LAYER]] [--set NAME=VALUE ...] [--load N]
+//                 [--debug] [--watch NAME[,NAME...]] [GAME-FOLDER]
 //
 // A keys file has lines "MS down CODE" and "MS up CODE" (virtual
 // milliseconds, set-1 scan code in decimal); "#" starts a comment. A
@@ -27,6 +28,7 @@
 #include "platform/session/session.h"
 #include "script/script.h"
 #include "shell/engine.h"
+#include "shell/start_options.h"
 #include "video/pngio.h"
 
 namespace {
@@ -37,7 +39,9 @@ constexpr ReadLimit kKeysFileLimit{16u << 20, "a keys file"};
 constexpr ToolUsage kUsage{
     "engine-replay",
     "usage: engine-replay [--keys FILE | --play SESSION] [--record SESSION] [--until MS]"
-    " [--snap MS=FILE.png ...] [--hash] [--sound-log FILE] [GAME-FOLDER]\n",
+    " [--snap MS=FILE.png ...] [--hash] [--sound-log FILE]\n"
+    "       [--start FILE.DEF:X,Y[,LAYER]] [--set NAME=VALUE ...] [--load N] [--debug]"
+    " [--watch NAME[,NAME...]] [GAME-FOLDER]\n",
     "runs the game of GAME-FOLDER (by default the current directory) with no\n"
     "window on a virtual clock, pressing the keys of FILE, until Escape or MS\n"
     "milliseconds; --snap writes what was on screen at MS as PNG, --hash prints\n"
@@ -48,7 +52,8 @@ constexpr ToolUsage kUsage{
     "here; times stay the replay's virtual milliseconds.\n"
     "--lang XX plays the game's translation lang/XX/ (a played session: the one\n"
     "it was recorded in); the environment is never read for it.\n"
-    "Files are named from the folder engine-replay was started in.\n"};
+    "Files are named from the folder engine-replay was started in.\n"
+    "--start, --set, --load, --debug and --watch are the engine's own.\n"};
 
 struct Options {
   std::string keys;
@@ -57,8 +62,8 @@ struct Options {
   std::vector<std::string> snapFiles;  // named from the folder engine-replay was started in
   std::string folder;
   std::string soundLog;  // named from the folder engine-replay was started in
-  std::optional<std::string> language;  // --lang; none: a played session's, else none
   bool hash = false;
+  StartOptions start;  // the engine's options for makers
 };
 
 [[noreturn]] void Usage(const std::string& problem) { throw UsageError(problem); }
@@ -104,7 +109,9 @@ Options ParseArguments(int argc, char** argv) {
       if (i + 1 >= argc) Usage(arg + " needs a value");
       return argv[++i];
     };
-    if (arg == "--keys") {
+    if (TakeStartOption(options.start, i, argc, argv)) {
+      continue;
+    } else if (arg == "--keys") {
       options.keys = value();
     } else if (arg == "--until") {
       platform::headless::SetEndTime(ParseMs(value()));
@@ -122,8 +129,6 @@ Options ParseArguments(int argc, char** argv) {
       options.play = value();
     } else if (arg == "--record") {
       options.record = value();
-    } else if (arg == "--lang") {
-      options.language = value();
     } else if (arg.empty() || arg[0] == '-' || !options.folder.empty()) {
       Usage("unknown argument " + arg);
     } else {
@@ -165,13 +170,14 @@ void WriteSoundLog(const std::string& name) {
 // (the engine has reported why) has no hash.
 int Replay(const Options& options) {
   if (!options.keys.empty()) LoadKeys(options.keys);
-  std::optional<std::string> language = options.language;
+  StartOptions start = options.start;
   if (!options.play.empty()) {
     platform::session::StartPlaying(options.play);
-    if (!language) language = platform::session::PlayedLanguage();
+    // A played session plays in the language it was recorded in.
+    if (!start.language) start.language = platform::session::PlayedLanguage();
   }
   if (!options.record.empty()) platform::RecordSession(options.record);
-  int status = RunEngine(kUsage.program, options.folder, language);
+  int status = RunEngine(kUsage.program, options.folder, start);
   WriteSnapshots(options.snapFiles);
   if (!options.soundLog.empty()) WriteSoundLog(options.soundLog);
   if (options.hash && status == 0) {

@@ -2,6 +2,7 @@
 // the world step, and the movement rules every controller shares.
 #include "world/actor.h"
 
+#include <cassert>
 #include <cstdlib>
 #include <vector>
 
@@ -337,6 +338,7 @@ Actor* ActorOfClass(ActorSet& set, std::string_view className) {
 }
 
 void WalkController(Actor& actor) {
+  assert(actor.Map != nullptr && "WalkController on an actor without a map");
   MoveActor(actor);
   TakeStairs(*actor.Map, actor);
   if (actor.Vars[1] == 0) {

@@ -33,7 +33,8 @@ using ActorController = void (*)(Actor& actor);
 bool IsRouteLetter(char letter);
 
 // The controller of actors whose class names no registered controller:
-// walks the route of the actor's Walk setting. Assumes the actor's Map is set.
+// walks the route of the actor's Walk setting. Assumes the actor's Map is set
+// (checked in debug builds).
 void WalkController(Actor& actor);
 
 // One character on the map. Its controller keeps all its state in here.

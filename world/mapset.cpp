@@ -2,6 +2,7 @@
 #include "world/mapset.h"
 
 #include <algorithm>
+#include <cassert>
 
 #include "common/fatal.h"
 
@@ -46,6 +47,7 @@ TileMap& MapSet::Enter(const std::string& name) {
 }
 
 const std::string& MapSet::CurrentName() const {
+  assert(current_ != nullptr && "CurrentName() before a map was entered");
   return std::find_if(entries_.begin(), entries_.end(),
                       [this](const Entry& entry) { return entry.map.get() == current_; })
       ->name;

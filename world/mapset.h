@@ -3,6 +3,7 @@
 // file: every name of one file of the game folder finds the same map.
 #pragma once
 
+#include <cassert>
 #include <memory>
 #include <string>
 #include <vector>
@@ -28,12 +29,16 @@ class MapSet {
   // Makes the map of the named file the current one (Get) and returns it.
   // The shell enters "MAP1.DEF" at start-up.
   TileMap& Enter(const std::string& name);
-  // The current map. Assumes a map has been entered.
-  TileMap& Current() { return *current_; }
+  // The current map. Assumes a map has been entered (checked in debug
+  // builds).
+  TileMap& Current() {
+    assert(current_ != nullptr && "Current() before a map was entered");
+    return *current_;
+  }
   // True once a map has been entered.
   bool HasCurrent() const { return current_ != nullptr; }
   // The name the current map is known by: the first it was used under.
-  // Assumes a map has been entered.
+  // Assumes a map has been entered (checked in debug builds).
   const std::string& CurrentName() const;
   // The maps used so far, in the order of first use.
   const std::vector<Entry>& Entries() const { return entries_; }

@@ -327,4 +327,16 @@ TEST_F(TreeTest, ReloadReleasesWhatTheTreeHeldAndMovesKeepOwnership) {
   EXPECT_EQ(other.first->next->value, "chain");
 }
 
+// A script function that walks the body it is called from enters RunBody
+// again during its walk, which the test builds catch.
+using TreeDeathTest = TreeTest;
+TEST_F(TreeDeathTest, RunBodyEnteredAgainDuringAWalkIsCaught) {
+  LoadText("#block\n _expr Again()\n#end\n");
+  DefLine* block = Top(0);
+  GlobalScriptEngine().SetHostFunction("Again",
+                                       [block](ScriptValue&, ScriptArgs) { RunBody(block); });
+  EXPECT_DEATH(RunBody(block), "RunBody entered again during a walk from the root");
+  GlobalScriptEngine().SetHostFunction("Again", nullptr);
+}
+
 }  // namespace

@@ -138,7 +138,9 @@ TEST(HostileInput, NumbersBeyondADoubleAndHugeValuesAreOneShortLine) {
        2,
        "engine-replay: not a time in milliseconds: " + kQuoted + "\n" +
            "usage: engine-replay [--keys FILE | --play SESSION] [--record SESSION] [--until MS]"
-           " [--snap MS=FILE.png ...] [--hash] [--sound-log FILE] [GAME-FOLDER]"},
+           " [--snap MS=FILE.png ...] [--hash] [--sound-log FILE]\n"
+           "       [--start FILE.DEF:X,Y[,LAYER]] [--set NAME=VALUE ...] [--load N] [--debug]"
+           " [--watch NAME[,NAME...]] [GAME-FOLDER]"},
   };
   for (const Case& c : cases) CheckCase(c);
 }

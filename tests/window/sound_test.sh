@@ -13,6 +13,10 @@ work=$(mktemp -d)
 trap 'kill $(jobs -p) 2>/dev/null; rm -rf "$work"' EXIT
 . "$(dirname "$0")/xvfb.sh"
 export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/out.raw"
+# A desktop session's runtime folder: without one, a library under SDL now
+# and then says so on standard error, which the last case reads.
+mkdir -m 700 "$work/runtime"
+export XDG_RUNTIME_DIR="$work/runtime"
 
 # The smallest world, with a tune of square waves at a quarter of full
 # scale and an effect at a half: the effect's samples are the only ones
@@ -65,14 +69,30 @@ levels_from() {
 above_since() { levels_from "$1" | awk -v level="$2" '$1 > level { found = 1; exit } END { exit !found }'; }
 silent_end() { levels_from "$1" | awk -v need="$2" '{ run = ($1 == 0 ? run + 1 : 0) } END { exit !(run >= need) }'; }
 
-# M is looked at between frames: each press is held until the sound shows
-# that it was seen (SDL takes the X server's repeats for the held key).
+# Two more frames: F12 tapped twice, each tap waited for as the picture it
+# writes in the game's folder. The frame that writes the second picture has
+# looked at every key sent before the first tap.
+shots=0
+two_frames() {
+  local tap name
+  for tap in 1 2; do
+    shots=$((shots + 1))
+    name=$(printf 'SHOT%04d.PNG' "$shots")
+    xdotool key F12
+    poll 20 "[ -e \"\$game/$name\" ]" || fail "F12 wrote no $name within 20 s: $(cat "$work/stderr")"
+  done
+}
+
+# M is looked at once a frame: each press is held until the sound shows
+# that it was seen (SDL takes the X server's repeats for the held key), and
+# its release is seen before the next press.
 start
 poll 20 'above_since 0 12000' || fail "the effect was not heard within 20 s"
 mark=$(written)
 xdotool keydown m
 poll 20 'silent_end $mark 44100' || fail "M did not silence the sound for a second within 20 s"
 xdotool keyup m
+two_frames
 mark=$(written)
 xdotool keydown m
 poll 20 'above_since $mark 0' || fail "the second M did not bring the sound back within 20 s"
@@ -96,13 +116,9 @@ read -r loudest longest after <"$work/figures"
 SDL_AUDIODRIVER=none-such start
 poll 20 'grep -q "^engine: no sound device" "$work/stderr"' ||
   fail "without a device the engine did not say so within 20 s: $(cat "$work/stderr")"
-# M held over two screenshots: the frame that writes the second one has
-# looked at M before it, so the press was seen before Escape.
+# M held over two frames, so that it was seen before Escape.
 xdotool keydown m
-for shot in SHOT0001.PNG SHOT0002.PNG; do
-  xdotool key F12
-  poll 20 '[ -e "$game/$shot" ]' || fail "F12 wrote no $shot within 20 s: $(cat "$work/stderr")"
-done
+two_frames
 xdotool keyup m
 stop
 [ "$(grep -c . "$work/stderr")" -eq 1 ] && grep -q "^engine: no sound device (.*): the game plays silently$" "$work/stderr" ||

@@ -3,14 +3,14 @@
 
 fail() { echo "FAIL: $*"; exit 1; }
 # Polls the command (a string to eval) every 0.1 s until it succeeds; false
-# after the given number of seconds.
+# once the given number of seconds of real time have passed, however long
+# the command itself takes.
 poll() {
-  local seconds=$1 command=$2 i
-  for i in $(seq $((seconds * 10))); do
-    eval "$command" && return 0
+  local command=$2 end=$((SECONDS + $1))
+  until eval "$command"; do
+    [ "$SECONDS" -lt "$end" ] || return 1
     sleep 0.1
   done
-  return 1
 }
 
 Xvfb -displayfd 3 -screen 0 1280x1024x24 3>"$work/display" 2>/dev/null &

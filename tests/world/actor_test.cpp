@@ -390,4 +390,10 @@ TEST_F(ActorTest, ActorAtFindsTheFirstActorWhoseSquareHoldsThePoint) {
   EXPECT_EQ(ActorAt(INT32_MIN, INT32_MIN, 0, map_), nullptr);
 }
 
+// The precondition of the walking controller is checked in the test builds.
+TEST(ActorDeathTest, WalkingAnActorWithoutAMapIsCaught) {
+  Actor actor;
+  EXPECT_DEATH(WalkController(actor), "WalkController on an actor without a map");
+}
+
 }  // namespace
