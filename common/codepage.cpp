@@ -113,7 +113,8 @@ Encoder::Encoder(int page) : page_(page) {
 }
 
 int Encoder::CodeOf(char32_t character) const {
-  auto found = std::lower_bound(codes_.begin(), codes_.end(), std::pair(character, std::uint8_t{0}));
+  auto found =
+      std::lower_bound(codes_.begin(), codes_.end(), std::pair(character, std::uint8_t{0}));
   return found != codes_.end() && found->first == character ? found->second : -1;
 }
 
@@ -127,8 +128,8 @@ std::string Encoder::Encode(std::string_view text, std::vector<Fault>* faults) c
     int code = next.valid ? CodeOf(next.character) : -1;
     bytes += code < 0 ? kMissing : static_cast<char>(code);
     if (code < 0 && faults) {
-      faults->push_back({line, column, !next.valid, next.character,
-                         static_cast<std::uint8_t>(text[0])});
+      faults->push_back(
+          {line, column, !next.valid, next.character, static_cast<std::uint8_t>(text[0])});
     }
     ++column;
     if (next.character == '\n' && next.valid) {

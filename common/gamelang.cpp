@@ -62,8 +62,8 @@ std::vector<std::string> GameLanguages(const std::string& game) {
   std::vector<std::string> codes;
   std::error_code error;
   std::filesystem::directory_iterator folder(std::filesystem::path(game) / kLanguageFolder, error);
-  for (std::size_t seen = 0; !error && folder != std::filesystem::directory_iterator() &&
-                             seen < kMaxLanguages;
+  for (std::size_t seen = 0;
+       !error && folder != std::filesystem::directory_iterator() && seen < kMaxLanguages;
        folder.increment(error), ++seen) {
     std::string name = folder->path().filename().string();
     std::error_code kind;

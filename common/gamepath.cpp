@@ -35,7 +35,8 @@ std::optional<std::string> GamePath(std::string_view name) {
 GameFile IdentifyGameFile(const std::string& path) {
   GameFile file{path, std::nullopt};
   struct stat info {};
-  if (stat(GameFileToRead(path).c_str(), &info) == 0) file.node = FileNode{info.st_dev, info.st_ino};
+  if (stat(GameFileToRead(path).c_str(), &info) == 0)
+    file.node = FileNode{info.st_dev, info.st_ino};
   return file;
 }
 

@@ -6,12 +6,14 @@
 
 namespace {
 
-static_assert([] {
-  for (std::size_t i = 0; i < kWordCount; ++i) {
-    if (static_cast<std::size_t>(kWords[i].word) != i) return false;
-  }
-  return true;
-}(), "kWords lists the words in the order of Word");
+static_assert(
+    [] {
+      for (std::size_t i = 0; i < kWordCount; ++i) {
+        if (static_cast<std::size_t>(kWords[i].word) != i) return false;
+      }
+      return true;
+    }(),
+    "kWords lists the words in the order of Word");
 
 std::string_view TrimBlanks(std::string_view text) {
   std::size_t first = text.find_first_not_of(" \t");

@@ -44,10 +44,9 @@ struct DefBlockKeys {
 
 inline constexpr std::string_view kMapTopKeys[] = {"#map"};
 inline constexpr std::string_view kMapKeys[] = {
-    "Width",           "Height",      "Layers",      "MainLayer", "MapFileName",
-    "TileSetFileName", "SpriteSet_0", "SpriteSet_1", "#actor",    "#tileanim",
-    "#exit",           "#on_enter",   "Title",       "Music",     "#spot",
-    "Encoding",        "CodePage"};
+    "Width",       "Height",      "Layers", "MainLayer", "MapFileName", "TileSetFileName",
+    "SpriteSet_0", "SpriteSet_1", "#actor", "#tileanim", "#exit",       "#on_enter",
+    "Title",       "Music",       "#spot",  "Encoding",  "CodePage"};
 inline constexpr std::string_view kActorKeys[] = {"X",          "Y",         "Layer",    "Sprite",
                                                   "StartFrame", "Class",     "Walk",     "Script",
                                                   "Solid",      "MoveDelay", "#on_move", "Name"};

@@ -19,9 +19,7 @@ constexpr std::string_view kMapOpener = "#map";
 TextSettings gameText;  // the program's, for every text file read
 
 // The value of a setting line, trimmed and unquoted.
-std::string SettingValue(std::string_view raw) {
-  return StripQuotes(Trim(raw).view()).str();
-}
+std::string SettingValue(std::string_view raw) { return StripQuotes(Trim(raw).view()).str(); }
 
 bool IsUtf8Name(std::string_view value) {
   return std::equal(value.begin(), value.end(), kUtf8Name.begin(), kUtf8Name.end(),
@@ -101,8 +99,8 @@ std::vector<std::uint8_t> ReadGameTextFile(const std::string& name, const ReadLi
                                            std::vector<codepage::Fault>* faults) {
   std::vector<std::uint8_t> bytes = ReadFileBytes(name, limit, origin);
   if (!gameText.utf8) return bytes;
-  std::string text = codepage::Encoder(gameText.codePage)
-                         .Encode({reinterpret_cast<const char*>(bytes.data()), bytes.size()},
-                                 faults);
+  std::string text =
+      codepage::Encoder(gameText.codePage)
+          .Encode({reinterpret_cast<const char*>(bytes.data()), bytes.size()}, faults);
   return {text.begin(), text.end()};
 }

@@ -348,7 +348,7 @@ bool SaveToSlot(Game& game, int slot) {
     if (text.size() > kMaxSaveBytes) {
       Refuse(game, file,
              {Word::GameNotSaved, "the save would be larger than " + std::to_string(kMaxSaveBytes) +
-                             " bytes, more than a save may hold"});
+                                      " bytes, more than a save may hold"});
       return false;
     }
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());

@@ -15,8 +15,8 @@ namespace {
 
 constexpr int kLastNumber = 9999;
 
-bool pressed = false;  // a press not yet taken by the frame loop
-bool atOnce = false;   // presses are taken as they come (ScreenshotsAtOnce)
+bool pressed = false;                // a press not yet taken by the frame loop
+bool atOnce = false;                 // presses are taken as they come (ScreenshotsAtOnce)
 std::optional<ScreenshotNote> note;  // of the last picture taken so, not yet taken
 
 Frame ShownFrame() {

@@ -219,7 +219,8 @@ class GameLint {
   void CheckMessagesFile(const std::string& file) {
     if (!Exists(file)) return;
     std::vector<std::uint8_t> text = ReadText(file, kMessagesFileLimit);
-    findings_.AddAll(file, CheckMessages({reinterpret_cast<const char*>(text.data()), text.size()}));
+    findings_.AddAll(file,
+                     CheckMessages({reinterpret_cast<const char*>(text.data()), text.size()}));
   }
 
   // Every file of every translation: its talk files checked as talk files

@@ -33,6 +33,7 @@ std::string BlockName(const std::pair<std::string, std::string>& block) {
 
 std::vector<LintFault> TextFaults(const std::vector<codepage::Fault>& faults, int page) {
   std::vector<LintFault> found;
+  found.reserve(faults.size());
   for (const codepage::Fault& fault : faults) {
     found.push_back({fault.line, "column " + std::to_string(fault.column) + ": " +
                                      codepage::Describe(fault, page) + ", so it shows as " +
@@ -46,8 +47,7 @@ std::vector<LintFault> CheckTextSettings(const TextSettingLines& found) {
   if (found.encodingLine != 0 && !found.settings.utf8) {
     faults.push_back({found.encodingLine,
                       std::string(kEncodingKey) + " \"" + found.encoding +
-                          "\" is no encoding the engine knows (only \"" +
-                          std::string(kUtf8Name) +
+                          "\" is no encoding the engine knows (only \"" + std::string(kUtf8Name) +
                           "\"), so the game's text is read as bytes of its code page"});
   }
   if (found.codePageLine != 0 && std::to_string(found.settings.codePage) != found.codePage) {
@@ -66,9 +66,10 @@ std::vector<LintFault> CheckMessages(std::string_view text) {
     MessageLine read = ReadMessageLine(line);
     if (!read.says || FindWord(read.key)) continue;
     std::string key = Str255(read.key).str();
-    faults.push_back({number, read.key.empty()
-                                  ? std::string("the line is not \"KEY = text\", so it says nothing")
-                                  : "\"" + key + "\" is no word of the engine, so it says nothing"});
+    faults.push_back(
+        {number, read.key.empty()
+                     ? std::string("the line is not \"KEY = text\", so it says nothing")
+                     : "\"" + key + "\" is no word of the engine, so it says nothing"});
   }
   return faults;
 }

@@ -278,9 +278,8 @@ ReadResult ArrangeByTable(const PsfFont& font, const std::string& name, int page
     else missing.push_back(code);
   }
   if (!missing.empty()) {
-    result.warnings.push_back(name + " lacks " + std::to_string(missing.size()) +
-                              " of code page " + std::to_string(page) +
-                              "'s characters, whose glyphs stay empty: " +
+    result.warnings.push_back(name + " lacks " + std::to_string(missing.size()) + " of code page " +
+                              std::to_string(page) + "'s characters, whose glyphs stay empty: " +
                               ListCodes(missing, page));
   }
   return result;

@@ -55,8 +55,7 @@ bool IsPsf(const Bytes& file);
 // cursor), and Greek letters for their look-alike signs. Without a table
 // its first 256 glyphs are taken in order.
 // Another glyph size, a wrong magic or truncated data is a FatalError.
-ReadResult ReadPsf(const Bytes& file, const std::string& name,
-                   int page = codepage::kDefaultPage);
+ReadResult ReadPsf(const Bytes& file, const std::string& name, int page = codepage::kDefaultPage);
 
 // Reads a 128x128 sheet of 16 by 16 glyphs, glyph n at column n % 16 and
 // row n / 16. A pixel is set when it is light and opaque: luminance

@@ -558,8 +558,8 @@ SaveData ReadAll(Reader& r, const SaveMapLookup& lookup) {
     throw Refusal{Word::SaveOlder, "version " + std::to_string(version) + ", no longer read"};
   if (version > kSaveVersion) {
     throw Refusal{Word::SaveNewer, "version " + std::to_string(version) +
-                                           ", this engine reads version " +
-                                           std::to_string(kSaveVersion)};
+                                       ", this engine reads version " +
+                                       std::to_string(kSaveVersion)};
   }
   SaveData save;
   ReadGame(r, save);
@@ -612,8 +612,7 @@ std::string WriteSaveText(const SaveData& save) {
 SaveReadResult ReadSaveText(std::string_view text, const SaveMapLookup& lookup) {
   SaveReadResult result;
   if (text.size() > kMaxSaveBytes) {
-    result.fault = {Word::SaveDamaged,
-                    "larger than " + std::to_string(kMaxSaveBytes) + " bytes"};
+    result.fault = {Word::SaveDamaged, "larger than " + std::to_string(kMaxSaveBytes) + " bytes"};
     return result;
   }
   try {

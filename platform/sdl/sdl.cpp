@@ -349,7 +349,8 @@ void SetTitle(std::string_view title) {
 }
 
 std::vector<std::string> PreferredLanguages() {
-  return EnvironmentLanguages([](const char* variable) -> const char* { return std::getenv(variable); });
+  return EnvironmentLanguages(
+      [](const char* variable) -> const char* { return std::getenv(variable); });
 }
 
 void SetKeyHandler(KeyByteHandler handler) { keyHandler = handler; }

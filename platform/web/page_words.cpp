@@ -63,8 +63,7 @@ std::string PageWords(int page) {
   for (const WordText& entry : kWords) {
     if (!entry.key.starts_with(kPagePrefix)) continue;
     if (json.size() > 1) json += ",";
-    json += Json(entry.key, codepage::kDefaultPage) + ":" +
-            Json(words.Text(entry.word), page);
+    json += Json(entry.key, codepage::kDefaultPage) + ":" + Json(words.Text(entry.word), page);
   }
   return json + "}";
 }

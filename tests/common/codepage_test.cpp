@@ -31,8 +31,7 @@ TEST(CodePage, UpperHalvesAreThoseOfTheCLibrarysIconv) {
   for (int page : codepage::kPages) {
     for (int code = 128; code < 256; ++code) {
       auto byte = static_cast<std::uint8_t>(code);
-      EXPECT_EQ(codepage::EncodeUtf8(codepage::CharacterOf(page, byte)),
-                IconvCharacter(page, byte))
+      EXPECT_EQ(codepage::EncodeUtf8(codepage::CharacterOf(page, byte)), IconvCharacter(page, byte))
           << "code page " << page << " code " << code;
     }
   }
@@ -92,10 +91,18 @@ TEST(CodePage, TextBecomesBytesWithEachFaultAtItsLineAndColumn) {
       {437, "\xE2\x82x", "?x", {{1, 1, true, 0, 0xE2}}},
       {437, "\x80\x80", "??", {{1, 1, true, 0, 0x80}, {1, 2, true, 0, 0x80}}},
       {437, "\xC0\xAF", "??", {{1, 1, true, 0, 0xC0}, {1, 2, true, 0, 0xAF}}},
-      {437, "\xED\xA0\x80!", "???" "!", {{1, 1, true, 0, 0xED}, {1, 2, true, 0, 0xA0},
-                                       {1, 3, true, 0, 0x80}}},
-      {437, "\xF4\x90\x80\x80", "????", {{1, 1, true, 0, 0xF4}, {1, 2, true, 0, 0x90},
-                                         {1, 3, true, 0, 0x80}, {1, 4, true, 0, 0x80}}},
+      {437,
+       "\xED\xA0\x80!",
+       "???"
+       "!",
+       {{1, 1, true, 0, 0xED}, {1, 2, true, 0, 0xA0}, {1, 3, true, 0, 0x80}}},
+      {437,
+       "\xF4\x90\x80\x80",
+       "????",
+       {{1, 1, true, 0, 0xF4},
+        {1, 2, true, 0, 0x90},
+        {1, 3, true, 0, 0x80},
+        {1, 4, true, 0, 0x80}}},
       {437, "end\xF0\x9F\x98", "end?", {{1, 4, true, 0, 0xF0}}},
       {437, "😀", "?", {{1, 1, false, 0x1F600, 0xF0}}},
   };

@@ -25,7 +25,9 @@ TEST(TextSettingsScan, FindsTheFirstSettingsOfTheMapBlockAndCarriesNothingOut) {
       {"#map\nEncoding \"Latin-1\"\nEncoding \"UTF-8\"\nCodePage 1252\n#end\n", {false, 437}, 2, 4},
       // Inside an actor, after the block, or before it: not the map's.
       {"Encoding \"UTF-8\"\n#map\n#actor\nCodePage 866\n#end\n#end\nCodePage 850\n",
-       {false, 437}, 0, 0},
+       {false, 437},
+       0,
+       0},
       // A directive is not carried out: the setting below it counts.
       {"#map\n#if 0\nCodePage 866\n#endif\n_expr x = ToStr(1)\n#end\n", {false, 866}, 0, 3},
       {"#map\n    Width 3\n#end\n", {false, 437}, 0, 0},

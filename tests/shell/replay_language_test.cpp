@@ -93,7 +93,8 @@ TEST_F(ReplayLanguage, LangChoosesTheTranslationsFilesAsIfCopiedOverTheGames) {
 
 TEST_F(ReplayLanguage, TheEnvironmentIsNotReadAndALanguageTheGameLacksGivesItsOwnFiles) {
   std::string own = Run("game", "");
-  EXPECT_TRUE(Run("game", "", "LANGUAGE=de LC_ALL=de_DE.UTF-8 LC_MESSAGES=de_DE LANG=de_DE") == own);
+  EXPECT_TRUE(Run("game", "", "LANGUAGE=de LC_ALL=de_DE.UTF-8 LC_MESSAGES=de_DE LANG=de_DE") ==
+              own);
   EXPECT_TRUE(Run("game", "--lang fr") == own);
   EXPECT_EQ(FileText("run.err"),
             "engine-replay: the game has no translation fr (lang/fr/): it is played in its own\n");

@@ -76,11 +76,11 @@ class ReplayText : public WorldFolder {
     fs::copy_file("TILES1.PCX", name + "/TILES1.PCX");
     WriteText(name + "/MAP1.DEF", definition);
     WriteText(name + "/WHAT.TLK", talk);
-    EXPECT_EQ(RunCommand("'" BUILD_ROOT "/tools/fonttool' build --codepage " +
-                         std::to_string(page) + " " + kConsoleFont + " " + name +
-                         "/FONT.BIN 2>/dev/null")
-                  .status,
-              0);
+    EXPECT_EQ(
+        RunCommand("'" BUILD_ROOT "/tools/fonttool' build --codepage " + std::to_string(page) +
+                   " " + kConsoleFont + " " + name + "/FONT.BIN 2>/dev/null")
+            .status,
+        0);
     EXPECT_EQ(RunReplay("--keys space.keys --until 900 --snap 800=" + name + ".png " + name,
                         name + ".err"),
               0)
@@ -114,8 +114,7 @@ TEST_F(ReplayText, AUtf8PageShowsAsThePageWrittenInItsCodePage) {
     // The letters beyond ASCII show as themselves, not as '?'.
     std::string asked = line;
     for (char& c : asked) c = static_cast<unsigned char>(c) >= 0x80 ? '?' : c;
-    EXPECT_NE(utf8, Page("asked_" + page, row.page, MapDefinition(codePage, word),
-                         TalkFile(asked)))
+    EXPECT_NE(utf8, Page("asked_" + page, row.page, MapDefinition(codePage, word), TalkFile(asked)))
         << "code page " << page;
   }
 }
@@ -123,8 +122,8 @@ TEST_F(ReplayText, AUtf8PageShowsAsThePageWrittenInItsCodePage) {
 TEST_F(ReplayText, ACharacterThePageLacksAndMalformedUtf8ShowAsQuestionMarks) {
   std::string utf8 = Page("utf8", 437, MapDefinition("    Encoding UTF-8\n", "Łódź"),
                           TalkFile("Zürich \xC3( € ok"));
-  std::string bytes = Page("bytes", 437, MapDefinition("", "?\xA2\x64?"),
-                           TalkFile("Z\x81rich ?( ? ok"));
+  std::string bytes =
+      Page("bytes", 437, MapDefinition("", "?\xA2\x64?"), TalkFile("Z\x81rich ?( ? ok"));
   EXPECT_EQ(utf8, bytes);
 }
 

@@ -45,8 +45,8 @@ class ReplayWords : public WorldFolder {
       fs::copy_file(file, name + "/" + file);
     WriteText(name + "/MAP1.DEF", map);
     if (!messages.empty()) WriteText(name + "/MESSAGES.TXT", messages);
-    WriteText(name + ".keys", "500 down " + std::to_string(key) + "\n600 up " +
-                                  std::to_string(key) + "\n");
+    WriteText(name + ".keys",
+              "500 down " + std::to_string(key) + "\n600 up " + std::to_string(key) + "\n");
     EXPECT_EQ(RunReplay("--keys " + name + ".keys --until 900 --snap 800=" + name + ".png " + name,
                         name + ".err"),
               0)
@@ -79,9 +79,10 @@ TEST_F(ReplayWords, MessagesFileGivesTheWordsOfTheMessageWindow) {
 // The words are text of the game: in a UTF-8 game MESSAGES.TXT is UTF-8,
 // and {file} names the file the note tells of.
 TEST_F(ReplayWords, WordsAreInTheGamesEncodingAndNameTheirFile) {
-  std::string utf8 = Shot("utf8", kF5, Map("    Encoding \"UTF-8\"\n"),
-                          "GameSaved = Spiel gespeichert, Grüße!\n");
-  std::string bytes = Shot("bytes", kF5, Map(""), "GameSaved = Spiel gespeichert, Gr\x81\xE1\x65!\n");
+  std::string utf8 =
+      Shot("utf8", kF5, Map("    Encoding \"UTF-8\"\n"), "GameSaved = Spiel gespeichert, Grüße!\n");
+  std::string bytes =
+      Shot("bytes", kF5, Map(""), "GameSaved = Spiel gespeichert, Gr\x81\xE1\x65!\n");
   EXPECT_EQ(utf8, bytes);
   std::string shot = Shot("shot", kF12, Map(""), "ScreenshotTaken = Foto {file} ({file})\n");
   std::string same = Shot("same", kF5, Map(""), "GameSaved = Foto SHOT0001.PNG (SHOT0001.PNG)\n");

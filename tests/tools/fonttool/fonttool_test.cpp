@@ -27,7 +27,8 @@ using fonttool::Glyphs;
 // The character of each code page 437 code.
 const auto kCp437Unicode = [] {
   std::array<char32_t, 256> table{};
-  for (int code = 0; code < 256; ++code) table[code] = codepage::CharacterOf(437, std::uint8_t(code));
+  for (int code = 0; code < 256; ++code)
+    table[code] = codepage::CharacterOf(437, std::uint8_t(code));
   return table;
 }();
 
@@ -435,11 +436,10 @@ TEST_F(FontFiles, BuildTakesTheCodePageAndRefusesOneItDoesNotKnow) {
   ASSERT_EQ(Run("sheet --codepage 852 " + Path("cyr.psf") + " " + Path("cyr.png")), 0) << errors;
   EXPECT_NE(errors.find("of code page 852's characters"), std::string::npos) << errors;
   for (const char* page : {"1252", "85x", "0"}) {
-    EXPECT_EQ(Run(std::string("build --codepage ") + page + " " + Path("cyr.psf") + " " +
-                  Path("NO.BIN")),
-              2);
-    EXPECT_NE(errors.find("fonttool: no code page " + std::string(page) +
-                          ": 437, 850, 852 or 866"),
+    EXPECT_EQ(
+        Run(std::string("build --codepage ") + page + " " + Path("cyr.psf") + " " + Path("NO.BIN")),
+        2);
+    EXPECT_NE(errors.find("fonttool: no code page " + std::string(page) + ": 437, 850, 852 or 866"),
               std::string::npos)
         << errors;
   }
