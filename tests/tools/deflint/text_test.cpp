@@ -51,6 +51,12 @@ TEST_F(TextLint, CharactersOutsideTheCodePageAndMalformedUtf8AtTheirLines) {
             "FRIEND.TLK:4: column 18: malformed UTF-8 (byte 0xC3), so it shows as ?\n"
             "MESSAGES.TXT:1: column 25: the character \"€\" (U+20AC) is not in code page 437, so "
             "it shows as ?\n");
+  // deflint FILE reads the file as the game beside it writes its text.
+  ChildSetup setup;
+  setup.folder = game_.str();
+  ChildRun one = RunChild({kDeflint, "FRIEND.TLK"}, setup);
+  EXPECT_EQ(one.output.substr(0, run.output.find("MESSAGES.TXT")),
+            run.output.substr(0, run.output.find("MESSAGES.TXT")));
   // In code page 852 the Polish letters are there.
   Replace("MAP1.DEF", "    Width 20", "    CodePage 852\n    Width 20");
   run = Lint(game_);
