@@ -35,9 +35,8 @@ constexpr int kLayers = 4;
 
 // A game started on the folder's MAP1.DEF, as the engine starts it.
 std::unique_ptr<Game> StartGame() {
-  ClearControllers();
-  RegisterController(PlayerControl, "Player");
   auto game = std::make_unique<Game>();
+  game->Controllers.Register(PlayerController(*game), "Player");
   game->Maps.Enter("MAP1.DEF");
   ArriveAtStart(*game, Str255("MAP1.DEF"));
   return game;

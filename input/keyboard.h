@@ -10,6 +10,7 @@ constexpr int kKeyCount = 128;
 // Scan codes the engine reads.
 enum ScanCode : std::uint8_t {
   kKeyEscape = 1,
+  kKeyTab = 15,  // held, the game runs four times as fast
   kKeyEnter = 28,
   kKeyCtrl = 29,
   kKeyM = 0x32,  // mutes and unmutes all sound

@@ -10,11 +10,14 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace platform {
+
+class Controls;  // platform/keys/controls.h
 
 constexpr int kScreenWidth = 320;
 constexpr int kScreenHeight = 200;
@@ -34,7 +37,7 @@ struct ConsoleClosed {};
 
 // Receives one byte from the keyboard: a set-1 make code, a break code
 // (make code with bit 7 set), or the prefix 0xE0 before grey keys.
-using KeyByteHandler = void (*)(std::uint8_t byte);
+using KeyByteHandler = std::function<void(std::uint8_t byte)>;
 // Called once per timer period, from a context that can interrupt the main
 // loop (a thread of its own, or the virtual clock).
 using TickHandler = void (*)();
@@ -69,6 +72,11 @@ void NoteLanguage(std::string_view code);
 // Starts delivering keyboard bytes to the handler (nullptr stops it).
 // Bytes reach the handler only from inside WaitRefresh and PumpEvents.
 void SetKeyHandler(KeyByteHandler handler);
+// Sets the game's keys that the keyboard's keys and the gamepads' buttons
+// stand for, in place of the defaults, from the next key or button on. The
+// window and the page have it; the headless backend's keys are set-1 bytes
+// already.
+void SetControls(const Controls& controls);
 // Delivers pending events to the key handler and yields the processor for
 // a moment. Every loop that waits for a key calls it on each pass.
 void PumpEvents();

@@ -15,10 +15,9 @@
 #include "platform/platform.h"
 #include "script/engine.h"
 #include "script/script.h"
-#include "shell/engine.h"
-#include "shell/savegame.h"
+#include "shell/game.h"
+#include "shell/requests.h"
 #include "shell/screenshot.h"
-#include "shell/travel.h"
 #include "ui/window.h"
 #include "video/font.h"
 #include "video/screen.h"
@@ -100,13 +99,12 @@ void RunLine(Game& game, ConsoleState& console, const std::string& line) {
     Show(console, "");
     Show(console, std::string("(the scanner stopped: ") + stop.reason + ")");
   }
-  MakeAskedLoad(game);
-  MakeAskedMove(game);
+  CarryOutRequests(game);
 }
 
 void Draw(Game& game, const ConsoleState& console, const Typing& typing) {
   ClearBuffer(ScreenBuffer);
-  DrawMap(CameraX, CameraY, game.Maps.Current());
+  DrawMap(game.CameraX, game.CameraY, game.Maps.Current());
   FramedWindow window;
   window.x = 6;
   window.y = 152;
@@ -166,7 +164,7 @@ std::uint8_t Type(Game& game, ConsoleState& console, Typing& typing, std::uint8_
 void RunConsole(Game& game) {
   ConsoleState& console = game.Console;
   ReadHistory(console);
-  ScreenshotsAtOnce shots;
+  ScreenshotsAtOnce shots(game.Screenshots);
   Typing typing{"", console.history.size(),
                 KeyState[kKeyLeftShift] != 0 || KeyState[kKeyRightShift] != 0};
   std::uint8_t closing = 0;

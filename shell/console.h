@@ -6,25 +6,14 @@
 // CONSOLE.TXT between runs, for Up and Down.
 #pragma once
 
-#include <array>
 #include <cstdint>
-#include <deque>
-#include <string>
-#include <vector>
 
-struct Game;
+#include "shell/game.h"
 
 constexpr std::uint8_t kKeyBackquote = 0x29;  // opens and closes the console
 constexpr const char* kConsoleHistory = "CONSOLE.TXT";
 constexpr int kConsoleShownLines = 4;      // answers shown above the line typed
 constexpr int kConsoleHistoryLines = 200;  // the most lines CONSOLE.TXT keeps
-
-// What a console holds between its openings.
-struct ConsoleState {
-  std::vector<std::string> history;  // the lines run, oldest first
-  bool historyRead = false;          // CONSOLE.TXT has been read
-  std::deque<std::string> shown;     // the last lines typed and answers
-};
 
 // The US layout's character of the key, with Shift held or not; 0 for a
 // key that types none.

@@ -16,12 +16,16 @@
 #include "input/timer.h"
 #include "platform/platform.h"
 #include "script/script.h"
+#include "shell/console.h"
 #include "shell/language.h"
 #include "shell/message.h"
+#include "shell/overlay.h"
 #include "shell/player.h"
+#include "shell/requests.h"
 #include "shell/savegame.h"
 #include "shell/screenshot.h"
 #include "shell/sound_functions.h"
+#include "shell/start_options.h"
 #include "shell/talk_target.h"
 #include "shell/title.h"
 #include "shell/travel.h"
@@ -38,29 +42,13 @@
 #include "world/draw.h"
 #include "world/tilemap.h"
 
-std::int32_t CameraX = 0;
-std::int32_t CameraY = 0;
-Presentation TalkPresentation = kConsolePresentation;
-
 namespace {
 
 constexpr std::uint16_t kTickRate = 1000 / kMsPerTick;  // timer ticks per second
 constexpr int kTicksPerWorldStep = 4;                   // 25 world steps per second
 
-// The window presentation, F12 writing the frame shown at once while a
-// conversation's window is up, and a request to quit noticed on every jump.
-void ShowTextTakingShots(const TextList& lines) {
-  ScreenshotsAtOnce shots;
-  ShowTextInWindow(lines);
-}
-
-std::uint8_t ChooseTakingShots(const TextList& items) {
-  ScreenshotsAtOnce shots;
-  return ChooseInWindow(items);
-}
-
-constexpr Presentation kEnginePresentation{ShowTextTakingShots, ChooseTakingShots,
-                                           platform::PollQuit};
+// The window presentation, and a request to quit noticed on every jump.
+constexpr Presentation kEnginePresentation{ShowTextInWindow, ChooseInWindow, platform::PollQuit};
 
 void ShowNote(Game& game, const ScreenshotNote& note) {
   ShowMessage(game, game.Messages.Text(note.word, note.file));
@@ -77,11 +65,10 @@ void LoadWords(Words& words) {
 // let go and drops the ticks counted meanwhile, so that the world does not
 // jump ahead by the conversation's length.
 void TalkOnSpace(Game& game) {
-  RunConversation(game.TalkTree, TalkPresentation);
+  Converse(game, game.TalkTree);
   WaitUntilReleased(kKeySpace);
   platform::DropTicks(TickCount);
-  MakeAskedLoad(game);
-  MakeAskedMove(game);
+  CarryOutRequests(game);
 }
 
 // Sets a flag of the game for as long as it lives.
@@ -100,7 +87,7 @@ class Raised {
 // the palette of its tile set, then the arrival there. "Player" is
 // registered first: actors are bound to their controllers as they are read.
 void LoadWorld(Game& game) {
-  RegisterController(PlayerControl, "Player");
+  game.Controllers.Register(PlayerController(game), "Player");
   TileMap& map = game.Maps.Enter(kFirstMapFile);
   platform::SetTitle(GameTitle(map));
   SetTileSetPalette(map);
@@ -148,10 +135,10 @@ void StayStoppable() {
   GlobalDefWalk().SetPoll(platform::PollQuit);
 }
 
-void InitModules() {
+void InitModules(Game& game) {
   StayStoppable();
   Loading(kSkinFileName, InitSkinModule);
-  TalkPresentation = kConsolePresentation;
+  game.TalkPresentation = kConsolePresentation;
 }
 
 void PlaceMessageWindow(FramedWindow& window) {
@@ -168,25 +155,25 @@ void StartUp(MachineState& machine, Game& game) {
   ChooseGameLanguage(game, game.Options.language);
   SetGameText(ReadTextSettings(kFirstMapFile));
   NameLanguage();
-  InitModules();
+  InitModules(game);
   SetGraphicsMode();
   machine.display = true;
   Loading(kFontFile, [] { LoadFont(kFontFile); });
   InstallKeyboard();
-  WatchScreenshotKey();
+  WatchScreenshotKey(game.Screenshots);
   machine.keyboard = true;
   Loading(kFirstMapFile, [&game] { LoadWorld(game); });
-  TalkPresentation = kEnginePresentation;
+  game.TalkPresentation = kEnginePresentation;
   Loading(kSpaceTalkFile, [&game] { LoadTalkFile(game.TalkTree, kSpaceTalkFile); });
   Loading(kMessagesFile, [&game] { LoadWords(game.Messages); });
   PlaceMessageWindow(game.MessageWindow);
-  CameraX = 0;
-  CameraY = 0;
+  game.CameraX = 0;
+  game.CameraY = 0;
   InstallTimer(kTickRate);
   machine.timer = true;
   game.TickPhase = 0;
   game.ElapsedMs = 0;
-  CreateDebugLog();
+  CreateDebugLog(game);
   machine.debugLog = true;
 }
 
@@ -194,10 +181,10 @@ void StartUp(MachineState& machine, Game& game) {
 // other, and the rest of the machine is then put back by the error path.
 // After an error the log is left to the process end: every line was
 // flushed as it was written.
-void ShutDown(MachineState& machine) {
+void ShutDown(MachineState& machine, Game& game) {
   if (machine.debugLog) {
     machine.debugLog = false;
-    CloseDebugLog();
+    CloseDebugLog(game);
   }
   platform::EndSession();
   Restore(machine);
@@ -210,20 +197,16 @@ void Report(const char* program, const std::string& text) {
 }  // namespace
 
 void StepWorld(Game& game) {
+  std::optional<PlayerPlace> before = PlayerPlaceNow(game);
   {
     Raised stepping(game.StepUnderWay);
     WorldStep(game.Maps.Current());
   }
-  if (game.AskedLoad) {
-    MakeAskedSaves(game);
-    if (MakeAskedLoad(game)) return;
-  }
-  EndWorldStep(game);
-  MakeAskedSaves(game);
+  CarryOutStepRequests(game, before);
 }
 
-void ProcessTicks(Game& game, std::int32_t n, const TickActions& actions) {
-  for (std::int32_t i = 0; i < n; ++i) {
+void ProcessTicks(Game& game, std::int64_t n, const TickActions& actions) {
+  for (std::int64_t i = 0; i < n; ++i) {
     {
       Raised ticking(game.TickUnderWay);
       if (game.TickPhase % kTicksPerWorldStep == 0 && actions.worldStep) actions.worldStep();
@@ -236,16 +219,19 @@ void ProcessTicks(Game& game, std::int32_t n, const TickActions& actions) {
 
 void FrameLoop(Game& game, const TickActions& actions) {
   while (!KeyState[kKeyEscape]) {
-    ProcessTicks(game, platform::TakeTicks(TickCount), actions);
+    // Tab is a key like the others, so a replay holds it where the player did.
+    std::int64_t ticks = platform::TakeTicks(TickCount);
+    ProcessTicks(game, KeyState[kKeyTab] ? ticks * kFastForward : ticks, actions);
     if (actions.afterTicks) actions.afterTicks();
-    if (std::optional<ScreenshotNote> note = TakeScreenshotNote()) ShowNote(game, *note);
+    if (std::optional<ScreenshotNote> note = TakeScreenshotNote(game.Screenshots))
+      ShowNote(game, *note);
     ClearBuffer(ScreenBuffer);
-    DrawMap(CameraX, CameraY, game.Maps.Current());
+    DrawMap(game.CameraX, game.CameraY, game.Maps.Current());
     DrawMessage(game);
     DrawOverlay(game);
     WaitRetrace();
     CopyToScreen(ScreenBuffer);
-    if (TakeScreenshotPress()) ShowNote(game, SaveScreenshot(ScreenBuffer));
+    if (TakeScreenshotPress(game.Screenshots)) ShowNote(game, SaveScreenshot(ScreenBuffer));
   }
 }
 
@@ -272,7 +258,7 @@ int RunEngine(Game& game, const char* program) {
                                   },
                                   [&game] { TalkOnSpace(game); },
                                   [&game] {
-                                    CheckSaveKeys(game);
+                                    if (CheckSaveKeys(game)) CarryOutRequests(game);
                                     CheckMuteKey(game);
                                     if (game.Options.debug) {
                                       CheckOverlayKey(game);
@@ -282,7 +268,7 @@ int RunEngine(Game& game, const char* program) {
     } catch (const platform::QuitRequested&) {
       // The window was closed: shut down as after Escape.
     }
-    ShutDown(machine);
+    ShutDown(machine, game);
     return 0;
   } catch (const FatalError& e) {
     Restore(machine);

@@ -1,14 +1,19 @@
 // The engine program: plays the game in the folder given, or in the current
 // directory. `--record FILE` writes the session played, for engine-replay
-// --play; `--lang XX` plays the game's translation XX.
+// --play; `--controls FILE` reads the player's controls from FILE in place
+// of the player's own controls file; `--lang XX` plays the game's
+// translation XX.
 #include <cstdio>
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "common/fatal.h"
 #include "common/gamefiles.h"
 #include "common/toolmain.h"
+#include "platform/keys/controls.h"
 #include "platform/platform.h"
 #include "script/script.h"
 #include "shell/engine.h"
@@ -18,11 +23,13 @@ namespace {
 
 constexpr ToolUsage kUsage{
     "engine",
-    "usage: engine [--record FILE] [--start FILE.DEF:X,Y[,LAYER]] [--set NAME=VALUE ...]"
-    " [--load N] [--debug] [--watch NAME[,NAME...]] [GAME-FOLDER]\n",
+    "usage: engine [--record FILE] [--controls FILE] [--start FILE.DEF:X,Y[,LAYER]]"
+    " [--set NAME=VALUE ...] [--load N] [--debug] [--watch NAME[,NAME...]] [GAME-FOLDER]\n",
     "plays the game whose MAP1.DEF is in GAME-FOLDER, by default the\n"
     "current directory; DEBUG.INF is written there. --record writes\n"
-    "the session played to FILE, for engine-replay --play.\n"
+    "the session played to FILE, for engine-replay --play. --controls\n"
+    "reads the keys and gamepad buttons from FILE in place of\n"
+    "$XDG_CONFIG_HOME/engine/controls.txt (~/.config/engine/controls.txt).\n"
     "--start enters the map at X,Y (pixels) right after start-up, --set sets\n"
     "a variable before the first map's arrival, --load loads slot N at start-up.\n"
     "--debug is the maker's mode: the console (`), the overlay (F2) with the\n"
@@ -31,6 +38,27 @@ constexpr ToolUsage kUsage{
     "language of the environment (LANGUAGE, LC_ALL, LC_MESSAGES, LANG) that\n"
     "the game has, else the game's own files.\n"};
 
+// The player's controls: the file named, else the player's own when there
+// is one. Lines passed over are reported as "engine: FILE:LINE: REASON". A
+// named file that cannot be read is a FatalError; the player's own is
+// reported and the defaults kept.
+void UseControls(const std::string& named) {
+  std::string file = named.empty() ? platform::DefaultControlsFile() : named;
+  std::error_code error;
+  if (named.empty() && !std::filesystem::exists(file, error)) return;
+  std::vector<platform::ControlsProblem> problems;
+  try {
+    platform::SetControls(platform::ReadControlsFile(file, problems));
+  } catch (const FatalError& e) {
+    if (!named.empty()) throw;
+    std::fprintf(stderr, "%s: %s; the default controls are used\n", kUsage.program, e.what());
+  }
+  for (const platform::ControlsProblem& problem : problems) {
+    std::fprintf(stderr, "%s: %s:%d: %s\n", kUsage.program, file.c_str(), problem.line,
+                 problem.reason.c_str());
+  }
+}
+
 }  // namespace
 
 // A statement that stops the script scanner ends the program as it ends
@@ -38,15 +66,16 @@ constexpr ToolUsage kUsage{
 int main(int argc, char** argv) try {
   return ToolMain(kUsage, argc, argv, [&] {
     std::string record;
+    std::string controls;
     std::string folder;
     bool folderGiven = false;
     StartOptions options;
     for (int i = 1; i < argc; ++i) {
       std::string_view arg = argv[i];
       if (TakeStartOption(options, i, argc, argv)) continue;
-      if (arg == "--record") {
-        if (i + 1 >= argc) throw UsageError("--record needs a file");
-        record = argv[++i];
+      if (arg == "--record" || arg == "--controls") {
+        if (i + 1 >= argc) throw UsageError(std::string(arg) + " needs a file");
+        (arg == "--record" ? record : controls) = argv[++i];
       } else if (!arg.empty() && arg[0] == '-') {
         throw UsageError(std::string("unknown option ") + argv[i]);
       } else if (folderGiven) {
@@ -62,6 +91,12 @@ int main(int argc, char** argv) try {
     if (fs::is_directory(dir) && !fs::exists(fs::symlink_status(dir / kFirstMapFile))) {
       std::fprintf(stderr, "%s: %s is not a game folder: it has no %s\n", kUsage.program,
                    dir.c_str(), kFirstMapFile);
+      return 1;
+    }
+    try {
+      UseControls(controls);
+    } catch (const FatalError& e) {
+      std::fprintf(stderr, "%s: %s\n", kUsage.program, e.what());
       return 1;
     }
     // The engine goes into the game's folder: the session is named from here.

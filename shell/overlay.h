@@ -9,19 +9,9 @@
 #include <cstdint>
 #include <string>
 
-struct Game;
+#include "shell/game.h"
 
 constexpr std::uint8_t kKeyF2 = 0x3C;
-
-struct OverlayState {
-  bool shown = false;
-  bool keyHeld = false;          // F2 as the last frame saw it
-  std::int64_t secondStart = 0;  // ElapsedMs where the second being counted began
-  int refreshes = 0;             // counted in that second so far
-  int steps = 0;
-  int refreshesPerSecond = 0;  // of the last whole second
-  int stepsPerSecond = 0;
-};
 
 // Counts a world step for the overlay's rate.
 void CountWorldStep(Game& game);

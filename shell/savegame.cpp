@@ -17,7 +17,7 @@
 #include "deffile/texthelp.h"
 #include "input/keyboard.h"
 #include "script/engine.h"
-#include "shell/engine.h"
+#include "shell/game.h"
 #include "shell/language.h"
 #include "shell/message.h"
 #include "shell/travel.h"
@@ -111,7 +111,7 @@ SaveMapAnswer StageMap(Game& game, StagedLoad& load, const SavedMap& header) {
   if (!staged.running || staged.running->CellsChanged) {
     staged.running = nullptr;
     try {
-      staged.fresh = LoadMapApart(header.file);
+      staged.fresh = LoadMapApart(game, header.file);
     } catch (const FatalError& e) {
       return {std::nullopt, e.what()};
     }
@@ -240,8 +240,8 @@ void ApplySound(Game& game, const SaveData& data) {
 void ApplyGame(Game& game, const SaveData& data) {
   game.TickPhase = static_cast<std::uint16_t>(data.tickPhase - TickUnderWay(game));
   ApplySound(game, data);
-  CameraX = data.cameraX;
-  CameraY = data.cameraY;
+  game.CameraX = data.cameraX;
+  game.CameraY = data.cameraY;
   game.PutAt = data.putAt;
   game.AskedMove.reset();
   if (data.move)
@@ -252,7 +252,7 @@ void ApplyGame(Game& game, const SaveData& data) {
 
 void Apply(Game& game, StagedLoad& staged) {
   const SaveData& data = staged.data;
-  MapSet maps;
+  MapSet maps(&game.Controllers);
   for (std::size_t i = 0; i < data.maps.size(); ++i) {
     StagedMap& map = staged.maps[i];
     ApplyMap(map.Map(), data.maps[i]);
@@ -303,13 +303,13 @@ constexpr GameFunction kFunctions[] = {
 
 }  // namespace
 
-std::unique_ptr<TileMap> LoadMapApart(const std::string& file) {
+std::unique_ptr<TileMap> LoadMapApart(const Game& game, const std::string& file) {
   struct ScratchEngine {
     std::unique_ptr<ScriptEngine> game = SwapScriptEngine(std::make_unique<ScriptEngine>());
     ~ScratchEngine() { SwapScriptEngine(std::move(game)); }
   } scratch;
   auto map = std::make_unique<TileMap>();
-  LoadMap(*map, file);
+  LoadMap(*map, file, game.Controllers);
   return map;
 }
 
@@ -324,8 +324,8 @@ SaveData GatherSave(Game& game) {
   save.muted = game.Sound.Muted();
   save.music = game.Sound.Music();
   save.effectsLeftMs = game.Sound.EffectsLeft(NextTickMs(game));
-  save.cameraX = CameraX;
-  save.cameraY = CameraY;
+  save.cameraX = game.CameraX;
+  save.cameraY = game.CameraY;
   save.putAt = game.PutAt;
   if (game.AskedMove) {
     const MapMove& move = *game.AskedMove;
@@ -379,7 +379,6 @@ bool LoadFromSlot(Game& game, int slot) {
   std::optional<StagedLoad> staged = TryStage(game, slot);
   if (!staged) return false;
   Apply(game, *staged);
-  MakeAskedMove(game);
   return true;
 }
 
@@ -398,11 +397,12 @@ void MakeAskedSaves(Game& game) {
   }
 }
 
-void CheckSaveKeys(Game& game) {
+bool CheckSaveKeys(Game& game) {
   if (Pressed(kKeyF5, game.SaveKeyHeld) && SaveToSlot(game, 0))
     ShowMessage(game, game.Messages.Text(Word::GameSaved));
-  if (Pressed(kKeyF9, game.LoadKeyHeld) && LoadFromSlot(game, 0))
-    ShowMessage(game, game.Messages.Text(Word::GameLoaded));
+  bool loaded = Pressed(kKeyF9, game.LoadKeyHeld) && LoadFromSlot(game, 0);
+  if (loaded) ShowMessage(game, game.Messages.Text(Word::GameLoaded));
+  return loaded;
 }
 
 SaveFunctions::SaveFunctions(Game& game) : GameFunctions(game, kFunctions) {}

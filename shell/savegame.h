@@ -11,21 +11,18 @@
 #include <optional>
 #include <string>
 
+#include "shell/game.h"
 #include "shell/game_functions.h"
 #include "world/savefile.h"
-
-struct Game;
-struct TileMap;
-
-constexpr int kSaveSlots = 10;  // slots 0 to 9
 
 // The file of the slot: "SAVE0.SAV" to "SAVE9.SAV".
 std::string SlotFileName(int slot);
 
 // Loads the map on a scratch script engine, so that its directives leave
 // the game's variables alone; for a map the game has not entered (or has
-// changed since), and for checks made before the game starts.
-std::unique_ptr<TileMap> LoadMapApart(const std::string& file);
+// changed since), and for checks made before the game starts. Its actors
+// are bound to the game's controllers.
+std::unique_ptr<TileMap> LoadMapApart(const Game& game, const std::string& file);
 
 // Everything the game's future depends on, as a save holds it. Its clock
 // is that of the next tick: a save taken during a tick counts that tick as
@@ -44,22 +41,23 @@ bool CheckSlot(Game& game, int slot);
 // reporting nothing; none when it would. Nothing of the game changes.
 std::optional<std::string> RefuseSlot(Game& game, int slot);
 
-// Reads, checks and puts back the slot's save, then makes the change of
-// map it holds, if any. True on success; a refusal is reported and the
-// game goes on unchanged.
+// Reads, checks and puts back the slot's save; the change of map it holds,
+// if any, is then the move asked for (CarryOutRequests makes it). True on
+// success; a refusal is reported and the game goes on unchanged.
 bool LoadFromSlot(Game& game, int slot);
 
-// After a conversation or a world step: loads the save LoadGame asked
-// for, if any. True when a save was loaded.
+// Loads the save LoadGame asked for, if any (CarryOutRequests). True when
+// a save was loaded.
 bool MakeAskedLoad(Game& game);
 
-// Once a world step has ended: writes the saves SaveGame asked for inside
-// it, each failure reported as SaveToSlot reports it.
+// Writes the saves SaveGame asked for inside a world step, each failure
+// reported as SaveToSlot reports it (CarryOutRequests).
 void MakeAskedSaves(Game& game);
 
 // Once per frame, outside conversations: F5 just pressed saves to slot 0,
-// F9 just pressed loads it, each confirmed in the message window.
-void CheckSaveKeys(Game& game);
+// F9 just pressed loads it, each confirmed in the message window. True when
+// a save was loaded, whose requests are then to be carried out.
+bool CheckSaveKeys(Game& game);
 
 // Installs SaveGame, LoadGame and SaveExists on the program's script
 // engine, acting on the game, for as long as the object lives. SaveGame

@@ -15,10 +15,6 @@ namespace {
 
 constexpr int kLastNumber = 9999;
 
-bool pressed = false;                // a press not yet taken by the frame loop
-bool atOnce = false;                 // presses are taken as they come (ScreenshotsAtOnce)
-std::optional<ScreenshotNote> note;  // of the last picture taken so, not yet taken
-
 Frame ShownFrame() {
   Frame frame;
   platform::GetFrame(frame.data());
@@ -27,37 +23,35 @@ Frame ShownFrame() {
 
 // A press is the key's make code while the key is up; the repeats of a
 // held key are make codes too.
-void WatchedKeyboardHandler(std::uint8_t byte) {
+void WatchedKeyboardHandler(ScreenshotKey& key, std::uint8_t byte) {
   bool wasHeld = KeyState[kKeyF12] != 0;
   KeyboardHandler(byte);
   if (wasHeld || !KeyState[kKeyF12]) return;
-  if (atOnce) {
-    note = SaveScreenshot(ShownFrame());
+  if (key.atOnce) {
+    key.note = SaveScreenshot(ShownFrame());
   } else {
-    pressed = true;
+    key.pressed = true;
   }
 }
 
 }  // namespace
 
-void WatchScreenshotKey() {
-  pressed = false;
-  atOnce = false;
-  note.reset();
-  platform::SetKeyHandler(WatchedKeyboardHandler);
+void WatchScreenshotKey(ScreenshotKey& key) {
+  key = ScreenshotKey();
+  platform::SetKeyHandler([&key](std::uint8_t byte) { WatchedKeyboardHandler(key, byte); });
 }
 
-ScreenshotsAtOnce::ScreenshotsAtOnce() : outer_(atOnce) { atOnce = true; }
-
-ScreenshotsAtOnce::~ScreenshotsAtOnce() { atOnce = outer_; }
-
-std::optional<ScreenshotNote> TakeScreenshotNote() { return std::exchange(note, std::nullopt); }
-
-bool TakeScreenshotPress() {
-  bool was = pressed;
-  pressed = false;
-  return was;
+ScreenshotsAtOnce::ScreenshotsAtOnce(ScreenshotKey& key) : key_(key), outer_(key.atOnce) {
+  key_.atOnce = true;
 }
+
+ScreenshotsAtOnce::~ScreenshotsAtOnce() { key_.atOnce = outer_; }
+
+std::optional<ScreenshotNote> TakeScreenshotNote(ScreenshotKey& key) {
+  return std::exchange(key.note, std::nullopt);
+}
+
+bool TakeScreenshotPress(ScreenshotKey& key) { return std::exchange(key.pressed, false); }
 
 std::string NextScreenshotName() {
   for (int number = 1; number <= kLastNumber; ++number) {

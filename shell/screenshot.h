@@ -10,38 +10,32 @@
 #include <optional>
 #include <string>
 
-#include "common/words.h"
-
+#include "shell/game.h"
 #include "video/screen.h"
 
 // Feeds the keyboard's bytes to KeyboardHandler through a watch for the
-// screenshot key, with no press pending. Start-up calls it after
-// InstallKeyboard.
-void WatchScreenshotKey();
+// screenshot key, kept in the key's state given, with no press pending.
+// Start-up calls it after InstallKeyboard; the state outlives the watch.
+void WatchScreenshotKey(ScreenshotKey& key);
 // True once for each press of the screenshot key since the last call; a
 // held key's repeats are no new presses.
-bool TakeScreenshotPress();
+bool TakeScreenshotPress(ScreenshotKey& key);
 // While one lives, each press writes the frame the display shows at once
 // (platform::GetFrame), keeping its note for TakeScreenshotNote, instead of
-// waiting for the frame loop. The conversations' presentation holds one.
+// waiting for the frame loop. A running conversation holds one.
 class ScreenshotsAtOnce {
  public:
-  ScreenshotsAtOnce();
+  explicit ScreenshotsAtOnce(ScreenshotKey& key);
   ~ScreenshotsAtOnce();
   ScreenshotsAtOnce(const ScreenshotsAtOnce&) = delete;
   ScreenshotsAtOnce& operator=(const ScreenshotsAtOnce&) = delete;
 
  private:
+  ScreenshotKey& key_;
   bool outer_;  // whether presses were taken at once before
 };
-// What the message window says of a picture: the word, and the file it
-// names.
-struct ScreenshotNote {
-  Word word = Word::ScreenshotTaken;
-  std::string file;
-};
 // The note of the last picture taken at once, once; none when none.
-std::optional<ScreenshotNote> TakeScreenshotNote();
+std::optional<ScreenshotNote> TakeScreenshotNote(ScreenshotKey& key);
 // The first name of SHOT0001.PNG to SHOT9999.PNG that no file in the
 // current folder has; empty when all are taken.
 std::string NextScreenshotName();

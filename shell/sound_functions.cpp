@@ -5,7 +5,7 @@
 #include "common/gamefiles.h"
 #include "input/keyboard.h"
 #include "script/engine.h"
-#include "shell/engine.h"
+#include "shell/game.h"
 #include "shell/message.h"
 
 namespace {

@@ -11,8 +11,10 @@
 #include "common/toolmain.h"
 #include "script/engine.h"
 #include "script/numtext.h"
-#include "shell/engine.h"
+#include "shell/game.h"
+#include "shell/requests.h"
 #include "shell/savegame.h"
+#include "shell/travel.h"
 #include "world/actor.h"
 #include "world/tilemap.h"
 
@@ -73,12 +75,12 @@ std::vector<std::string> ReadNames(const std::string& text) {
 }
 
 // Why the map cannot be started on at the move's place; none when it can.
-std::optional<std::string> RefusePlace(MapMove& move, bool layerGiven) {
+std::optional<std::string> RefusePlace(const Game& game, MapMove& move, bool layerGiven) {
   std::string file = move.file.str();
   if (!GamePath(file)) return file + " lies outside the game folder";
   std::unique_ptr<TileMap> map;
   try {
-    map = LoadMapApart(file);
+    map = LoadMapApart(game, file);
   } catch (const FatalError& e) {
     return e.what();
   }
@@ -129,7 +131,8 @@ bool TakeStartOption(StartOptions& options, int& i, int argc, char** argv) {
 
 std::optional<std::string> RefuseStartOptions(Game& game, StartOptions& options) {
   if (options.start) {
-    if (auto why = RefusePlace(*options.start, options.startLayerGiven)) return "--start: " + *why;
+    if (auto why = RefusePlace(game, *options.start, options.startLayerGiven))
+      return "--start: " + *why;
   }
   if (options.load) {
     int slot = *options.load;
@@ -150,5 +153,5 @@ void SetStartVariables(const StartOptions& options) {
 
 void ApplyStartPlace(Game& game, const StartOptions& options) {
   if (options.start) TravelTo(game, *options.start);
-  if (options.load) LoadFromSlot(game, *options.load);
+  if (options.load && LoadFromSlot(game, *options.load)) CarryOutRequests(game);
 }

@@ -7,27 +7,8 @@
 
 #include <optional>
 #include <string>
-#include <utility>
-#include <vector>
 
-#include "shell/travel.h"
-
-struct Game;
-
-struct StartOptions {
-  // The place the game is entered at right after start-up, as GoToMap
-  // enters it; the layer is the map's Player actor's unless given.
-  std::optional<MapMove> start;
-  bool startLayerGiven = false;
-  // Variables set after the first map's load, before its arrival runs.
-  std::vector<std::pair<std::string, std::string>> sets;
-  std::optional<int> load;         // the slot loaded at start-up, as F9 loads slot 0
-  bool debug = false;              // the maker's mode: console, overlay, reload
-  std::vector<std::string> watch;  // the variables the overlay shows
-  // The translation --lang asks for; none leaves the choice to the
-  // platform's preferred languages.
-  std::optional<std::string> language;
-};
+#include "shell/game.h"
 
 // Takes the option at argv[i] when it is one of these, with its value
 // (argv[i + 1], after which i is left); false for any other argument. A

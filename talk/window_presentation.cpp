@@ -41,6 +41,11 @@ void ShowTextInWindow(const TextList& lines) {
   }
 }
 
+std::int32_t PagerColumns() {
+  const TextList none;
+  return PagerWindow(kPagerX, kPagerY, kPagerW, kPagerH, none).Columns();
+}
+
 std::uint8_t ChooseInWindow(const TextList& items) {
   const Frame scene = ScreenBuffer;
   MenuWindow menu(kMenuX, kMenuY, kMenuW, kMenuH, items, true);

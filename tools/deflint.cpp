@@ -27,6 +27,7 @@ constexpr ToolUsage kUsage{
     "reports the faults of a definition file that the engine passes over, one\n"
     "line FILE:LINE: what is wrong each; status 1 when there are any.\n"
     "The format defaults to the file's extension: DEF map, TLK talk, SKN skin.\n"
+    "A talk file gets every check that the folder's check gives it.\n"
     "With a folder (or nothing: the current folder) it checks the whole game\n"
     "there as the engine reads it, from MAP1.DEF through every file named.\n"};
 
@@ -77,8 +78,12 @@ int LintOneFile(int argc, char** argv) {
     DefTree tree;
     std::vector<codepage::Fault> textFaults;
     LoadToolDefFile(tree, kinds, args, &textFaults);
-    MapSizes sizes;
     std::vector<LintFault> faults = TextFaults(textFaults, GameText().codePage);
+    if (args.format == FindFormat("talk")) {
+      PrintFaults(args.file, faults);
+      return LintTalkFile(tree, kinds, args.file) + faults.size() > 0 ? kFoundFaults : 0;
+    }
+    MapSizes sizes;
     std::vector<LintFault> found = LintDefFile(tree, kinds, args.format, args.file, sizes);
     faults.insert(faults.end(), found.begin(), found.end());
     SortFaults(faults);

@@ -9,6 +9,7 @@
 #include "deffile/texthelp.h"
 #include "script/scanner.h"
 #include "script/script.h"
+#include "tools/deflint_first.h"
 #include "tools/deflint_lines.h"
 #include "tools/deflint_maps.h"
 #include "tools/deflint_sounds.h"
@@ -134,6 +135,12 @@ class Linter {
         Report(fault.number, fault.message);
     }
     for (LintFault& fault : CheckSoundFiles(tree, file_)) Report(fault.number, fault.message);
+    if (format_) {
+      for (LintFault& fault : CheckFirstLines(tree, *format_)) Report(fault.number, fault.message);
+    }
+    if (format_ == FindFormat("talk")) {
+      for (LintFault& fault : CheckCutText(tree)) Report(fault.number, fault.message);
+    }
     SortFaults(faults_);
     return faults_;
   }

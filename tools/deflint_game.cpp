@@ -28,6 +28,7 @@
 #include "deffile/gametext.h"
 #include "deffile/texthelp.h"
 #include "tools/defargs.h"
+#include "tools/deflint_case.h"
 #include "tools/deflint_file.h"
 #include "tools/deflint_keys.h"
 #include "tools/deflint_maps.h"
@@ -37,6 +38,7 @@
 #include "tools/deflint_skin.h"
 #include "tools/deflint_talk.h"
 #include "tools/deflint_text.h"
+#include "tools/deflint_walls.h"
 #include "tools/fonttool_font.h"
 #include "tools/walkbound.h"
 #include "ui/skin.h"
@@ -138,7 +140,8 @@ class GameLint {
       Queue({FileKind::Talk, kSpaceTalkFile});  // unless an actor's Ctrl runs it too
       CheckQueued();
     } else {
-      findings_.Add(kSpaceTalkFile, 1, "the file does not exist: the engine stops");
+      findings_.Add(kSpaceTalkFile, 1,
+                    "the file does not exist: the engine stops" + Hint(kSpaceTalkFile));
     }
     Guarded(kFontFile, [&] { CheckFont(); });
     Guarded(kSkinFileName, [&] { CheckSkin(); });
@@ -150,10 +153,21 @@ class GameLint {
     return findings_.Print([this](const std::string& file) { return PathOf(file); });
   }
 
+  // A talk file alone, loaded from the name given with the kinds, printed
+  // under that name.
+  std::size_t RunTalk(DefTree& tree, const TextList& kinds, const std::string& name,
+                      const std::string& given) {
+    Guarded(name, [&] { CheckLoadedTalk(tree, kinds, name); });
+    return findings_.Print(
+        [&](const std::string& file) { return file == name ? given : PathOf(file); });
+  }
+
   std::string PathOf(std::string_view name) const {
     return (folder_ / std::string(name)).lexically_normal().string();
   }
   bool Exists(std::string_view name) const { return FileExists(PathOf(name)); }
+  // The hint for a missing file named in another letter case than on disk.
+  std::string Hint(std::string_view name) const { return CaseHint(folder_, name); }
   PictureCache& pictures() { return pictures_; }
 
  private:
@@ -251,13 +265,14 @@ class GameLint {
                                                    : nullptr;
     if (!format) return;
     DefTree tree;
-    LoadChecked(tree, file, *format, own);
-    if (extension != "TLK") return;
-    findings_.AddAll(file, CheckTalkLinks(tree));
+    if (extension != "TLK") return LoadChecked(tree, file, *format, own);
+    TextList kinds;
+    LoadText(tree, kinds, file, *format);
+    CheckLoadedTalk(tree, kinds, file, own);
     if (!Exists(own)) return;
     DefTree ownTree;
-    TextList kinds;
-    LoadToolDefFile(ownTree, kinds, {PathOf(own), format, true});
+    TextList ownKinds;
+    LoadToolDefFile(ownTree, ownKinds, {PathOf(own), format, true});
     findings_.AddAll(file, CompareTalkFiles(ownTree, tree, own));
   }
 
@@ -272,7 +287,14 @@ class GameLint {
   void CheckTalk(const std::string& file) {
     if (!Exists(file)) return;
     DefTree tree;
-    LoadChecked(tree, file, *FindFormat("talk"));
+    TextList kinds;
+    LoadText(tree, kinds, file, *FindFormat("talk"));
+    CheckLoadedTalk(tree, kinds, file);
+  }
+
+  void CheckLoadedTalk(DefTree& tree, const TextList& kinds, const std::string& file,
+                       const std::string& standsFor = "") {
+    CheckLoaded(tree, kinds, file, *FindFormat("talk"), standsFor);
     findings_.AddAll(file, CheckTalkLinks(tree));
   }
 
@@ -298,9 +320,19 @@ class GameLint {
   void LoadChecked(DefTree& tree, const std::string& name, const DefFormat& format,
                    const std::string& standsFor = "") {
     TextList kinds;
+    LoadText(tree, kinds, name, format);
+    CheckLoaded(tree, kinds, name, format, standsFor);
+  }
+
+  // Loads a definition file of the format, with the faults of its UTF-8.
+  void LoadText(DefTree& tree, TextList& kinds, const std::string& name, const DefFormat& format) {
     std::vector<codepage::Fault> faults;
     LoadToolDefFile(tree, kinds, {PathOf(name), &format, true}, &faults);
     findings_.AddAll(name, TextFaults(faults, GameText().codePage));
+  }
+
+  void CheckLoaded(const DefTree& tree, const TextList& kinds, const std::string& name,
+                   const DefFormat& format, const std::string& standsFor = "") {
     findings_.AddAll(name, LintDefFile(tree, kinds, &format,
                                        PathOf(standsFor.empty() ? name : standsFor), sizes_));
     findings_.AddAll(name, CheckKeys(tree, format));
@@ -318,8 +350,9 @@ class GameLint {
           written + " names a map outside the game's folder: the engine refuses it");
     }
     if (!Exists(*target)) {
-      return findings_.Add(file, call.number,
-                           written + " names no map of the game, so it does nothing");
+      return findings_.Add(
+          file, call.number,
+          written + " names no map of the game, so it does nothing" + Hint(call.map));
     }
     Queue({FileKind::Map, *target});
     if (!call.place) return;
@@ -327,12 +360,15 @@ class GameLint {
     if (!map.size) return;  // reported with the map itself
     const MapPlace& place = *call.place;
     std::string fault = PlaceFault(*map.size, call.map, place.x, place.y, place.layer);
+    std::string called = "GoToMap(" + Quoted(call.map) + ", " + std::to_string(place.x) + ", " +
+                         std::to_string(place.y) + ", " + std::to_string(place.layer) + ")";
     if (!fault.empty()) {
-      findings_.Add(file, call.number,
-                    "GoToMap(" + Quoted(call.map) + ", " + std::to_string(place.x) + ", " +
-                        std::to_string(place.y) + ", " + std::to_string(place.layer) +
-                        ") puts the player on no cell: the " + fault);
+      findings_.Add(file, call.number, called + " puts the player on no cell: the " + fault);
+      return;
     }
+    std::string wall = walls_.WallAt(PathOf(*target), call.map, place.x, place.y, place.layer);
+    if (!wall.empty())
+      findings_.Add(file, call.number, called + " puts the player into a wall: " + wall);
   }
 
   void CheckMap(const std::string& name);
@@ -344,7 +380,10 @@ class GameLint {
     } catch (const FatalError& error) {
       return findings_.Add(kFontFile, 1, std::string(error.what()) + ": the engine stops");
     }
-    if (!found) return findings_.Add(kFontFile, 1, "the font does not exist: the engine stops");
+    if (!found) {
+      return findings_.Add(kFontFile, 1,
+                           "the font does not exist: the engine stops" + Hint(kFontFile));
+    }
     std::uint64_t bytes = *found;
     std::string size = "the font has " + std::to_string(bytes) + " bytes, a whole one " +
                        std::to_string(fonttool::kFontFileBytes);
@@ -367,6 +406,7 @@ class GameLint {
   std::filesystem::path folder_;
   PictureCache pictures_;
   MapSizes sizes_;
+  MapWalls walls_;
   Findings findings_;
   std::deque<Named> queued_;   // files still to be checked
   std::set<FileKey> checked_;  // files checked or being checked
@@ -391,6 +431,10 @@ class MapCheck {
     for (DefLine* actor = FindLine(cursor, block_->children, "#actor", false); actor;
          actor = FindAgain(cursor)) {
       CheckActor(actor);
+    }
+    for (DefLine* spot = FindLine(cursor, block_->children, "#spot", false); spot;
+         spot = FindAgain(cursor)) {
+      CheckScript(spot);
     }
     FollowExits();
   }
@@ -435,8 +479,9 @@ class MapCheck {
     }
     if (!found) {
       if (named)
-        Fault(At("MapFileName"),
-              "the cell file " + cells.str() + " does not exist, so the map is empty");
+        Fault(At("MapFileName"), "the cell file " + cells.str() +
+                                     " does not exist, so the map is empty" +
+                                     game_.Hint(cells.view()));
       return;
     }
     std::uint64_t bytes = *found;
@@ -469,11 +514,17 @@ class MapCheck {
   void CheckActor(DefLine* actor) {
     CheckSprite(actor);
     CheckRoute(actor);
-    Str255 script = StripQuotes(GetValue(actor, "Script").view());
+    CheckScript(actor);
+  }
+
+  // The talk file of an actor or a spot, which Ctrl in front of it runs.
+  void CheckScript(DefLine* block) {
+    Str255 script = StripQuotes(GetValue(block, "Script").view());
     if (script.empty()) return;
     if (!game_.Exists(script.view())) {
-      Fault(At("Script", actor),
-            "the talk file " + script.str() + " does not exist, so Ctrl does nothing");
+      Fault(At("Script", block), "the talk file " + script.str() +
+                                     " does not exist, so Ctrl does nothing" +
+                                     game_.Hint(script.view()));
     } else {
       named_.push_back({FileKind::Talk, script.str()});
     }
@@ -555,3 +606,8 @@ void GameLint::CheckMap(const std::string& name) {
 }  // namespace
 
 std::size_t LintGame(const std::string& folder) { return GameLint(folder).Run(); }
+
+std::size_t LintTalkFile(DefTree& tree, const TextList& kinds, const std::string& file) {
+  std::filesystem::path path(file);
+  return GameLint(path.parent_path()).RunTalk(tree, kinds, path.filename().string(), file);
+}

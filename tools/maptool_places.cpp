@@ -24,7 +24,9 @@ constexpr PlaceKind kKinds[] = {PlaceKind::kExit, PlaceKind::kSpot, PlaceKind::k
 
 // The keys of each kind's block after X, Y and Layer.
 constexpr std::span<const std::string_view> kExitPlaceKeys = std::span(kExitKeys).subspan(3);
-constexpr std::span<const std::string_view> kSpotPlaceKeys = std::span(kSpotKeys).subspan(3);
+// A spot's end with its "#on_step" block, which is no setting of Tiled's.
+static_assert(std::size(kSpotKeys) == 6 && kSpotKeys[5] == "#on_step");
+constexpr std::span<const std::string_view> kSpotPlaceKeys = std::span(kSpotKeys).subspan(3, 2);
 
 bool Contains(std::span<const std::string_view> list, std::string_view key) {
   return std::find(list.begin(), list.end(), key) != list.end();

@@ -36,7 +36,8 @@ TileMap& MapSet::Get(const std::string& name) {
   if (TileMap* map = Find(name)) return *map;
   GameFile file = FileOfMap(name);
   auto map = std::make_unique<TileMap>();
-  LoadMap(*map, file.path);
+  if (controllers_) LoadMap(*map, file.path, *controllers_);
+  else LoadMap(*map, file.path);
   entries_.push_back({name, std::move(file), std::move(map)});
   return *entries_.back().map;
 }

@@ -20,6 +20,10 @@ class MapSet {
     std::unique_ptr<TileMap> map;  // held apart: actors keep its address
   };
 
+  // A set whose maps bind their actors to the controllers registered in
+  // the registry given, which outlives the set (none: every actor walks).
+  explicit MapSet(const ControllerRegistry* controllers = nullptr) : controllers_(controllers) {}
+
   // The map of the named definition file. Its first use loads it with
   // LoadMap from the name's one spelling (GamePath); later uses under any
   // name of the same file find it as it was left. The current map stays.
@@ -56,6 +60,7 @@ class MapSet {
   // The entry of the named file, or entries_.end().
   std::vector<Entry>::iterator FindEntry(const std::string& name);
 
+  const ControllerRegistry* controllers_;
   std::vector<Entry> entries_;  // in the order of first use
   TileMap* current_ = nullptr;
 };

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <deque>
 #include <limits>
+#include <utility>
 
 #include "platform/session/session.h"
 #include "platform/signal/stop_signal.h"
@@ -196,7 +197,7 @@ void SetTitle(std::string_view title) {
 
 std::vector<std::string> PreferredLanguages() { return {}; }
 
-void SetKeyHandler(KeyByteHandler handler) { state.keyHandler = handler; }
+void SetKeyHandler(KeyByteHandler handler) { state.keyHandler = std::move(handler); }
 
 void PumpEvents() {
   ThrowIfStopSignalled();

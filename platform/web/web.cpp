@@ -10,10 +10,11 @@
 #include <cmath>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "common/gamefiles.h"
-#include "platform/keys/set1.h"
+#include "platform/keys/controls.h"
 #include "platform/platform.h"
 #include "platform/session/session.h"
 #include "platform/signal/stop_signal.h"
@@ -50,6 +51,7 @@ struct Ticks {
 Display display;
 Ticks ticks;
 KeyByteHandler keyHandler = nullptr;
+Controls controls;     // what the page's keys stand for
 double lastYield = 0;  // when PollQuit last gave the browser its turn
 
 // Calls the tick handler once for every period of the browser's clock
@@ -64,7 +66,8 @@ void DeliverTicks() {
 void DeliverKeys() {
   std::vector<std::uint8_t> bytes;
   for (int event = web_take_key(); event >= 0; event = web_take_key()) {
-    AppendUsageBytes(static_cast<std::uint16_t>(event & 0xFFFF), (event & kReleaseBit) != 0, bytes);
+    AppendSet1Bytes(controls.KeyCode(static_cast<std::uint16_t>(event & 0xFFFF)),
+                    (event & kReleaseBit) != 0, bytes);
   }
   if (!keyHandler) return;
   for (std::uint8_t b : bytes) keyHandler(b);
@@ -154,7 +157,9 @@ void Present(const std::uint8_t frame[kFrameBytes]) {
   DrawShown();
 }
 
-void SetKeyHandler(KeyByteHandler handler) { keyHandler = handler; }
+void SetKeyHandler(KeyByteHandler handler) { keyHandler = std::move(handler); }
+
+void SetControls(const Controls& given) { controls = given; }
 
 void PumpEvents() {
   Pump();

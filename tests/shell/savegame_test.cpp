@@ -21,6 +21,7 @@
 #include "script/script.h"
 #include "shell/engine.h"
 #include "shell/player.h"
+#include "shell/requests.h"
 #include "shell/savegame.h"
 #include "shell/sound_functions.h"
 #include "shell/travel.h"
@@ -70,7 +71,7 @@ class SaveGameTest : public PlayerWorldFolder {
   void Start() {
     EndGame();
     ResetScriptEngine();
-    game_ = std::make_unique<Game>();
+    game_ = NewGame();
     functions_ = std::make_unique<WorldFunctions>(*game_);
     saves_ = std::make_unique<SaveFunctions>(*game_);
     sounds_ = std::make_unique<SoundFunctions>(*game_);
@@ -79,8 +80,9 @@ class SaveGameTest : public PlayerWorldFolder {
   }
   void Step(int n) {
     for (int i = 0; i < n; ++i) {
+      std::optional<PlayerPlace> before = PlayerPlaceNow(*game_);
       WorldStep(game_->Maps.Current());
-      EndWorldStep(*game_);
+      CarryOutStepRequests(*game_, before);
       ExpectSavesAndLoadsBack(*game_);
     }
   }
@@ -260,7 +262,7 @@ TEST_F(SaveGameTest, ASaveOrALoadDuringATickCountsThatTickAsOver) {
                  {[this] { StepWorld(*game_); },
                   [this, statement] {
                     Eval(statement);
-                    MakeAskedLoad(*game_);
+                    CarryOutRequests(*game_);
                   }});
     Hold({});
   };
@@ -290,6 +292,8 @@ TEST_F(SaveGameTest, AMoveAskedForIsMadeWhenTheSaveIsLoaded) {
   ASSERT_TRUE(SaveToSlot(*game_, 0));
   Start();
   ASSERT_TRUE(LoadFromSlot(*game_, 0));
+  EXPECT_TRUE(game_->AskedMove) << "asked again, as when it was saved";
+  CarryOutRequests(*game_);
   EXPECT_EQ(Eval("MapFile"), "MAP2.DEF");
   EXPECT_EQ(CurrentPlayer(*game_)->X, 80);
   EXPECT_FALSE(game_->AskedMove);

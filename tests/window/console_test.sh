@@ -19,8 +19,8 @@ cp "$game_data"/* "$work/game/"
 (cd "$work/game" && exec "$engine" --debug) 2>"$work/stderr" &
 pid=$!
 poll 10 'kill -0 "$pid" 2>/dev/null || fail "the engine ended: $(cat "$work/stderr")"
-  window=$(xdotool search --name "^game\$" 2>/dev/null | head -1); [ -n "$window" ]' ||
-  fail "no window named game appeared"
+  window=$(xdotool search --name "^Brookfield\$" 2>/dev/null | head -1); [ -n "$window" ]' ||
+  fail "no window named Brookfield (the game's Title) appeared"
 xdotool windowfocus --sync "$window"
 picture() { import -window "$window" rgb:- 2>/dev/null | md5sum; }
 before=$(picture)

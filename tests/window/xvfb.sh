@@ -1,5 +1,6 @@
 # Sourced by the window tests, with $work set to the test's own folder:
-# fail and poll, and an Xvfb server that answers on $DISPLAY.
+# fail and poll, an Xvfb server that answers on $DISPLAY, and a folder of
+# settings of the test's own, so that no player's controls file is read.
 
 fail() { echo "FAIL: $*"; exit 1; }
 # Polls the command (a string to eval) every 0.1 s until it succeeds; false
@@ -18,3 +19,4 @@ poll 10 '[ -s "$work/display" ]' || fail "Xvfb did not start (is it installed?)"
 export DISPLAY=":$(cat "$work/display")"
 # The server has written its number; wait until it answers too.
 poll 10 'xdotool getdisplaygeometry >/dev/null 2>&1' || fail "the display $DISPLAY does not answer"
+export XDG_CONFIG_HOME="$work/config"

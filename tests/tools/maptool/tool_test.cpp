@@ -295,7 +295,8 @@ TEST_F(MapTool, ObjectsPlacedInTiledBecomeTheDefinitionsPlaces) {
       "    #spot\n        X 64\n        Y 32\n        Layer 1\n        Script \"SIGN.TLK\"\n"
       "    #end\n";
   std::string expected = Replaced(def, "        X 96\n", "        X 128\n");
-  expected = Replaced(expected, "    #end\n#end\n", "    #end\n" + blocks + "#end\n");
+  expected = Replaced(expected, "    CentreSmallMap 1\n#end\n",
+                      "    CentreSmallMap 1\n" + blocks + "#end\n");
   EXPECT_EQ(FileText(Path("MAP1.DEF")), expected);
 
   // Without the spot the block goes, and an exit moved keeps its keys.
