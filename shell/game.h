@@ -55,8 +55,8 @@ struct ScreenshotNote {
 
 // The screenshot key as its watch on the keyboard's bytes left it.
 struct ScreenshotKey {
-  bool pressed = false;  // a press not yet taken by the frame loop
-  bool atOnce = false;   // presses are taken as they come (ScreenshotsAtOnce)
+  bool pressed = false;                // a press not yet taken by the frame loop
+  bool atOnce = false;                 // presses are taken as they come (ScreenshotsAtOnce)
   std::optional<ScreenshotNote> note;  // of the last picture taken so, not yet taken
 };
 
