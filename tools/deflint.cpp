@@ -10,13 +10,16 @@
 #include <string>
 
 #include "common/fileio.h"
+#include "common/gamefiles.h"
 #include "common/toolmain.h"
 #include "deffile/deftree.h"
 #include "deffile/formats.h"
+#include "deffile/gametext.h"
 #include "script/script.h"
 #include "tools/defargs.h"
 #include "tools/deflint_file.h"
 #include "tools/deflint_game.h"
+#include "tools/deflint_text.h"
 
 namespace {
 
@@ -101,14 +104,22 @@ std::string GameFolder(int argc, char** argv) {
 int LintOneFile(int argc, char** argv) {
   DefFileArguments args = ReadArguments(argc, argv);
   return RunTool(kUsage.program, args.file, kUsageStatus, [&] {
+    // The file is read as its game's text is written, by the MAP1.DEF beside it.
+    std::filesystem::path folder = std::filesystem::path(args.file).parent_path();
+    SetGameText(ReadTextSettings((folder / kFirstMapFile).string()));
     TextList kinds;
     DefTree tree;
-    LoadToolDefFile(tree, kinds, args);
+    std::vector<codepage::Fault> textFaults;
+    LoadToolDefFile(tree, kinds, args, &textFaults);
+    std::vector<LintFault> faults = TextFaults(textFaults, GameText().codePage);
     if (args.format == FindFormat("talk")) {
-      return LintTalkFile(tree, kinds, args.file) > 0 ? kFoundFaults : 0;
+      PrintFaults(args.file, faults);
+      return LintTalkFile(tree, kinds, args.file) + faults.size() > 0 ? kFoundFaults : 0;
     }
     MapSizes sizes;
-    std::vector<LintFault> faults = LintDefFile(tree, kinds, args.format, args.file, sizes);
+    std::vector<LintFault> found = LintDefFile(tree, kinds, args.format, args.file, sizes);
+    faults.insert(faults.end(), found.begin(), found.end());
+    SortFaults(faults);
     PrintFaults(args.file, faults);
     return faults.empty() ? 0 : kFoundFaults;
   });

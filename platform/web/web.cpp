@@ -135,6 +135,8 @@ void SetTitle(std::string_view title) {
   EM_ASM({ document.title = UTF8ToString($0); }, text.c_str());
 }
 
+std::vector<std::string> PreferredLanguages() { return {}; }
+
 void WaitRefresh() {
   Pump();
   double now = emscripten_get_now();

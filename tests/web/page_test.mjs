@@ -247,6 +247,40 @@ describe('the bundled game', () => {
   });
 });
 
+describe('the bundled game in a German browser', () => {
+  // The browser's language chooses the game's German translation, lang/de/,
+  // and the page's own words from its MESSAGES.TXT.
+  test('shows the German game and the page\'s German words', async () => {
+    const keys = [`1000 down ${kSpace}`, `1250 up ${kSpace}`];
+    const still = replay(ENGINE_REPLAY, GAME_DATA, [], span(200, 3000, 50), ['--lang', 'de']);
+    const [german] = replay(ENGINE_REPLAY, GAME_DATA, keys, [2400], ['--lang', 'de']);
+    const [english] = replay(ENGINE_REPLAY, GAME_DATA, keys, [2400]);
+    const context = await newContext({ locale: 'de-AT' });
+    const page = await open('/brookfield/', context);
+    assert.equal(await page.evaluate(() => document.documentElement.lang), 'de');
+    assert.equal(await page.textContent('[data-word="PageLoading"]'), 'Lade');
+    assert.equal(await page.textContent('#fullscreen'), 'Vollbild');
+    assert.equal(await page.textContent('#download'), 'Spielstände herunterladen');
+    assert.equal(await page.textContent('[data-word="PageLoadSaves"]'), 'Spielstände laden');
+    await page.waitForTimeout(1000);
+    await hold(page, 'Space', 250);
+    await page.waitForTimeout(1200);
+    assertSameMap(await compareFrame(page, german, still), 'the German conversation window');
+    const asEnglish = await compareFrame(page, english, still);
+    assert.ok(asEnglish.differing > 0, 'the English window is not the one shown');
+    await page.click('#download');
+    assert.equal(await page.textContent('#message'), 'Noch keine Spielstände.');
+    await page.close();
+    const again = await open('/brookfield/', context);
+    await again.waitForTimeout(500);
+    await hold(again, 'Escape', 300);
+    await again.waitForSelector('#ended:not([hidden])');
+    assert.equal(await again.textContent('#ended-title'), 'Das Spiel ist zu Ende.');
+    assert.equal(await again.textContent('#again'), 'Noch einmal spielen');
+    await context.close();
+  });
+});
+
 describe('a game folder with a broken MAP1.DEF', () => {
   test('shows its error on the page', async () => {
     const page = await open('/broken/');

@@ -1,7 +1,10 @@
 // The page around the engine: the progress of the game's files, the
 // full-screen button, the screen shown when the game ends, and the saved
 // games, kept in the browser's storage under the game's own name, which
-// the page asks the browser to keep.
+// the page asks the browser to keep. The game is played in the first of the
+// browser's languages that it has, and the page's words are those of that
+// language (words.js, which make_site writes from the game's MESSAGES.TXT
+// files).
 'use strict';
 
 var Module = (function () {
@@ -18,8 +21,28 @@ var Module = (function () {
   var stored = {};  // the bytes of each save as the storage holds them
   var watch = 0;    // the timer that looks for new saves while the game runs
   var element = function (id) { return document.getElementById(id); };
+  var gameWords = typeof GameWords === 'object' ? GameWords : { languages: [], words: {} };
+
+  // The first of the browser's languages that the game has, named as the
+  // engine names them ("de-AT" is "de"); empty for the game's own files.
+  var language = (navigator.languages || [navigator.language]).map(function (name) {
+    return String(name).split(/[-_.@]/)[0].toLowerCase();
+  }).filter(function (code) { return gameWords.languages.indexOf(code) >= 0; })[0] || '';
+  var texts = gameWords.words[language] || {};
+
+  // The page's word of the key, with {file} replaced; the page's own
+  // English text stands where the game gives none.
+  function word(key, fallback, file) {
+    var text = texts[key] || fallback;
+    return file === undefined ? text : text.split('{file}').join(file);
+  }
 
   function say(text) { element('message').textContent = text; }
+
+  Array.prototype.forEach.call(document.querySelectorAll('[data-word]'), function (node) {
+    node.textContent = word(node.dataset.word, node.textContent);
+  });
+  if (language) document.documentElement.lang = language;
 
   function saveNames(dir) {
     return FS.readdir(dir).filter(function (name) { return savePattern.test(name); });
@@ -60,7 +83,7 @@ var Module = (function () {
 
   function download() {
     var names = saveNames(gameDir);
-    if (names.length === 0) { say('No saved games yet.'); return; }
+    if (names.length === 0) { say(word('PageNoSaves', 'No saved games yet.')); return; }
     names.forEach(function (name) {
       var link = document.createElement('a');
       link.href = URL.createObjectURL(new Blob([FS.readFile(gameDir + '/' + name)]));
@@ -96,7 +119,10 @@ var Module = (function () {
     if (!Module.calledRun) { say('The game is still loading.'); return; }
     Array.prototype.forEach.call(files, function (file) {
       var slot = uploadPattern.exec(file.name);
-      if (!slot) { note(file.name + ' is not a saved game (SAVE0.SAV to SAVE9.SAV).'); return; }
+      if (!slot) {
+        note(word('PageNotASave', '{file} is not a saved game (SAVE0.SAV to SAVE9.SAV).', file.name));
+        return;
+      }
       var name = slot[1].toUpperCase() + '.SAV';
       file.arrayBuffer().then(function (buffer) {
         var bytes = new Uint8Array(buffer);
@@ -104,7 +130,8 @@ var Module = (function () {
         if (fault) { note(file.name + ' was not loaded: ' + fault); return; }
         FS.writeFile(gameDir + '/' + name, bytes);
         keepSaves();
-        note('Loaded ' + file.name + (name === file.name ? '.' : ' as ' + name + '.'));
+        var shown = name === file.name ? file.name : file.name + ' as ' + name;
+        note(word('PageSavesLoaded', 'Loaded {file}.', shown));
       });
     });
   }
@@ -128,7 +155,7 @@ var Module = (function () {
     element('ended').hidden = false;
     if (status === 0) return;
     var text = errors.length ? errors.join('\n') : String(reason || 'status ' + status);
-    element('ended-title').textContent = 'The game stopped with an error.';
+    element('ended-title').textContent = word('PageStopped', 'The game stopped with an error.');
     element('ended-error').textContent = text;
     element('ended-error').hidden = false;
   }
@@ -144,6 +171,7 @@ var Module = (function () {
 
   return {
     canvas: element('screen'),
+    arguments: language ? ['--lang', language] : [],
     // The packer reports its progress as "... (loaded/total)".
     setStatus: function (text) {
       var m = /\((\d+)\/(\d+)\)/.exec(text);
