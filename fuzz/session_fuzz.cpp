@@ -66,6 +66,7 @@ void WriteBytes(const fs::path& file, const std::uint8_t* data, std::size_t size
 
 struct Session {
   std::string game;
+  std::string language;
   std::vector<FileMark> files;
   std::vector<Event> events;
 };
@@ -75,6 +76,7 @@ bool ReadSession(const std::string& file, Session& session) {
   try {
     Reader reader(file);
     session.game = reader.Game();
+    session.language = reader.Language();
     for (FileMark mark; reader.NextFile(mark);) session.files.push_back(mark);
     for (Event event; reader.NextEvent(event);) session.events.push_back(event);
   } catch (const FatalError& error) {
@@ -85,7 +87,7 @@ bool ReadSession(const std::string& file, Session& session) {
 }
 
 std::string Text(const Session& session) {
-  std::string text = platform::session::HeaderText(session.game, session.files);
+  std::string text = platform::session::HeaderText(session.game, session.language, session.files);
   for (const Event& event : session.events) text += platform::session::EventLine(event);
   return text;
 }
@@ -151,6 +153,7 @@ void Play(const std::string& file, const Session& session) {
   platform::session::StartPlaying(file);
   platform::RecordSession((Scratch() / "again").string());
   platform::session::NameGame(session.game);
+  platform::NoteLanguage(session.language);
   // The note names the files unless the header has none or only the map
   // as it is.
   std::string note = platform::NoteGameFiles([] { return std::vector<std::string>{kMap}; });

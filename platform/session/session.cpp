@@ -41,6 +41,7 @@ struct Player {
 Recorder recorder;
 Player player;
 std::string gameName;  // for the header of a recording
+std::string language;  // likewise; empty for none
 
 // Writes the text, after the header when it opens the file.
 void WriteText(std::string_view text) {
@@ -48,7 +49,7 @@ void WriteText(std::string_view text) {
   if (!recorder.file) {
     recorder.file.reset(std::fopen(recorder.name.c_str(), "wb"));
     if (!recorder.file) ThrowIoError("write", recorder.name, errno);
-    written = HeaderText(gameName, recorder.files);
+    written = HeaderText(gameName, language, recorder.files);
   }
   written += text;
   if (std::fwrite(written.data(), 1, written.size(), recorder.file.get()) != written.size() ||
@@ -161,9 +162,12 @@ void Reset() {
   recorder = Recorder{};
   player = Player{};
   gameName.clear();
+  language.clear();
 }
 
 void NameGame(std::string_view name) { gameName = name; }
+
+std::string PlayedLanguage() { return Playing() ? player.reader->Language() : ""; }
 
 void NoteKeyByte(std::uint8_t byte) {
   if (!recorder.name.empty()) recorder.bytes.push_back(byte);
@@ -249,6 +253,8 @@ std::string TakeReload(const std::string& due) {
   if (!files.empty()) session::WriteEvent({session::kReload, {files.begin(), files.end()}, 1});
   return files;
 }
+
+void NoteLanguage(std::string_view code) { session::language = code; }
 
 void RecordSession(const std::string& file) {
   recorder = session::Recorder{};

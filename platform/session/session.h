@@ -38,6 +38,10 @@ void NotePump(PumpKind kind);
 // and a recording made meanwhile notes that end too.
 void Poll(void (*look)());
 
+// The language the session played back was played in; empty for the
+// game's own files.
+std::string PlayedLanguage();
+
 // Opens a session to play back: from now on the pumps and the timer's
 // count take what it holds, read as they come. A file that cannot be read
 // or is not a session is a FatalError naming it, and so is a line that does

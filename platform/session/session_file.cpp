@@ -14,6 +14,7 @@ namespace {
 
 constexpr std::string_view kHeader = "engine-session 1";
 constexpr std::string_view kGamePrefix = "game ";
+constexpr std::string_view kLanguagePrefix = "language ";
 constexpr std::string_view kFilePrefix = "file ";
 constexpr std::string_view kNoFile = "none";
 constexpr char kRun = '*';
@@ -77,9 +78,11 @@ FileMark MarkFile(const std::string& name) {
   return file;
 }
 
-std::string HeaderText(std::string_view game, const std::vector<FileMark>& files) {
+std::string HeaderText(std::string_view game, std::string_view language,
+                       const std::vector<FileMark>& files) {
   std::string text =
       std::string(kHeader) + "\n" + std::string(kGamePrefix) + std::string(game) + "\n";
+  if (!language.empty()) text += std::string(kLanguagePrefix) + std::string(language) + "\n";
   for (const FileMark& file : files)
     text += std::string(kFilePrefix) + file.mark + " " + file.name + "\n";
   return text;
@@ -106,6 +109,10 @@ Reader::Reader(const std::string& file)
                      std::string(kHeader) + "\" and a game's name first)");
   }
   game_ = line_.substr(kGamePrefix.size());
+  if (HaveLine() && line_.starts_with(kLanguagePrefix)) {
+    language_ = line_.substr(kLanguagePrefix.size());
+    held_ = false;
+  }
 }
 
 void Reader::Refuse(std::size_t line, const std::string& why) const {

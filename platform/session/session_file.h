@@ -4,6 +4,7 @@
 //
 //   engine-session 1
 //   game NAME
+//   language XX           when the game was played in a translation
 //   file SIZE HASH NAME   a file of the game as it was when the session
 //   file none NAME        began (none: there was no such regular file);
 //                         none or many, left out by older recordings
@@ -77,8 +78,10 @@ struct FileMark {
 // signal (QuitRequested).
 FileMark MarkFile(const std::string& name);
 
-// The header's lines, the game's name and its files.
-std::string HeaderText(std::string_view game, const std::vector<FileMark>& files);
+// The header's lines: the game's name, its language (none when empty) and
+// its files.
+std::string HeaderText(std::string_view game, std::string_view language,
+                       const std::vector<FileMark>& files);
 // The line of an event, its end included.
 std::string EventLine(const Event& event);
 
@@ -93,6 +96,8 @@ class Reader {
   explicit Reader(const std::string& file);
 
   const std::string& Game() const { return game_; }
+  // The language the session was played in; empty for the game's own files.
+  const std::string& Language() const { return language_; }
   const std::string& Name() const { return name_; }
 
   // The next of the header's files, or false when there are no more. Now
@@ -127,6 +132,7 @@ class Reader {
   std::string name_;
   File file_;
   std::string game_;
+  std::string language_;
   std::string line_;
   bool held_ = false;                                   // line_ holds a line not yet taken
   bool ended_ = false;                                  // the file has no more lines

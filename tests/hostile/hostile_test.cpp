@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "tests/hostile/child_run.h"
+#include "world/gamelist.h"
 
 namespace {
 
@@ -386,11 +387,9 @@ TEST(HostileInput, SessionsAndTimesBeyondWhatARunHoldsAreRefusedAtOnce) {
   const std::string header = "engine-session 1\ngame brook\n";
   std::string manyFiles = header;
   for (int i = 0; i < 4000000; ++i) manyFiles += "file none F" + std::to_string(i % 10) + "\n";
-  // Every one of them differs, and so does each file the game has now: all
-  // of the bundled game's folder and the ten save slots.
-  std::size_t differing = 4000000 + 10;
-  for (const auto& file : std::filesystem::directory_iterator(kData))
-    differing += file.path().filename() != "DEBUG.INF";
+  // Every one of them differs, and so does each file the game has now: its
+  // listing and the ten save slots.
+  std::size_t differing = 4000000 + ListGameFiles(kData).size() + 10;
   const std::vector<Case> cases = {
       // 155 s of ticks, without a look at SIGTERM, until refused.
       {"session_ticks",

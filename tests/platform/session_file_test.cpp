@@ -43,7 +43,7 @@ class SessionFile : public testing::Test {
   }
 
   TempFolder dir_{"session_file"};
-  const std::string header_ = HeaderText("brook", {});
+  const std::string header_ = HeaderText("brook", "", {});
 };
 
 TEST_F(SessionFile, EventsAndFilesReadBackAsWritten) {
@@ -53,24 +53,25 @@ TEST_F(SessionFile, EventsAndFilesReadBackAsWritten) {
   const std::vector<FileMark> files = {{"MAP1.DEF", "812 00ff00ff00ff00ff"},
                                        {"SAVE0.SAV", "none"},
                                        {"a name with blanks.PCX", "0 cbf29ce484222325"}};
-  std::string text = HeaderText("Brookfield Eve", files);
+  std::string text = HeaderText("Brookfield Eve", "de", files);
   for (const Event& event : events) text += EventLine(event);
   Reader reader(Write(text));
   EXPECT_EQ(reader.Game(), "Brookfield Eve");
+  EXPECT_EQ(reader.Language(), "de");
   std::vector<FileMark> read;
   for (FileMark file; reader.NextFile(file);) read.push_back(file);
   EXPECT_EQ(read, files);
   std::vector<Event> back;
   for (Event event; reader.NextEvent(event);) back.push_back(event);
   EXPECT_EQ(back, events);
-  EXPECT_EQ(reader.Line(), 2 + files.size() + events.size());
+  EXPECT_EQ(reader.Line(), 3 + files.size() + events.size());
 }
 
 // Without asking for the files, the events come all the same; a session
 // recorded before sessions noted files has none.
 TEST_F(SessionFile, FilesAreSkippedWhenNotAskedFor) {
   std::vector<Event> events;
-  EXPECT_EQ(ReadAll(HeaderText("g", {{"MAP1.DEF", "none"}}) + "T 1\r\nR\r\r\n", &events), "");
+  EXPECT_EQ(ReadAll(HeaderText("g", "", {{"MAP1.DEF", "none"}}) + "T 1\r\nR\r\r\n", &events), "");
   EXPECT_EQ(events, (std::vector<Event>{{'T', {}, 1}, {'R', {}, 1}}));
   Reader reader(Write(header_ + "T 1\n"));
   FileMark file;
@@ -129,7 +130,7 @@ TEST_F(SessionFile, ANextQuitIsSeenWithoutBeingTaken) {
 // the reading within a few thousand of them.
 TEST_F(SessionFile, AStopSignalEndsAHeaderOfManyFiles) {
   std::vector<FileMark> files(20000, FileMark{"F", "none"});
-  Reader reader(Write(HeaderText("g", files) + "T 0\n"));
+  Reader reader(Write(HeaderText("g", "", files) + "T 0\n"));
   platform::CatchStopSignals();
   std::raise(SIGTERM);
   std::size_t read = 0;

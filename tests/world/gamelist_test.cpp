@@ -57,14 +57,16 @@ TEST(GameList, EveryNamedFileIsListedOnceInTheOrderMet) {
   EXPECT_EQ(ListGameFiles(dir.path()), expected);
 }
 
-// The bundled game's folder holds the game and nothing else: every file of
-// it is listed, and nothing that is not there.
+// The bundled game's folder holds the game, its licence and its
+// translations: every file of it but the licence is listed, and nothing
+// that is not there.
 TEST(GameList, TheBundledGameIsAllItsFiles) {
   const fs::path data = BUILD_ROOT "/game/data";
   Names present;
   for (const auto& file : fs::directory_iterator(data)) {
     std::string name = file.path().filename().string();
-    if (name != "DEBUG.INF") present.push_back(name);
+    if (file.is_regular_file() && name != "DEBUG.INF" && name != "LICENSE")
+      present.push_back(name);
   }
   Names listed = ListGameFiles(data);
   std::sort(present.begin(), present.end());
