@@ -14,6 +14,7 @@
 #include "common/fatal.h"
 #include "common/gamefiles.h"
 #include "common/gamepath.h"
+#include "common/words.h"
 #include "deffile/defline.h"
 #include "deffile/formats.h"
 #include "deffile/texthelp.h"
@@ -119,6 +120,7 @@ class Listing {
     Add(kSpaceTalkFile, Kind::Talk);
     Add(kFontFile, Kind::Other);
     Add(kSkinFileName, Kind::Skin);
+    Add(kMessagesFile, Kind::Other);
     while (!queue_.empty()) {
       auto [name, kind] = queue_.front();
       queue_.pop_front();

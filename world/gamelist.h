@@ -2,11 +2,11 @@
 // "MAP1.DEF" through every map its exits and GoToMap calls lead to, each
 // map's cell file, tile set and the tile set's attribute file, sprite banks,
 // music and the talk files of actors and spots, then "WHAT.TLK",
-// "FONT.BIN", "SKIN.SKN" with the skin's pictures, and every sound a script
-// plays by a name in double quotes. deflint's walk of a game follows these names, and a
-// recorded session notes these files. Lines are read as they stand: the
-// listing carries out nothing of the game, so every branch of an "#if"
-// counts and no loop of a file can hold it up.
+// "FONT.BIN", "SKIN.SKN" with the skin's pictures, "MESSAGES.TXT", and
+// every sound a script plays by a name in double quotes. deflint's walk of a game follows these
+// names, and a recorded session notes these files. Lines are read as they stand: the listing
+// carries out nothing of the game, so every branch of an "#if" counts and no loop of a file can
+// hold it up.
 #pragma once
 
 #include <cstddef>

@@ -50,24 +50,24 @@ TEST(GameList, EveryNamedFileIsListedOnceInTheOrderMet) {
   dir.Write("SKIN.SKN", "#image \"FRAME.PCX\"\n");
   dir.Write("HOUSE.DEF", "#map\n#end\n");
   ASSERT_EQ(mkfifo((dir / "CAVE.DEF").c_str(), 0644), 0);  // would hold up a read
-  const Names expected = {"MAP1.DEF",   "WHAT.TLK",   "FONT.BIN",  "SKIN.SKN",  "TOWN.PCX",
-                          "TOWN.ATR",   "PEOPLE.PCX", "NIGHT.MAP", "GUARD.TLK", "HOUSE.DEF",
-                          "TILES1.PCX", "TOWN.OGG",   "BELL.WAV",  "CAVE.DEF",  "FRAME.PCX",
-                          "HOUSE.MAP",  "TILES1.ATR"};
+  const Names expected = {"MAP1.DEF",  "WHAT.TLK",   "FONT.BIN",   "SKIN.SKN",  "MESSAGES.TXT",
+                          "TOWN.PCX",  "TOWN.ATR",   "PEOPLE.PCX", "NIGHT.MAP", "GUARD.TLK",
+                          "HOUSE.DEF", "TILES1.PCX", "TOWN.OGG",   "BELL.WAV",  "CAVE.DEF",
+                          "FRAME.PCX", "HOUSE.MAP",  "TILES1.ATR"};
   EXPECT_EQ(ListGameFiles(dir.path()), expected);
 }
 
 // The bundled game's folder holds the game, its licence and its
-// translations: every file of it but the licence is listed, and nothing
-// that is not there.
+// translations: every file of it but the licence is listed, and besides
+// them only the engine's words, which it gives only in its translation.
 TEST(GameList, TheBundledGameIsAllItsFiles) {
   const fs::path data = BUILD_ROOT "/game/data";
   Names present;
   for (const auto& file : fs::directory_iterator(data)) {
     std::string name = file.path().filename().string();
-    if (file.is_regular_file() && name != "DEBUG.INF" && name != "LICENSE")
-      present.push_back(name);
+    if (file.is_regular_file() && name != "DEBUG.INF" && name != "LICENSE") present.push_back(name);
   }
+  present.push_back("MESSAGES.TXT");
   Names listed = ListGameFiles(data);
   std::sort(present.begin(), present.end());
   std::sort(listed.begin(), listed.end());
