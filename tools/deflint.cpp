@@ -1,17 +1,18 @@
 // deflint: reports, with file name and line number, the faults that the
 // engine passes over silently, in one definition file (see
-// tools/deflint_file.h) or in a whole game's folder (tools/deflint_game.h).
+// lint/deflint_file.h) or in a whole game's folder (lint/deflint_game.h).
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "common/toolmain.h"
 #include "deffile/deftree.h"
 #include "deffile/formats.h"
 #include "script/script.h"
-#include "tools/defargs.h"
-#include "tools/deflint_file.h"
-#include "tools/deflint_game.h"
+#include "lint/defargs.h"
+#include "lint/deflint_file.h"
+#include "lint/deflint_game.h"
 
 namespace {
 
@@ -65,15 +66,19 @@ std::string GameFolder(int argc, char** argv) {
   return "";
 }
 
+// Prints each fault on its line; the program's status for them.
+int Printed(const std::vector<GameFault>& faults) {
+  for (const GameFault& fault : faults) std::puts(FaultLine(fault).c_str());
+  return faults.empty() ? 0 : kFoundFaults;
+}
+
 int LintOneFile(int argc, char** argv) {
   DefFileArguments args = ReadArguments(argc, argv);
   return RunTool(kUsage.program, args.file, kUsageStatus, [&] {
     TextList kinds;
     DefTree tree;
     LoadToolDefFile(tree, kinds, args);
-    if (args.format == FindFormat("talk")) {
-      return LintTalkFile(tree, kinds, args.file) > 0 ? kFoundFaults : 0;
-    }
+    if (args.format == FindFormat("talk")) return Printed(LintTalkFile(tree, kinds, args.file));
     MapSizes sizes;
     std::vector<LintFault> faults = LintDefFile(tree, kinds, args.format, args.file, sizes);
     PrintFaults(args.file, faults);
@@ -90,7 +95,7 @@ int main(int argc, char** argv) try {
     std::string folder = GameFolder(argc, argv);
     if (folder.empty()) return LintOneFile(argc, argv);
     return RunTool(kUsage.program, folder, kUsageStatus,
-                   [&] { return LintGame(folder) > 0 ? kFoundFaults : 0; });
+                   [&] { return Printed(LintGame(folder)); });
   });
 } catch (const ScriptStop& stop) {
   return EndOnScriptStop(stop);

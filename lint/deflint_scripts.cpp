@@ -1,7 +1,7 @@
 // GoToMap calls found with the script language's own scanner: the name,
 // an opening parenthesis, then a text, and for a place three numbers, each
 // maybe after a minus, between commas up to the closing parenthesis.
-#include "tools/deflint_scripts.h"
+#include "lint/deflint_scripts.h"
 
 #include <cmath>
 #include <limits>
@@ -10,7 +10,7 @@
 #include "deffile/defline.h"
 #include "deffile/texthelp.h"
 #include "script/scanner.h"
-#include "tools/deflint_lines.h"
+#include "lint/deflint_lines.h"
 
 namespace {
 

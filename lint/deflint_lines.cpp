@@ -1,5 +1,5 @@
 // deflint's findings, line numbers and blocks.
-#include "tools/deflint_lines.h"
+#include "lint/deflint_lines.h"
 
 #include <algorithm>
 #include <cstdio>

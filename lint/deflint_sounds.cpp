@@ -1,12 +1,12 @@
 // The sound-file check: the lines are read as they stand, without a walk.
-#include "tools/deflint_sounds.h"
+#include "lint/deflint_sounds.h"
 
 #include <filesystem>
 #include <string_view>
 
 #include "common/gamefiles.h"
 #include "sound/soundfile.h"
-#include "tools/deflint_case.h"
+#include "lint/deflint_case.h"
 #include "world/mapsettings.h"
 
 namespace {
