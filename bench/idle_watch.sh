@@ -4,7 +4,12 @@
 #   idle_watch.sh ENGINE DATA_DIR [SECONDS] [RUNS]
 set -eu
 here=$(dirname "$0")
-share() { "$here/idle_cpu.sh" "$@" | sed -n 's/^engine idle CPU: \([0-9.]*\)%.*/\1/p'; }
+share() {
+  local figure
+  figure=$("$here/idle_cpu.sh" "$@" | sed -n 's/^engine idle CPU: \([0-9.]\+\)%.*/\1/p')
+  [ -n "$figure" ] || { echo "idle_watch.sh: no idle CPU measured" >&2; exit 1; }
+  echo "$figure"
+}
 plain=$(share "$@")
 watched=$(IDLE_ARGS=--debug share "$@")
 echo "without --debug: ${plain}% of one core; with --debug: ${watched}%"
