@@ -145,7 +145,7 @@ class GameLint {
   // A talk file alone, loaded from the name given with the kinds, its
   // faults named with the name given.
   std::vector<GameFault> RunTalk(DefTree& tree, const TextList& kinds, const std::string& name,
-                      const std::string& given) {
+                                 const std::string& given) {
     Guarded(name, [&] { CheckLoadedTalk(tree, kinds, name); });
     return findings_.Take(
         [&](const std::string& file) { return file == name ? given : PathOf(file); });

@@ -94,8 +94,7 @@ int main(int argc, char** argv) try {
   return ToolMain(kUsage, argc, argv, [&] {
     std::string folder = GameFolder(argc, argv);
     if (folder.empty()) return LintOneFile(argc, argv);
-    return RunTool(kUsage.program, folder, kUsageStatus,
-                   [&] { return Printed(LintGame(folder)); });
+    return RunTool(kUsage.program, folder, kUsageStatus, [&] { return Printed(LintGame(folder)); });
   });
 } catch (const ScriptStop& stop) {
   return EndOnScriptStop(stop);

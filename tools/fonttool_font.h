@@ -19,8 +19,8 @@ using Bytes = std::vector<std::uint8_t>;
 
 constexpr int kGlyphCount = 256;  // characters of the engine's font
 constexpr int kSheetGlyphsPerRow = 16;
-constexpr int kSheetSide = kSheetGlyphsPerRow * kGlyphSide;           // 128 pixels
-using ::kFontFileBytes;  // the engine's font file: 2,052 bytes
+constexpr int kSheetSide = kSheetGlyphsPerRow * kGlyphSide;  // 128 pixels
+using ::kFontFileBytes;                                      // the engine's font file: 2,052 bytes
 // The most of a font file that is read, and the most a gzip'd one unpacks
 // to: far above any font of 8x8 glyphs.
 constexpr ReadLimit kFontFileLimit{16u << 20, "a font"};
