@@ -158,7 +158,8 @@ GameFileWatch::~GameFileWatch() { NoteGameReads(nullptr); }
 
 bool ReloadGame(Game& game, const std::string& files) {
   std::optional<PlayerPlace> stood;
-  if (const Actor* player = CurrentPlayer(game)) stood = PlayerPlace{player->X, player->Y, player->Layer};
+  if (const Actor* player = CurrentPlayer(game))
+    stood = PlayerPlace{player->X, player->Y, player->Layer};
   std::string current = game.Maps.CurrentName();
   try {
     StagedFiles staged = StageFiles();

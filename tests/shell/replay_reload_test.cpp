@@ -41,8 +41,8 @@ class ReplayReload : public TwoMapGame {
       if (entry.is_regular_file()) fs::copy_file(entry.path(), folder / entry.path().filename());
     }
     WriteText("play.keys", keys);
-    ASSERT_EQ(RunReplay("--keys play.keys --debug --until " + std::to_string(untilMs) + " " +
-                            args + " " + folder,
+    ASSERT_EQ(RunReplay("--keys play.keys --debug --until " + std::to_string(untilMs) + " " + args +
+                            " " + folder,
                         "replay.err"),
               0)
         << FileText("replay.err");
@@ -81,8 +81,8 @@ const std::string kWalk = "2000 down 72\n2150 up 72\n2500 down 80\n2650 up 80\n"
 
 TEST_F(ReplayReload, ACellFileChangedGivesTheFramesOfARunThatHadItFromTheStart) {
   WriteBytes("new/MAP1.MAP", CellsWith(3, 8, 4));
-  std::string snaps = Snap(1300, "changed-1.png") + Snap(3500, "changed-2.png") +
-                      Snap(4000, "changed-3.png");
+  std::string snaps =
+      Snap(1300, "changed-1.png") + Snap(3500, "changed-2.png") + Snap(4000, "changed-3.png");
   Play(kWalk, Change(1000, "MAP1.MAP") + snaps, 4100);
   fs::copy_file("new/MAP1.MAP", "MAP1.MAP", fs::copy_options::overwrite_existing);
   Play(kWalk, Snap(1300, "fresh-1.png") + Snap(3500, "fresh-2.png") + Snap(4000, "fresh-3.png"),
@@ -98,7 +98,8 @@ TEST_F(ReplayReload, ACellFileChangedGivesTheFramesOfARunThatHadItFromTheStart) 
 
 TEST_F(ReplayReload, ATalkFileChangedInAConversationChangesTheNextOneOnly) {
   // The new talk file lights the cell at column 4, row 4 in place of 2, 2.
-  WriteText("new/WHAT.TLK", "#node main\n\\The other lantern.\n_expr lit = SetCell(0, 4, 4, 6)\n#end\n");
+  WriteText("new/WHAT.TLK",
+            "#node main\n\\The other lantern.\n_expr lit = SetCell(0, 4, 4, 6)\n#end\n");
   // A conversation from 0.5 s to 1.3 s, the change at 0.8 s; another at 2 s.
   std::string keys = "500 down 57\n1200 down 28\n1250 up 28\n1300 up 57\n";
   std::string again = keys + "2000 down 57\n2300 down 28\n2350 up 28\n2400 up 57\n";
@@ -128,8 +129,7 @@ TEST_F(ReplayReload, AFileThatDoesNotLoadLeavesTheGameGoingAsItWas) {
   std::string def = FileText("MAP1.DEF");
   def.replace(def.find("#map\n"), 5, "#map\n    TileSetFileName \"NONE.PCX\"\n");
   WriteText("new/MAP1.DEF", def);
-  Play(kWalk, Change(1000, "MAP1.DEF") + Snap(1300, "refused.png") + Snap(4000, "later.png"),
-       4100);
+  Play(kWalk, Change(1000, "MAP1.DEF") + Snap(1300, "refused.png") + Snap(4000, "later.png"), 4100);
   std::string err = FileText("replay.err");
   EXPECT_NE(err.find("the game was not reloaded: "), std::string::npos) << err;
   EXPECT_NE(err.find("NONE.PCX"), std::string::npos) << err;
