@@ -19,7 +19,6 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr int kMessageTop = 160;  // the message window's top row
-constexpr int kUp = 72, kEnter = 28, kSpace = 57, kF8 = 0x42;
 
 class ReplayReload : public TwoMapGame {
  protected:
