@@ -13,7 +13,9 @@
 #include <random>
 #include <utility>
 
+#include "common/datafolder.h"
 #include "common/fatal.h"
+#include "common/gamelang.h"
 
 namespace {
 
@@ -157,12 +159,13 @@ bool LiesIn(const std::string& path, const std::string& folder) {
 }
 
 // The file that a write of the engine's own replaces: the name's links
-// followed, as long as they stay in the game folder, to a regular file or
-// to none yet.
+// followed, as long as they stay in the game folder or the data folder in
+// use, to a regular file or to none yet.
 std::string GameTarget(const std::string& name, std::string_view action) {
   std::string target = FollowLinks(name, action);
   std::string folder = RealFolder(FolderOf(target), name, action);
-  if (!LiesIn(folder, RealFolder(".", name, action))) {
+  const std::string& data = DataFolder();
+  if (!LiesIn(folder, RealFolder(".", name, action)) && (data.empty() || !LiesIn(folder, data))) {
     throw FatalError("cannot " + std::string(action) + " " + name +
                      ": it leads out of the game folder");
   }
@@ -282,14 +285,19 @@ void NoteGameReads(std::function<void(const std::string& name)> note) {
 }
 
 File OpenForReading(const std::string& name, FileOrigin origin) {
-  return origin == FileOrigin::kGame ? OpenGameFile(name) : OpenUserFile(name);
+  switch (origin) {
+    case FileOrigin::kGame: return OpenGameFile(GameFileToRead(name));
+    case FileOrigin::kEngine: return OpenGameFile(name);
+    default: return OpenUserFile(name);
+  }
 }
 
-bool CanOpenForReading(const std::string& name) {
+bool CanOpenForReading(const std::string& name, FileOrigin origin) {
+  std::string file = origin == FileOrigin::kGame ? GameFileToRead(name) : name;
   struct stat info {};
-  if (stat(name.c_str(), &info) != 0 || S_ISDIR(info.st_mode)) return false;
+  if (stat(file.c_str(), &info) != 0 || S_ISDIR(info.st_mode)) return false;
   if (!S_ISREG(info.st_mode)) return true;
-  int fd = open(name.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  int fd = open(file.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) return false;
   close(fd);
   return true;

@@ -23,8 +23,9 @@ DefFileArguments ReadDefFileArguments(int argc, char** argv, bool allowNone) {
   return args;
 }
 
-void LoadToolDefFile(DefTree& tree, TextList& kinds, const DefFileArguments& args) {
+void LoadToolDefFile(DefTree& tree, TextList& kinds, const DefFileArguments& args,
+                     std::vector<codepage::Fault>* faults) {
   if (args.format) RegisterBlockKinds(kinds, args.format->kinds);
-  LoadDefFile(tree, kinds, args.file, args.origin);
+  LoadDefFile(tree, kinds, args.file, args.origin, faults);
   ExpectTextFile(args.file, "a definition file", args.origin);
 }

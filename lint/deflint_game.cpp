@@ -19,10 +19,13 @@
 #include "common/fatal.h"
 #include "common/fileio.h"
 #include "common/gamefiles.h"
+#include "common/gamelang.h"
 #include "common/gamepath.h"
 #include "common/textlines.h"
+#include "common/words.h"
 #include "deffile/defquery.h"
 #include "deffile/formats.h"
+#include "deffile/gametext.h"
 #include "deffile/texthelp.h"
 #include "lint/defargs.h"
 #include "lint/deflint_case.h"
@@ -34,6 +37,7 @@
 #include "lint/deflint_scripts.h"
 #include "lint/deflint_skin.h"
 #include "lint/deflint_talk.h"
+#include "lint/deflint_text.h"
 #include "lint/deflint_walls.h"
 #include "lint/walkbound.h"
 #include "ui/skin.h"
@@ -45,6 +49,7 @@
 namespace {
 
 constexpr int kActorPictures = 2;  // the slots an actor standing facing down shows in turn
+constexpr std::size_t kMaxTranslated = 10000;  // files of one translation looked at, at most
 
 std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
 
@@ -111,6 +116,19 @@ class Findings {
   std::set<std::tuple<std::string, std::size_t, std::string>> seen_;
 };
 
+// The settings of the game's text that the program had, put back when the
+// check that reads the game's own ends (the engine's, when its reload checks).
+class KeptGameText {
+ public:
+  KeptGameText() : kept_(GameText()) {}
+  ~KeptGameText() { SetGameText(kept_); }
+  KeptGameText(const KeptGameText&) = delete;
+  KeptGameText& operator=(const KeptGameText&) = delete;
+
+ private:
+  TextSettings kept_;
+};
+
 // The kinds of files the walk checks once it has come to them.
 enum class FileKind { Map, Talk, Attributes };
 
@@ -126,6 +144,8 @@ class GameLint {
       : folder_(std::move(folder)), pictures_(folder_) {}
 
   std::vector<GameFault> Run() {
+    KeptGameText kept;
+    ReadTextSettings();
     Queue({FileKind::Map, kFirstMapFile});
     CheckQueued();
     if (Exists(kSpaceTalkFile)) {
@@ -139,6 +159,8 @@ class GameLint {
     Guarded(kSkinFileName, [&] { CheckSkin(); });
     // Further kinds of files (sounds, music) are checked here, each by its own routine.
     CheckQueued();  // what WHAT.TLK and SKIN.SKN lead to
+    Guarded(kMessagesFile, [&] { CheckMessagesFile(kMessagesFile); });
+    CheckTranslations();
     return findings_.Take([this](const std::string& file) { return PathOf(file); });
   }
 
@@ -194,25 +216,103 @@ class GameLint {
     }
   }
 
+  // How the game's text is written, from the first map's raw lines: the
+  // settings every text file is then read with, and their faults.
+  void ReadTextSettings() {
+    SetGameText({});
+    if (!Exists(kFirstMapFile)) return;
+    Guarded(kFirstMapFile, [&] {
+      std::vector<std::uint8_t> bytes = ReadFileBytes(PathOf(kFirstMapFile), kDefFileLimit);
+      TextSettingLines found =
+          ScanTextSettings({reinterpret_cast<const char*>(bytes.data()), bytes.size()});
+      SetGameText(found.settings);
+      findings_.AddAll(kFirstMapFile, CheckTextSettings(found));
+    });
+  }
+
+  // Reads a text file of the game as the engine does, with the faults of
+  // its UTF-8 reported.
+  std::vector<std::uint8_t> ReadText(const std::string& file, const ReadLimit& limit) {
+    std::vector<codepage::Fault> faults;
+    std::vector<std::uint8_t> bytes =
+        ReadGameTextFile(PathOf(file), limit, FileOrigin::kGame, &faults);
+    findings_.AddAll(file, TextFaults(faults, GameText().codePage));
+    return bytes;
+  }
+
+  // The words of a MESSAGES.TXT; the file may be missing.
+  void CheckMessagesFile(const std::string& file) {
+    if (!Exists(file)) return;
+    std::vector<std::uint8_t> text = ReadText(file, kMessagesFileLimit);
+    findings_.AddAll(file,
+                     CheckMessages({reinterpret_cast<const char*>(text.data()), text.size()}));
+  }
+
+  // Every file of every translation: its talk files checked as talk files
+  // and against the game's own, its definition files by their format, its
+  // MESSAGES.TXT for its words.
+  void CheckTranslations() {
+    for (const std::string& code : GameLanguages(folder_.string())) {
+      std::string folder = std::string(kLanguageFolder) + "/" + code + "/";
+      std::error_code error;
+      std::size_t seen = 0;
+      for (std::filesystem::directory_iterator file(folder_ / folder, error);
+           !error && file != std::filesystem::directory_iterator() && ++seen <= kMaxTranslated;
+           file.increment(error)) {
+        std::error_code kind;
+        if (!file->is_regular_file(kind)) continue;
+        std::string name = file->path().filename().string();
+        Guarded(folder + name, [&] { CheckTranslated(folder + name, name); });
+      }
+    }
+  }
+
+  void CheckTranslated(const std::string& file, const std::string& own) {
+    std::string extension = UpperExtension(own);
+    if (own == kMessagesFile) return CheckMessagesFile(file);
+    const DefFormat* format = extension == "TLK"   ? FindFormat("talk")
+                              : extension == "DEF" ? FindFormat("map")
+                              : extension == "SKN" ? FindFormat("skin")
+                                                   : nullptr;
+    if (!format) return;
+    DefTree tree;
+    if (extension != "TLK") return LoadChecked(tree, file, *format, own);
+    TextList kinds;
+    LoadText(tree, kinds, file, *format);
+    CheckLoadedTalk(tree, kinds, file, own);
+    if (!Exists(own)) return;
+    DefTree ownTree;
+    TextList ownKinds;
+    LoadToolDefFile(ownTree, ownKinds, {PathOf(own), format, true});
+    findings_.AddAll(file, CompareTalkFiles(ownTree, tree, own));
+  }
+
+  static std::string UpperExtension(const std::string& name) {
+    std::size_t dot = name.rfind('.');
+    std::string extension = dot == std::string::npos ? "" : name.substr(dot + 1);
+    for (char& c : extension) c = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
+    return extension;
+  }
+
   // A talk file; a missing one is reported where it is named.
   void CheckTalk(const std::string& file) {
     if (!Exists(file)) return;
     DefTree tree;
     TextList kinds;
-    const DefFormat& talk = *FindFormat("talk");
-    LoadToolDefFile(tree, kinds, {PathOf(file), &talk, true});
+    LoadText(tree, kinds, file, *FindFormat("talk"));
     CheckLoadedTalk(tree, kinds, file);
   }
 
-  void CheckLoadedTalk(DefTree& tree, const TextList& kinds, const std::string& file) {
-    CheckLoaded(tree, kinds, file, *FindFormat("talk"));
+  void CheckLoadedTalk(DefTree& tree, const TextList& kinds, const std::string& file,
+                       const std::string& standsFor = "") {
+    CheckLoaded(tree, kinds, file, *FindFormat("talk"), standsFor);
     findings_.AddAll(file, CheckTalkLinks(tree));
   }
 
   // The words of the attribute file that mean nothing; the file may be missing.
   void CheckAttributes(const std::string& file) {
     if (!Exists(file)) return;
-    std::vector<std::uint8_t> bytes = ReadFileBytes(PathOf(file), kAttrFileLimit);
+    std::vector<std::uint8_t> bytes = ReadText(file, kAttrFileLimit);
     std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
     std::size_t number = 0;
     for (std::string_view line : SplitLines(text)) {
@@ -226,15 +326,26 @@ class GameLint {
 
   // Loads a definition file of the format and gives it the single file's
   // checks, the check of its keys and a look at the maps its scripts go to.
-  void LoadChecked(DefTree& tree, const std::string& name, const DefFormat& format) {
+  // A translation's file stands for the game's own file of its name, and
+  // the files it names are the game's, named from the game's folder.
+  void LoadChecked(DefTree& tree, const std::string& name, const DefFormat& format,
+                   const std::string& standsFor = "") {
     TextList kinds;
-    LoadToolDefFile(tree, kinds, {PathOf(name), &format, true});
-    CheckLoaded(tree, kinds, name, format);
+    LoadText(tree, kinds, name, format);
+    CheckLoaded(tree, kinds, name, format, standsFor);
+  }
+
+  // Loads a definition file of the format, with the faults of its UTF-8.
+  void LoadText(DefTree& tree, TextList& kinds, const std::string& name, const DefFormat& format) {
+    std::vector<codepage::Fault> faults;
+    LoadToolDefFile(tree, kinds, {PathOf(name), &format, true}, &faults);
+    findings_.AddAll(name, TextFaults(faults, GameText().codePage));
   }
 
   void CheckLoaded(const DefTree& tree, const TextList& kinds, const std::string& name,
-                   const DefFormat& format) {
-    findings_.AddAll(name, LintDefFile(tree, kinds, &format, PathOf(name), sizes_));
+                   const DefFormat& format, const std::string& standsFor = "") {
+    findings_.AddAll(name, LintDefFile(tree, kinds, &format,
+                                       PathOf(standsFor.empty() ? name : standsFor), sizes_));
     findings_.AddAll(name, CheckKeys(tree, format));
     for (const MapCall& call : FindMapCalls(tree)) CheckMapCall(name, call);
   }

@@ -13,6 +13,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace platform {
 
@@ -59,6 +60,14 @@ void GetPalette(std::uint8_t rgb[kPaletteBytes]);
 void GetFrame(std::uint8_t frame[kFrameBytes]);
 // Names the game: the window's title, and the game of a recorded session.
 void SetTitle(std::string_view title);
+// The languages the player prefers, best first, as the machine tells them:
+// the environment's in the window (gettext's order); none headless, so
+// that replays stay repeatable, and none in the browser, whose page passes
+// its choice on the command line.
+std::vector<std::string> PreferredLanguages();
+// Names the language the game is played in (empty for its own files), for
+// a recorded session.
+void NoteLanguage(std::string_view code);
 
 // Starts delivering keyboard bytes to the handler (nullptr stops it).
 // Bytes reach the handler only from inside WaitRefresh and PumpEvents.

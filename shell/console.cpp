@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <string_view>
 
+#include "common/datafolder.h"
 #include "common/fatal.h"
 #include "common/fileio.h"
 #include "common/textlines.h"
@@ -53,9 +54,9 @@ struct Typing {
 void ReadHistory(ConsoleState& console) {
   if (console.historyRead) return;
   console.historyRead = true;
-  if (!FileExists(kConsoleHistory)) return;
+  if (!FileExists(WrittenFile(kConsoleHistory))) return;
   try {
-    std::vector<std::uint8_t> bytes = ReadFileBytes(kConsoleHistory, kHistoryLimit);
+    std::vector<std::uint8_t> bytes = ReadFileBytes(WrittenFile(kConsoleHistory), kHistoryLimit);
     std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
     for (std::string_view line : SplitLines(text)) {
       if (!line.empty()) console.history.emplace_back(line.substr(0, kLineBytes));
@@ -76,7 +77,8 @@ void KeepInHistory(ConsoleState& console, const std::string& line) {
   std::string text;
   for (const std::string& kept : console.history) text += kept + "\n";
   try {
-    WriteGameFile(kConsoleHistory, std::vector<std::uint8_t>(text.begin(), text.end()));
+    WriteGameFile(WrittenFile(kConsoleHistory),
+                  std::vector<std::uint8_t>(text.begin(), text.end()));
   } catch (const FatalError& e) {
     std::fprintf(stderr, "engine: %s\n", e.what());
   }

@@ -8,13 +8,17 @@
 #include <new>
 #include <string>
 
+#include "common/datafolder.h"
 #include "common/fatal.h"
 #include "common/toolmain.h"
+#include "deffile/gametext.h"
+#include "deffile/texthelp.h"
 #include "input/keyboard.h"
 #include "input/timer.h"
 #include "platform/platform.h"
 #include "script/script.h"
 #include "shell/console.h"
+#include "shell/language.h"
 #include "shell/message.h"
 #include "shell/overlay.h"
 #include "shell/player.h"
@@ -47,6 +51,17 @@ constexpr int kTicksPerWorldStep = 4;                   // 25 world steps per se
 
 // The window presentation, and a request to quit noticed on every jump.
 constexpr Presentation kEnginePresentation{ShowTextInWindow, ChooseInWindow, platform::PollQuit};
+
+void ShowNote(Game& game, const ScreenshotNote& note) {
+  ShowMessage(game, game.Messages.Text(note.word, note.file));
+}
+
+// The game's own words for the engine's, when it gives them.
+void LoadWords(Words& words) {
+  if (!FileExists(kMessagesFile)) return;
+  std::vector<std::uint8_t> text = ReadGameTextFile(kMessagesFile, kMessagesFileLimit);
+  words.Read({reinterpret_cast<const char*>(text.data()), text.size()});
+}
 
 // Space runs the global conversation; the loop then waits for Space to be
 // let go and drops the ticks counted meanwhile, so that the world does not
@@ -137,6 +152,11 @@ void PlaceMessageWindow(FramedWindow& window) {
 }
 
 void StartUp(MachineState& machine, Game& game) {
+  // The language, then how the game's text is written (in the files of
+  // that language), before its first text file is read.
+  ChooseGameLanguage(game, game.Options.language);
+  SetGameText(ReadTextSettings(kFirstMapFile));
+  NameLanguage();
   InitModules(game);
   SetGraphicsMode();
   machine.display = true;
@@ -147,6 +167,7 @@ void StartUp(MachineState& machine, Game& game) {
   Loading(kFirstMapFile, [&game] { LoadWorld(game); });
   game.TalkPresentation = kEnginePresentation;
   Loading(kSpaceTalkFile, [&game] { LoadTalkFile(game.TalkTree, kSpaceTalkFile); });
+  Loading(kMessagesFile, [&game] { LoadWords(game.Messages); });
   PlaceMessageWindow(game.MessageWindow);
   game.CameraX = 0;
   game.CameraY = 0;
@@ -204,15 +225,15 @@ void FrameLoop(Game& game, const TickActions& actions) {
     std::int64_t ticks = platform::TakeTicks(TickCount);
     ProcessTicks(game, KeyState[kKeyTab] ? ticks * kFastForward : ticks, actions);
     if (actions.afterTicks) actions.afterTicks();
-    if (std::string note = TakeScreenshotNote(game.Screenshots); !note.empty())
-      ShowMessage(game, note);
+    if (std::optional<ScreenshotNote> note = TakeScreenshotNote(game.Screenshots))
+      ShowNote(game, *note);
     ClearBuffer(ScreenBuffer);
     DrawMap(game.CameraX, game.CameraY, game.Maps.Current());
     DrawMessage(game);
     DrawOverlay(game);
     WaitRetrace();
     CopyToScreen(ScreenBuffer);
-    if (TakeScreenshotPress(game.Screenshots)) ShowMessage(game, SaveScreenshot(ScreenBuffer));
+    if (TakeScreenshotPress(game.Screenshots)) ShowNote(game, SaveScreenshot(ScreenBuffer));
   }
 }
 
@@ -299,11 +320,24 @@ int RunEngine(const char* program, const std::string& folder) {
 }
 
 int RunEngine(const char* program, const std::string& folder, const StartOptions& options) {
+  return RunEngine(program, folder, options, std::nullopt);
+}
+
+int RunEngine(const char* program, const std::string& folder, const StartOptions& options,
+              const std::optional<std::string>& userData) {
   std::error_code error;
   if (!folder.empty()) std::filesystem::current_path(folder, error);
   if (error) {
     Report(program, "cannot enter the game folder " + folder + ": " + error.message());
     return 1;
+  }
+  if (userData) {
+    try {
+      UseDataFolder(UserDataFolder(userData->empty() ? FirstMapTitle() : *userData));
+    } catch (const FatalError& e) {
+      Report(program, e.what());
+      return 1;
+    }
   }
   Game game;
   game.Options = options;

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "shell/game.h"
@@ -58,3 +59,8 @@ int RunEngine(const char* program, const std::string& folder);
 // The same with the maker's options; options that cannot be played are
 // refused with the reason before the window opens, with status 2.
 int RunEngine(const char* program, const std::string& folder, const StartOptions& options);
+// The same writing DEBUG.INF, saves and screenshots into the player's data
+// folder of that name (common/datafolder.h) instead of the game folder,
+// the name by default FirstMapTitle's; chosen before anything is read.
+int RunEngine(const char* program, const std::string& folder, const StartOptions& options,
+              const std::optional<std::string>& userData);

@@ -1,7 +1,8 @@
 // Saved games: the game's state gathered into a save and put back from
-// one, the ten slots SAVE0.SAV to SAVE9.SAV in the game's folder, the
-// script functions SaveGame, LoadGame and SaveExists, and the keys F5
-// (save to slot 0) and F9 (load it). A save is checked whole, against the
+// one, the ten slots SAVE0.SAV to SAVE9.SAV in the folder the engine
+// writes into (common/datafolder.h), the script functions SaveGame,
+// LoadGame and SaveExists, and the keys F5 (save to slot 0) and F9 (load
+// it). A save is checked whole, against the
 // game's own maps, before anything of the running game is replaced; a
 // refused or failed one is a note in the message window and the whole
 // reason on standard error, and the game goes on as it was.
@@ -68,6 +69,12 @@ bool CheckSlot(Game& game, int slot);
 // Why the slot's save would not load on the game ("SAVE3.SAV: reason"),
 // reporting nothing; none when it would. Nothing of the game changes.
 std::optional<std::string> RefuseSlot(Game& game, int slot);
+
+// Reads and checks the save file as a load would, against the game's own
+// maps read apart from any game that runs (a file offered to the game from
+// outside): the refusal, "The save is damaged. (line 3: ...)", or empty
+// when it would load. Nothing of a running game changes.
+std::string SaveFileFault(const std::string& file);
 
 // Reads, checks and puts back the slot's save; the change of map it holds,
 // if any, is then the move asked for (CarryOutRequests makes it). True on

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "common/datafolder.h"
 #include "common/fatal.h"
 #include "input/keyboard.h"
 #include "platform/platform.h"
@@ -47,7 +48,9 @@ ScreenshotsAtOnce::ScreenshotsAtOnce(ScreenshotKey& key) : key_(key), outer_(key
 
 ScreenshotsAtOnce::~ScreenshotsAtOnce() { key_.atOnce = outer_; }
 
-std::string TakeScreenshotNote(ScreenshotKey& key) { return std::exchange(key.note, {}); }
+std::optional<ScreenshotNote> TakeScreenshotNote(ScreenshotKey& key) {
+  return std::exchange(key.note, std::nullopt);
+}
 
 bool TakeScreenshotPress(ScreenshotKey& key) { return std::exchange(key.pressed, false); }
 
@@ -56,22 +59,23 @@ std::string NextScreenshotName() {
     char name[16];
     std::snprintf(name, sizeof name, "SHOT%04d.PNG", number);
     std::error_code error;
-    if (!std::filesystem::exists(std::filesystem::symlink_status(name, error))) return name;
+    if (!std::filesystem::exists(std::filesystem::symlink_status(WrittenFile(name), error)))
+      return name;
   }
   return {};
 }
 
 // A picture that cannot be written is a note, not the end of the game.
-std::string SaveScreenshot(const Frame& frame) {
+ScreenshotNote SaveScreenshot(const Frame& frame) {
   std::string name = NextScreenshotName();
-  if (name.empty()) return "No screenshot: all 9999 names taken";
+  if (name.empty()) return {Word::ScreenshotNamesTaken, {}};
   std::uint8_t palette[platform::kPaletteBytes];
   platform::GetPalette(palette);
   try {
-    WriteGamePng(name, kScreenWidth, kScreenHeight,
+    WriteGamePng(WrittenFile(name), kScreenWidth, kScreenHeight,
                  std::vector<std::uint8_t>(frame.begin(), frame.end()), palette);
   } catch (const FatalError&) {
-    return "No screenshot: cannot write " + name;
+    return {Word::ScreenshotNotWritten, name};
   }
-  return "Screenshot saved: " + name;
+  return {Word::ScreenshotTaken, name};
 }

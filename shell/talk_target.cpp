@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "common/datafolder.h"
 #include "common/fatal.h"
 #include "common/fileio.h"
 #include "deffile/deftree.h"
@@ -69,7 +70,9 @@ void LogTarget(Game& game, const TalkTarget& target, const Actor& player) {
 
 }  // namespace
 
-void CreateDebugLog(Game& game) { game.DebugLog = CreateGameFile(kDebugLogName).release(); }
+void CreateDebugLog(Game& game) {
+  game.DebugLog = CreateGameFile(WrittenFile(kDebugLogName)).release();
+}
 
 void CloseDebugLog(Game& game) {
   if (!game.DebugLog) return;

@@ -15,6 +15,7 @@
 #include <cinttypes>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -50,6 +51,8 @@ constexpr ToolUsage kUsage{
     "\"MS up CODE\" (set-1 scan codes in decimal); \"#\" starts a comment.\n"
     "--play plays back a session recorded by `engine --record` or --record\n"
     "here; times stay the replay's virtual milliseconds.\n"
+    "--lang XX plays the game's translation lang/XX/ (a played session: the one\n"
+    "it was recorded in); the environment is never read for it.\n"
     "Files are named from the folder engine-replay was started in.\n"
     "--start, --set, --load, --debug and --watch are the engine's own.\n"
     "--change copies SOURCE over NAME of the game folder at MS, for the watch\n"
@@ -189,9 +192,14 @@ void WriteSoundLog(const std::string& name) {
 // (the engine has reported why) has no hash.
 int Replay(const Options& options) {
   if (!options.keys.empty()) LoadKeys(options.keys);
-  if (!options.play.empty()) platform::session::StartPlaying(options.play);
+  StartOptions start = options.start;
+  if (!options.play.empty()) {
+    platform::session::StartPlaying(options.play);
+    // A played session plays in the language it was recorded in.
+    if (!start.language) start.language = platform::session::PlayedLanguage();
+  }
   if (!options.record.empty()) platform::RecordSession(options.record);
-  int status = RunEngine(kUsage.program, options.folder, options.start);
+  int status = RunEngine(kUsage.program, options.folder, start);
   WriteSnapshots(options.snapFiles);
   if (!options.soundLog.empty()) WriteSoundLog(options.soundLog);
   if (options.hash && status == 0) {

@@ -212,6 +212,8 @@ void SetTitle(std::string_view title) {
   session::NameGame(title);
 }
 
+std::vector<std::string> PreferredLanguages() { return {}; }
+
 void SetKeyHandler(KeyByteHandler handler) { state.keyHandler = std::move(handler); }
 
 void PumpEvents() {

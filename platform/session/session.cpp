@@ -16,6 +16,7 @@ namespace {
 
 constexpr std::string_view kHeader = "engine-session 1";
 constexpr std::string_view kGamePrefix = "game ";
+constexpr std::string_view kLanguagePrefix = "language ";
 constexpr char kRefresh = static_cast<char>(PumpKind::Refresh);
 constexpr char kPump = static_cast<char>(PumpKind::Pump);
 constexpr char kTicksTaken = 'T';
@@ -53,6 +54,7 @@ struct Player {
   std::vector<std::string_view> lines;
   std::size_t next = 0;  // index of the line to read next
   std::string game;
+  std::string language;    // the language it was played in
   Event event;             // the last line read
   std::int64_t run = 0;    // times it is still to be given
   std::int64_t polls = 0;  // PollQuit calls since the last event
@@ -61,6 +63,7 @@ struct Player {
 Recorder recorder;
 Player player;
 std::string gameName;  // for the header of a recording
+std::string language;  // likewise; empty for none
 
 // Writes the text, after the header when it opens the file.
 void WriteText(std::string_view text) {
@@ -69,6 +72,7 @@ void WriteText(std::string_view text) {
     recorder.file.reset(std::fopen(recorder.name.c_str(), "wb"));
     if (!recorder.file) ThrowIoError("write", recorder.name, errno);
     written = std::string(kHeader) + "\n" + std::string(kGamePrefix) + gameName + "\n";
+    if (!language.empty()) written += std::string(kLanguagePrefix) + language + "\n";
   }
   written += text;
   if (std::fwrite(written.data(), 1, written.size(), recorder.file.get()) != written.size() ||
@@ -200,9 +204,12 @@ void Reset() {
   recorder = Recorder{};
   player = Player{};
   gameName.clear();
+  language.clear();
 }
 
 void NameGame(std::string_view name) { gameName = name; }
+
+std::string PlayedLanguage() { return player.language; }
 
 void NoteKeyByte(std::uint8_t byte) {
   if (!recorder.name.empty()) recorder.bytes.push_back(byte);
@@ -235,6 +242,10 @@ void StartPlaying(const std::string& file) {
   }
   player.game = player.lines[1].substr(kGamePrefix.size());
   player.next = 2;
+  if (player.lines.size() > 2 && player.lines[2].starts_with(kLanguagePrefix)) {
+    player.language = player.lines[2].substr(kLanguagePrefix.size());
+    player.next = 3;
+  }
 }
 
 bool Playing() { return !player.name.empty(); }
@@ -289,6 +300,7 @@ std::string TakeReload(const std::string& due) {
                         session::HexBytes(std::vector<std::uint8_t>(files.begin(), files.end())));
   return files;
 }
+void NoteLanguage(std::string_view code) { session::language = code; }
 
 void RecordSession(const std::string& file) {
   recorder = session::Recorder{};

@@ -51,8 +51,9 @@ struct Ticks {
 Display display;
 Ticks ticks;
 KeyByteHandler keyHandler = nullptr;
-Controls controls;     // what the page's keys stand for
-double lastYield = 0;  // when PollQuit last gave the browser its turn
+Controls controls;      // what the page's keys stand for
+double lastYield = 0;   // when PollQuit last gave the browser its turn
+bool fromPage = false;  // set while a call from the page's script runs
 
 // Calls the tick handler once for every period of the browser's clock
 // that has passed since the last call.
@@ -134,6 +135,8 @@ void SetTitle(std::string_view title) {
   EM_ASM({ document.title = UTF8ToString($0); }, text.c_str());
 }
 
+std::vector<std::string> PreferredLanguages() { return {}; }
+
 void WaitRefresh() {
   Pump();
   double now = emscripten_get_now();
@@ -170,9 +173,21 @@ void PumpEvents() {
 void PollQuit() {
   ThrowIfStopSignalled();
   double now = emscripten_get_now();
-  if (now - lastYield < kYieldMs) return;
+  if (fromPage || now - lastYield < kYieldMs) return;
   lastYield = now;
   emscripten_sleep(0);
+}
+
+void CallFromPage(const std::function<void()>& work) {
+  bool outer = fromPage;
+  fromPage = true;
+  try {
+    work();
+  } catch (...) {
+    fromPage = outer;
+    throw;
+  }
+  fromPage = outer;
 }
 
 void StartTicks(unsigned rate, TickHandler handler) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 extern "C" {
 // Sizes the canvas to its place on the page and starts queueing keys.
@@ -15,3 +16,10 @@ void web_draw_frame(const std::uint32_t* rgba);
 // release; -1 when none is waiting.
 int web_take_key();
 }
+
+namespace platform {
+// Runs work that the page's script calls into the engine for while the
+// engine sleeps between frames. Such a call must not sleep itself, so
+// PollQuit gives the browser no turn while it runs.
+void CallFromPage(const std::function<void()>& work);
+}  // namespace platform

@@ -259,7 +259,7 @@ TEST(HostileGameFolder, AFullOrReadOnlyDiskIsReportedAndTheOldSaveKept) {
     const char* prepare;  // run in the folder once the game is on the disk
     int status;
     std::string report;
-    std::string others;  // the files on the disk besides the game's own
+    std::string others;  // the files on the disk besides the game's own and its licence
   };
   const std::vector<DiskCase> cases = {
       {"full", "dd if=/dev/zero of=disk/FILL bs=1k 2>/dev/null", 0,
@@ -277,7 +277,7 @@ TEST(HostileGameFolder, AFullOrReadOnlyDiskIsReportedAndTheOldSaveKept) {
         "mount -t tmpfs -o size=2m hostile disk || exit 99\n"
         "cp -R game/. disk/\n" +
         std::string(c.prepare) + "\ncd disk\n" + run +
-        "\nstatus=$?\ncat SAVE0.SAV; ls | grep -v -x -E '[A-Z0-9]+\\.[A-Z]+'"
+        "\nstatus=$?\ncat SAVE0.SAV; ls | grep -v -x -E '[A-Z0-9]+\\.[A-Z]+|LICENSE|lang'"
         "\nexit $status\n";
     fs::create_directory(game.Root() + "/disk");
     ChildRun result =

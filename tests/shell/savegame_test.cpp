@@ -16,6 +16,7 @@
 #include <memory>
 #include <string>
 
+#include "common/datafolder.h"
 #include "input/keyboard.h"
 #include "script/engine.h"
 #include "script/script.h"
@@ -173,6 +174,65 @@ TEST_F(SaveGameTest, ASaveCopiedToAnotherCopyOfTheGameLoadsThere) {
   }
   EXPECT_TRUE(loaded);
   EXPECT_EQ(state, saved);
+}
+
+// A game folder that cannot be written: with a data folder, F5's save goes
+// there, SaveExists and the load look there, and the game folder is left
+// as it was.
+TEST_F(SaveGameTest, WithADataFolderSavesGoThereAndLoadFromThere) {
+  TempFolder home("user_data");
+  setenv("XDG_DATA_HOME", home.path().c_str(), 1);
+  std::string data = UserDataFolder("Brook: the \"game\"");
+  unsetenv("XDG_DATA_HOME");
+  EXPECT_EQ(data, (home.path() / "engine/Brook_ the _game_").string());
+  Play();
+  std::string saved = State();
+  UseDataFolder(data);
+  bool written = SaveToSlot(*game_, 0);
+  std::string exists = Eval("SaveExists(0)");
+  Start();
+  bool loaded = LoadFromSlot(*game_, 0);
+  UseDataFolder("");
+  EXPECT_TRUE(written);
+  EXPECT_EQ(exists, "1.00");
+  EXPECT_TRUE(loaded);
+  EXPECT_EQ(State(), saved);
+  EXPECT_TRUE(std::filesystem::is_regular_file(data + "/SAVE0.SAV"));
+  EXPECT_FALSE(std::filesystem::exists("SAVE0.SAV"));
+  EXPECT_EQ(Eval("SaveExists(0)"), "0.00");
+  namespace fs = std::filesystem;
+  for (const fs::path& made : {fs::path(data), home.path() / "engine"})
+    EXPECT_EQ(fs::status(made).permissions() & fs::perms::all, fs::perms::owner_all) << made;
+}
+
+// The page's check of an uploaded file: the reader's own verdict, with the
+// running game left as it was.
+TEST_F(SaveGameTest, AnOfferedFileIsCheckedAsALoadWouldCheckIt) {
+  Play();
+  ASSERT_TRUE(SaveToSlot(*game_, 0));
+  std::string good = SaveFile();
+  std::string state = State();
+  WriteText("DAMAGED.SAV", good.substr(0, good.size() / 2));
+  WriteText("FOREIGN.SAV", std::string(good).replace(good.find("MAP2.DEF"), 8, "MAP7.DEF"));
+  EXPECT_EQ(SaveFileFault("SAVE0.SAV"), "");
+  EXPECT_EQ(SaveFileFault("DAMAGED.SAV").rfind("The save is damaged. (", 0), 0u)
+      << SaveFileFault("DAMAGED.SAV");
+  EXPECT_EQ(SaveFileFault("FOREIGN.SAV"),
+            "The save is for other maps. (cannot open MAP7.DEF: No such file or directory)");
+  EXPECT_EQ(SaveFileFault("NONE.SAV"), "No saved game. (no such file)");
+  EXPECT_EQ(State(), state);
+}
+
+TEST(SafeFileName, KeepsLettersDigitsAndFewSignsAndNeverNamesAFolder) {
+  const std::pair<const char*, const char*> kCases[] = {{"Brookfield", "Brookfield"},
+                                                        {"The Cellar-2.0_b", "The Cellar-2.0_b"},
+                                                        {"a/b\\c:d", "a_b_c_d"},
+                                                        {"caf\xc3\xa9", "caf__"},
+                                                        {"", "_"},
+                                                        {".", "_."},
+                                                        {"..", "_.."},
+                                                        {".hidden", ".hidden"}};
+  for (const auto& [name, safe] : kCases) EXPECT_EQ(SafeFileName(name), safe) << name;
 }
 
 // M's silence is part of the game that is saved.
