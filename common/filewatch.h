@@ -42,9 +42,9 @@ class FileWatch {
   // Reads the events waiting; true when one was for a watched file.
   bool TakeEvents();
 
-  int fd_ = -1;                            // the inotify instance; -1: none
-  std::map<int, std::string> folders_;     // by watch descriptor, "" for "."
-  std::set<std::string> files_;            // the names watched, as normalised
-  std::set<std::string> changed_;          // seen and not yet given
-  std::int64_t lastChangeMs_ = 0;          // when the last change was seen
+  int fd_ = -1;                         // the inotify instance; -1: none
+  std::map<int, std::string> folders_;  // by watch descriptor, "" for "."
+  std::set<std::string> files_;         // the names watched, as normalised
+  std::set<std::string> changed_;       // seen and not yet given
+  std::int64_t lastChangeMs_ = 0;       // when the last change was seen
 };

@@ -433,7 +433,8 @@ std::optional<std::string> RefuseSlot(Game& game, int slot) {
 std::string SaveFileFault(const std::string& file) {
   Game apart;
   std::optional<SaveFault> fault = StagingFault(apart, file);
-  return fault ? std::string(EnglishText(fault->message)) + " (" + fault->reason + ")" : std::string();
+  return fault ? std::string(EnglishText(fault->message)) + " (" + fault->reason + ")"
+               : std::string();
 }
 
 bool LoadFromSlot(Game& game, int slot) {

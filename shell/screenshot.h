@@ -1,9 +1,10 @@
 // Screenshots on F12: the key's press is caught in the keyboard's byte
 // stream, so a tap between two frames counts, and the frame loop then
 // writes the frame on screen as SHOT0001.PNG, SHOT0002.PNG... in the folder
-// the engine writes into (common/datafolder.h); inside a conversation, whose windows the frame loop does not
-// draw, the frame the display shows is written at once. Replays see the
-// same bytes and write the same pictures.
+// the engine writes into (common/datafolder.h); inside a conversation,
+// whose windows the frame loop does not draw, the frame the display shows
+// is written at once. Replays see the same bytes and write the same
+// pictures.
 #pragma once
 
 #include <cstdint>

@@ -12,6 +12,7 @@
 #include "common/codepage.h"
 #include "common/fileio.h"
 #include "common/gamefiles.h"
+#include "video/font.h"
 #include "video/pngio.h"
 
 namespace fonttool {
@@ -20,8 +21,8 @@ using Bytes = std::vector<std::uint8_t>;
 
 constexpr int kGlyphCount = 256;  // characters of the engine's font
 constexpr int kSheetGlyphsPerRow = 16;
-constexpr int kSheetSide = kSheetGlyphsPerRow * kGlyphSide;           // 128 pixels
-constexpr std::size_t kFontFileBytes = 4 + kGlyphCount * kGlyphSide;  // 2,052
+constexpr int kSheetSide = kSheetGlyphsPerRow * kGlyphSide;  // 128 pixels
+using ::kFontFileBytes;                                      // the engine's font file: 2,052 bytes
 // The most of a font file that is read, and the most a gzip'd one unpacks
 // to: far above any font of 8x8 glyphs.
 constexpr ReadLimit kFontFileLimit{16u << 20, "a font"};

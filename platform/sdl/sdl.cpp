@@ -272,7 +272,9 @@ bool OnUnseenDriver() {
 
 // Starts SDL's video on a driver that shows something. A window system
 // under heavy load has been seen to miss the first knock now and then, so
-// it is asked a few times before the engine gives up.
+// it is asked a few times before the engine gives up. Between tries only
+// the video is shut down: SDL_Quit would also clear the hints set before,
+// and the next try would draw through OpenGL and let SDL take the signals.
 void StartVideo() {
   constexpr int kTries = 3;
   constexpr auto kPause = std::chrono::milliseconds(100);
@@ -280,7 +282,7 @@ void StartVideo() {
     if (SDL_Init(SDL_INIT_VIDEO) != 0)
       throw FatalError(std::string("cannot open the display: ") + SDL_GetError());
     if (!OnUnseenDriver()) return;
-    SDL_Quit();
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
     if (attempt == kTries) throw FatalError("cannot open the display: no window system answered");
     std::this_thread::sleep_for(kPause);
   }

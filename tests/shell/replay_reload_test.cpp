@@ -40,8 +40,8 @@ class ReplayReload : public TwoMapGame {
       if (entry.is_regular_file()) fs::copy_file(entry.path(), folder / entry.path().filename());
     }
     WriteText("play.keys", keys);
-    ASSERT_EQ(RunReplay("--keys play.keys --debug --until " + std::to_string(untilMs) + " " +
-                            args + " " + folder,
+    ASSERT_EQ(RunReplay("--keys play.keys --debug --until " + std::to_string(untilMs) + " " + args +
+                            " " + folder,
                         "replay.err"),
               0)
         << FileText("replay.err");
@@ -80,8 +80,8 @@ const std::string kWalk = "2000 down 72\n2150 up 72\n2500 down 80\n2650 up 80\n"
 
 TEST_F(ReplayReload, ACellFileChangedGivesTheFramesOfARunThatHadItFromTheStart) {
   WriteBytes("new/MAP1.MAP", CellsWith(3, 8, 4));
-  std::string snaps = Snap(1300, "changed-1.png") + Snap(3500, "changed-2.png") +
-                      Snap(4000, "changed-3.png");
+  std::string snaps =
+      Snap(1300, "changed-1.png") + Snap(3500, "changed-2.png") + Snap(4000, "changed-3.png");
   Play(kWalk, Change(1000, "MAP1.MAP") + snaps, 4100);
   fs::copy_file("new/MAP1.MAP", "MAP1.MAP", fs::copy_options::overwrite_existing);
   Play(kWalk, Snap(1300, "fresh-1.png") + Snap(3500, "fresh-2.png") + Snap(4000, "fresh-3.png"),
@@ -97,7 +97,8 @@ TEST_F(ReplayReload, ACellFileChangedGivesTheFramesOfARunThatHadItFromTheStart) 
 
 TEST_F(ReplayReload, ATalkFileChangedInAConversationChangesTheNextOneOnly) {
   // The new talk file lights the cell at column 4, row 4 in place of 2, 2.
-  WriteText("new/WHAT.TLK", "#node main\n\\The other lantern.\n_expr lit = SetCell(0, 4, 4, 6)\n#end\n");
+  WriteText("new/WHAT.TLK",
+            "#node main\n\\The other lantern.\n_expr lit = SetCell(0, 4, 4, 6)\n#end\n");
   // A conversation from 0.5 s to 1.3 s, the change at 0.8 s; another at 2 s.
   std::string keys = "500 down 57\n1200 down 28\n1250 up 28\n1300 up 57\n";
   std::string again = keys + "2000 down 57\n2300 down 28\n2350 up 28\n2400 up 57\n";
@@ -127,8 +128,7 @@ TEST_F(ReplayReload, AFileThatDoesNotLoadLeavesTheGameGoingAsItWas) {
   std::string def = FileText("MAP1.DEF");
   def.replace(def.find("#map\n"), 5, "#map\n    TileSetFileName \"NONE.PCX\"\n");
   WriteText("new/MAP1.DEF", def);
-  Play(kWalk, Change(1000, "MAP1.DEF") + Snap(1300, "refused.png") + Snap(4000, "later.png"),
-       4100);
+  Play(kWalk, Change(1000, "MAP1.DEF") + Snap(1300, "refused.png") + Snap(4000, "later.png"), 4100);
   std::string err = FileText("replay.err");
   EXPECT_NE(err.find("the game was not reloaded: "), std::string::npos) << err;
   EXPECT_NE(err.find("NONE.PCX"), std::string::npos) << err;
@@ -136,6 +136,36 @@ TEST_F(ReplayReload, AFileThatDoesNotLoadLeavesTheGameGoingAsItWas) {
   EXPECT_EQ(Rows("refused.png", true), Rows("plain.png", true));
   EXPECT_NE(Rows("refused.png"), Rows("plain.png"));
   EXPECT_EQ(Rows("later.png"), Rows("plain-later.png"));
+}
+
+TEST_F(ReplayReload, AFaultTheEnginePassesOverIsShownAndTheGameReloads) {
+  // A misspelt key at line 7, which the engine passes over; the clean
+  // change drops the exit to the missing map, which deflint finds too.
+  std::string def = FileText("MAP1.DEF");
+  std::string faulty = def;
+  faulty.replace(faulty.find("    Height 13\n"), 0, "    Widht 20\n");
+  WriteText("new/MAP1.DEF", faulty);
+  Play(kWalk, Change(1000, "MAP1.DEF") + Snap(1300, "fault.png") + Snap(4000, "fault-later.png"),
+       4100);
+  std::string err = FileText("replay.err");
+  EXPECT_NE(err.find("MAP1.DEF:7: \"Widht\" is not a key read in \"#map\": did you mean Width?\n"
+                     "MAP1.DEF:28: the exit's map MISSING.DEF does not exist\n"),
+            std::string::npos)
+      << err;
+  EXPECT_EQ(err.find("the game was not reloaded"), std::string::npos) << err;
+
+  std::string clean = def;
+  std::size_t exit = clean.rfind("    #exit");
+  clean.erase(exit, clean.find("#end\n", exit) + 5 - exit);
+  WriteText("new/MAP1.DEF", clean);
+  Play(kWalk, Change(1000, "MAP1.DEF") + Snap(1300, "clean.png") + Snap(4000, "clean-later.png"),
+       4100, "clean");
+  std::string cleanErr = FileText("replay.err");
+  EXPECT_EQ(cleanErr.find("MAP1.DEF:"), std::string::npos) << cleanErr;
+  // Only the message window differs: the finding against "Reloaded MAP1.DEF.".
+  EXPECT_EQ(Rows("fault.png", true), Rows("clean.png", true));
+  EXPECT_NE(Rows("fault.png"), Rows("clean.png"));
+  EXPECT_EQ(Rows("fault-later.png"), Rows("clean-later.png"));
 }
 
 TEST_F(ReplayReload, F8GivesTheFramesOfAFreshStart) {

@@ -4,11 +4,13 @@
 
 # Starts the engine in a folder, with any further arguments, and waits for
 # its window, named as $title says (the folder's name unless set); its
-# standard error goes to $work/stderr.
+# standard error goes to $work/stderr. The engine alone preloads the
+# library $preload names, if set.
 start() {
   local folder=$1
   shift
-  (cd "$folder" && exec "$engine" "$@") 2>"$work/stderr" &
+  (cd "$folder" && if [ -n "${preload:-}" ]; then export LD_PRELOAD=$preload; fi
+   exec "$engine" "$@") 2>"$work/stderr" &
   pid=$!
   local name=${title:-$(basename "$folder")}
   poll 10 'kill -0 "$pid" 2>/dev/null || fail "the engine ended before its window appeared: $(cat "$work/stderr")"

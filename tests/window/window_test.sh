@@ -8,13 +8,16 @@
 # session of the bundled game played with xdotool and recorded replays
 # headless to the picture the window showed at its end, and F12's
 # screenshot in the window is the replay's.
+# A window system that misses the first knock is asked again, and the
+# window is drawn as on a first try, without OpenGL.
 # Every wait polls for the state it waits for, with a time limit.
-#   window_test.sh ENGINE CLOSE_WINDOW GAME_DATA ENGINE_REPLAY
+#   window_test.sh ENGINE CLOSE_WINDOW GAME_DATA ENGINE_REPLAY FIRST_KNOCK
 set -u
 engine=$1
 close_window=$2
 game_data=$3
 engine_replay=$4
+first_knock=$5
 work=$(mktemp -d)
 # The server and any engine still running end with the test.
 trap 'kill $(jobs -p) 2>/dev/null; rm -rf "$work"' EXIT
@@ -29,20 +32,31 @@ mkdir "$work/game" "$work/empty"
 cp "$(dirname "$0")"/../shell/world/* "$work/game/"
 cp "$game_data/FONT.BIN" "$game_data/SKIN.SKN" "$game_data/SKIN.PCX" "$work/game/"
 
+# Escape is looked at between frames: it is held until the engine has
+# ended, whose status must then be 0. The argument says when, for a failure.
+ends_on_escape() {
+  xdotool windowfocus --sync "$window"
+  xdotool keydown Escape
+  poll 10 '! running'; ended=$?
+  xdotool keyup Escape
+  [ "$ended" -eq 0 ] || fail "a held Escape did not end the engine$1"
+  wait "$pid"; status=$?
+  [ "$status" -eq 0 ] || fail "Escape ended the engine$1 with status $status: $(cat "$work/stderr")"
+}
+
 start "$work/game"
-xdotool windowfocus --sync "$window"
-# Escape is looked at between frames: it is held until the engine has ended.
-xdotool keydown Escape
-poll 10 '! running'; ended=$?
-xdotool keyup Escape
-[ "$ended" -eq 0 ] || fail "a held Escape did not end the engine"
-wait "$pid"; status=$?
-[ "$status" -eq 0 ] || fail "Escape ended the engine with status $status"
+ends_on_escape ""
+
+# The first XOpenDisplay fails, as a window system under load has been seen
+# to fail it: the second try's window has the first try's settings.
+preload=$first_knock start "$work/game"
+! grep -q 'libGL' "/proc/$pid/maps" || fail "after a missed first knock the window is drawn through OpenGL"
+ends_on_escape " after a missed first knock"
 
 start "$work/game"
 kill -TERM "$pid"
 wait "$pid"; status=$?
-[ "$status" -eq 0 ] || fail "a close request ended the engine with status $status"
+[ "$status" -eq 0 ] || fail "a close request ended the engine with status $status: $(cat "$work/stderr")"
 
 # A conversation waiting for a key in its window still ends in order. The
 # conversation is open once the window's picture has changed from the map's.
@@ -55,7 +69,7 @@ xdotool keyup space
 running || fail "the engine ended inside the conversation"
 kill -TERM "$pid"
 wait "$pid"; status=$?
-[ "$status" -eq 0 ] || fail "a close request inside a conversation ended the engine with status $status"
+[ "$status" -eq 0 ] || fail "a close request inside a conversation ended the engine with status $status: $(cat "$work/stderr")"
 [ -f "$work/game/DEBUG.INF" ] || fail "no DEBUG.INF was created"
 
 # The map loops for ever while it loads, so the engine never waits; it
@@ -77,7 +91,7 @@ ends_in_loop() {
     fail "$1 did not end the engine in its loop within a second"
   fi
   wait "$pid"; status=$?
-  [ "$status" -eq 0 ] || fail "$1 ended the engine in its loop with status $status"
+  [ "$status" -eq 0 ] || fail "$1 ended the engine in its loop with status $status: $(cat "$work/stderr")"
 }
 ends_in_loop 'kill -TERM "$pid"'
 ends_in_loop '"$close_window" "$window"'
@@ -117,7 +131,7 @@ keeps_still "the conversation with square pixels does not keep still"
 shown=$(shown_frame)
 kill -TERM "$pid"
 wait "$pid"; status=$?
-[ "$status" -eq 0 ] || fail "the recorded session ended with status $status"
+[ "$status" -eq 0 ] || fail "the recorded session ended with status $status: $(cat "$work/stderr")"
 [ -s "$work/brook.session" ] || fail "no session was recorded"
 head -2 "$work/brook.session" | tr '\n' ' ' | grep -qx 'engine-session 1 game Brookfield ' ||
   fail "unexpected header: $(head -2 "$work/brook.session")"

@@ -1,6 +1,6 @@
 // Looking up a missing name in other letter cases, one part of its path at
 // a time.
-#include "tools/deflint_case.h"
+#include "lint/deflint_case.h"
 
 #include <algorithm>
 #include <cctype>

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "deffile/deftree.h"
-#include "tools/deflint_lines.h"
-#include "tools/deflint_pictures.h"
+#include "lint/deflint_lines.h"
+#include "lint/deflint_pictures.h"
 
 // The faults of the skin's "#image" lines and piece lines, the pictures
 // taken from the cache.

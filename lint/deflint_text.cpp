@@ -1,5 +1,5 @@
 // The checks of a game's text and of its translations.
-#include "tools/deflint_text.h"
+#include "lint/deflint_text.h"
 
 #include <map>
 #include <utility>

@@ -1,5 +1,5 @@
 // Keys that are not keys of their block, and the nearest real key.
-#include "tools/deflint_keys.h"
+#include "lint/deflint_keys.h"
 
 #include <algorithm>
 #include <cctype>

@@ -1,6 +1,6 @@
 // The first lines of searched blocks, and text lines longer than the
 // windows of a conversation show.
-#include "tools/deflint_first.h"
+#include "lint/deflint_first.h"
 
 #include <string>
 

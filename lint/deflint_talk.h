@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "deffile/deftree.h"
-#include "tools/deflint_lines.h"
+#include "lint/deflint_lines.h"
 
 // The blocks of a talk tree that the conversation runner finds by their
 // opener ("#node NAME", "#menu NAME"): its search is a walk of the top

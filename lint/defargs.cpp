@@ -1,5 +1,5 @@
 // The command line and the loading of defdump and deflint.
-#include "tools/defargs.h"
+#include "lint/defargs.h"
 
 #include <cstring>
 

@@ -1,5 +1,5 @@
 // deflint's findings and line numbers.
-#include "tools/deflint_lines.h"
+#include "lint/deflint_lines.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -1,5 +1,5 @@
 // Files told apart by their node.
-#include "tools/deflint_names.h"
+#include "lint/deflint_names.h"
 
 FileKey KeyOf(const std::filesystem::path& path) {
   GameFile file = IdentifyGameFile(path.string());

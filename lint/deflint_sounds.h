@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "deffile/deftree.h"
-#include "tools/deflint_lines.h"
+#include "lint/deflint_lines.h"
 
 // The faults of the sound files the tree names, at the lines naming them.
 // Nothing of the tree is carried out.

@@ -1,6 +1,6 @@
 // The checks of one definition file on its own: blocks and their closers,
 // numbers, quoted file names, endless loops, and a map's links.
-#include "tools/deflint_file.h"
+#include "lint/deflint_file.h"
 
 #include <algorithm>
 #include <unordered_map>
@@ -9,11 +9,11 @@
 #include "deffile/texthelp.h"
 #include "script/scanner.h"
 #include "script/script.h"
-#include "tools/deflint_first.h"
-#include "tools/deflint_lines.h"
-#include "tools/deflint_maps.h"
-#include "tools/deflint_sounds.h"
-#include "tools/deflint_talk.h"
+#include "lint/deflint_first.h"
+#include "lint/deflint_lines.h"
+#include "lint/deflint_maps.h"
+#include "lint/deflint_sounds.h"
+#include "lint/deflint_talk.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
 // The sound-file check: the lines are read as they stand, without a walk.
-#include "tools/deflint_sounds.h"
+#include "lint/deflint_sounds.h"
 
 #include <filesystem>
 
 #include "sound/soundfile.h"
-#include "tools/deflint_case.h"
+#include "lint/deflint_case.h"
 #include "world/gamelist.h"
 
 std::vector<LintFault> CheckSoundFiles(const DefTree& tree, const std::string& file) {

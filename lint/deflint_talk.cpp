@@ -1,7 +1,7 @@
 // The links of a talk file, read by the conversation runner's own rules: a
 // jump's target is its first token, a quoted one keeps its quote and so
 // names no block.
-#include "tools/deflint_talk.h"
+#include "lint/deflint_talk.h"
 
 #include <string>
 

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "deffile/deftree.h"
-#include "tools/deflint_lines.h"
-#include "tools/deflint_names.h"
+#include "lint/deflint_lines.h"
+#include "lint/deflint_names.h"
 #include "world/mapsettings.h"
 
 // The size of a map definition, or why it has none ("does not exist").

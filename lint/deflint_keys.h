@@ -9,7 +9,7 @@
 
 #include "deffile/deftree.h"
 #include "deffile/formats.h"
-#include "tools/deflint_lines.h"
+#include "lint/deflint_lines.h"
 
 // The lines of the tree whose key is not a key of their block in the
 // format, at their line numbers. Directives, closers and what a "_build"

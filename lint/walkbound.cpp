@@ -1,5 +1,5 @@
 // The bound on a tool's walks and the loop it ended.
-#include "tools/walkbound.h"
+#include "lint/walkbound.h"
 
 #include "deffile/texthelp.h"
 

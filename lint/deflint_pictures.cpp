@@ -1,10 +1,10 @@
 // Pictures loaded once, and the cutting grid's needs of a sheet.
-#include "tools/deflint_pictures.h"
+#include "lint/deflint_pictures.h"
 
 #include "common/fatal.h"
 #include "common/gamefiles.h"
 #include "deffile/texthelp.h"
-#include "tools/deflint_case.h"
+#include "lint/deflint_case.h"
 
 namespace {
 

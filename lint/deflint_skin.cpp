@@ -1,6 +1,6 @@
 // The skin's pictures and rectangles. The numbers of a piece line read as
 // the skin reader reads them: four tokens, each a 16-bit number or 0.
-#include "tools/deflint_skin.h"
+#include "lint/deflint_skin.h"
 
 #include <array>
 #include <string>

@@ -1,12 +1,12 @@
 // Reading a map's cells and attributes once, and the walls among them.
-#include "tools/deflint_walls.h"
+#include "lint/deflint_walls.h"
 
 #include "common/fatal.h"
 #include "common/fileio.h"
 #include "deffile/defquery.h"
 #include "deffile/formats.h"
 #include "deffile/texthelp.h"
-#include "tools/walkbound.h"
+#include "lint/walkbound.h"
 #include "world/pixel.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include "common/codepage.h"
 #include "deffile/deftree.h"
 #include "deffile/gametext.h"
-#include "tools/deflint_lines.h"
+#include "lint/deflint_lines.h"
 
 // The faults of turning a UTF-8 file into the code page's bytes, at their
 // lines: "column 7: the character "ł" (U+0142) is not in code page 437, so

@@ -8,7 +8,7 @@
 
 #include "deffile/deftree.h"
 #include "deffile/formats.h"
-#include "tools/deflint_lines.h"
+#include "lint/deflint_lines.h"
 
 // The directives ("#if", "#while", "_expr", "_build") that stand first in
 // the file or in the body of a block that the format's lookups search

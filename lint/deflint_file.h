@@ -12,7 +12,7 @@
 #include "deffile/deftree.h"
 #include "deffile/formats.h"
 #include "deffile/textlist.h"
-#include "tools/deflint_maps.h"
+#include "lint/deflint_maps.h"
 
 // The faults of the tree loaded from the named file with the format's kinds
 // (none: a file of no format), in line order; the sizes of the maps that a

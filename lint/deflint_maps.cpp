@@ -2,7 +2,7 @@
 // read from its own lines, without walking, so that the checked file's
 // directives do not run; only the size of a map, the one an exit leads to
 // or the file's own, is read by the engine's own lookups, from the file.
-#include "tools/deflint_maps.h"
+#include "lint/deflint_maps.h"
 
 #include <filesystem>
 #include <map>
@@ -15,9 +15,9 @@
 #include "deffile/defquery.h"
 #include "deffile/formats.h"
 #include "deffile/texthelp.h"
-#include "tools/deflint_case.h"
-#include "tools/deflint_walls.h"
-#include "tools/walkbound.h"
+#include "lint/deflint_case.h"
+#include "lint/deflint_walls.h"
+#include "lint/walkbound.h"
 
 namespace {
 

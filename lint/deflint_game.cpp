@@ -2,7 +2,7 @@
 // (each a walk of its block, as the map loader makes them), pictures with
 // the engine's PCX decoder; a fault is reported at the line that names the
 // file at fault, or at the "#map" line when the engine takes a default.
-#include "tools/deflint_game.h"
+#include "lint/deflint_game.h"
 
 #include <sys/stat.h>
 
@@ -27,19 +27,18 @@
 #include "deffile/formats.h"
 #include "deffile/gametext.h"
 #include "deffile/texthelp.h"
-#include "tools/defargs.h"
-#include "tools/deflint_case.h"
-#include "tools/deflint_file.h"
-#include "tools/deflint_keys.h"
-#include "tools/deflint_maps.h"
-#include "tools/deflint_names.h"
-#include "tools/deflint_pictures.h"
-#include "tools/deflint_skin.h"
-#include "tools/deflint_talk.h"
-#include "tools/deflint_text.h"
-#include "tools/deflint_walls.h"
-#include "tools/fonttool_font.h"
-#include "tools/walkbound.h"
+#include "lint/defargs.h"
+#include "lint/deflint_case.h"
+#include "lint/deflint_file.h"
+#include "lint/deflint_keys.h"
+#include "lint/deflint_maps.h"
+#include "lint/deflint_names.h"
+#include "lint/deflint_pictures.h"
+#include "lint/deflint_skin.h"
+#include "lint/deflint_talk.h"
+#include "lint/deflint_text.h"
+#include "lint/deflint_walls.h"
+#include "lint/walkbound.h"
 #include "ui/skin.h"
 #include "video/font.h"
 #include "world/actor.h"
@@ -94,17 +93,16 @@ class Findings {
     for (const LintFault& fault : faults) Add(file, fault.number, fault.message);
   }
 
-  // Prints each file's faults in line order, the file named as `path`
-  // gives it; the number of faults.
+  // Each file's faults in line order, the files in the order met, each
+  // named as `path` gives it.
   template <typename Path>
-  std::size_t Print(Path path) {
-    std::size_t count = 0;
+  std::vector<GameFault> Take(Path path) {
+    std::vector<GameFault> all;
     for (const std::string& file : order_) {
       SortFaults(faults_[file]);
-      PrintFaults(path(file), faults_[file]);
-      count += faults_[file].size();
+      for (LintFault& fault : faults_[file]) all.push_back({path(file), std::move(fault)});
     }
-    return count;
+    return all;
   }
 
  private:
@@ -116,6 +114,19 @@ class Findings {
   std::map<std::string, std::vector<LintFault>> faults_;
   std::vector<std::string> order_;
   std::set<std::tuple<std::string, std::size_t, std::string>> seen_;
+};
+
+// The settings of the game's text that the program had, put back when the
+// check that reads the game's own ends (the engine's, when its reload checks).
+class KeptGameText {
+ public:
+  KeptGameText() : kept_(GameText()) {}
+  ~KeptGameText() { SetGameText(kept_); }
+  KeptGameText(const KeptGameText&) = delete;
+  KeptGameText& operator=(const KeptGameText&) = delete;
+
+ private:
+  TextSettings kept_;
 };
 
 // The kinds of files the walk checks once it has come to them.
@@ -132,7 +143,8 @@ class GameLint {
   explicit GameLint(std::filesystem::path folder)
       : folder_(std::move(folder)), pictures_(folder_) {}
 
-  std::size_t Run() {
+  std::vector<GameFault> Run() {
+    KeptGameText kept;
     ReadTextSettings();
     Queue({FileKind::Map, kFirstMapFile});
     CheckQueued();
@@ -149,16 +161,15 @@ class GameLint {
     CheckQueued();  // what WHAT.TLK and SKIN.SKN lead to
     Guarded(kMessagesFile, [&] { CheckMessagesFile(kMessagesFile); });
     CheckTranslations();
-    SetGameText({});
-    return findings_.Print([this](const std::string& file) { return PathOf(file); });
+    return findings_.Take([this](const std::string& file) { return PathOf(file); });
   }
 
-  // A talk file alone, loaded from the name given with the kinds, printed
-  // under that name.
-  std::size_t RunTalk(DefTree& tree, const TextList& kinds, const std::string& name,
-                      const std::string& given) {
+  // A talk file alone, loaded from the name given with the kinds, its
+  // faults named with the name given.
+  std::vector<GameFault> RunTalk(DefTree& tree, const TextList& kinds, const std::string& name,
+                                 const std::string& given) {
     Guarded(name, [&] { CheckLoadedTalk(tree, kinds, name); });
-    return findings_.Print(
+    return findings_.Take(
         [&](const std::string& file) { return file == name ? given : PathOf(file); });
   }
 
@@ -386,8 +397,8 @@ class GameLint {
     }
     std::uint64_t bytes = *found;
     std::string size = "the font has " + std::to_string(bytes) + " bytes, a whole one " +
-                       std::to_string(fonttool::kFontFileBytes);
-    if (bytes < fonttool::kFontFileBytes) {
+                       std::to_string(kFontFileBytes);
+    if (bytes < kFontFileBytes) {
       findings_.Add(kFontFile, 1, size + ", so the glyphs past its end are blank");
     } else if (bytes > kFontBufferBytes) {
       findings_.Add(kFontFile, 1,
@@ -605,9 +616,13 @@ void GameLint::CheckMap(const std::string& name) {
 
 }  // namespace
 
-std::size_t LintGame(const std::string& folder) { return GameLint(folder).Run(); }
+std::vector<GameFault> LintGame(const std::string& folder) { return GameLint(folder).Run(); }
 
-std::size_t LintTalkFile(DefTree& tree, const TextList& kinds, const std::string& file) {
+std::vector<GameFault> LintTalkFile(DefTree& tree, const TextList& kinds, const std::string& file) {
   std::filesystem::path path(file);
   return GameLint(path.parent_path()).RunTalk(tree, kinds, path.filename().string(), file);
+}
+
+std::string FaultLine(const GameFault& fault) {
+  return fault.file + ":" + std::to_string(fault.fault.number) + ": " + fault.fault.message;
 }
