@@ -94,19 +94,18 @@ describe('the bundled game', () => {
   let still;
   before(() => { still = replay(ENGINE_REPLAY, GAME_DATA, [], span(200, 6000, 50)); });
 
-  test('shows its first scene, scaled by whole steps to 4:3 and centred', async () => {
+  test('shows its first scene, enlarged without blurring to 4:3 and centred', async () => {
     const page = await open('/brookfield/');
     await page.waitForTimeout(1500);
     assertSameMap(await compareFrame(page, still[0], still), 'first scene');
     const box = await page.evaluate(() => {
       const c = Module.canvas, r = c.getBoundingClientRect(), stage = c.parentElement.getBoundingClientRect();
-      return { w: c.width, h: c.height, cssW: r.width, cssH: r.height,
+      return { w: Module.frameCanvas.width, h: Module.frameCanvas.height, cssW: r.width, cssH: r.height,
+               rendering: getComputedStyle(c).imageRendering,
                left: r.left - stage.left, right: stage.right - r.right,
                top: r.top - stage.top, bottom: stage.bottom - r.bottom };
     });
-    assert.equal(box.w % 320, 0);
-    assert.equal(box.h % 200, 0);
-    assert.ok(box.w >= box.cssW && box.h >= box.cssH, 'the frame is enlarged past the picture, then filtered down');
+    assert.deepEqual([box.w, box.h, box.rendering], [320, 200, 'pixelated'], 'the browser enlarges the frame itself');
     assert.ok(Math.abs(box.cssW / box.cssH - 4 / 3) < 0.01, `the picture is ${box.cssW}x${box.cssH}`);
     assert.ok(Math.abs(box.left - box.right) <= 1 && Math.abs(box.top - box.bottom) <= 1, 'centred');
     // The change is announced at a rendering step, which headless Chromium
