@@ -11,10 +11,12 @@ mergeInto(LibraryManager.library, {
     image: null,      // the frame's pixels for putImageData
     keys: [],         // queued events: {event: USB usage, plus 0x10000 for a release; time}
     held: null,       // the set of usages down, let go when the page loses the focus
+    given: {},        // each keyboard key down: the key code it gives
     wake: null,       // ends the engine's sleep early, while it sleeps
     onKey: null,
     onBlur: null,
     onResize: null,
+    resizes: null,    // watches the canvas's box, which the page's layout may change
     onVisibility: null,
 
     // KeyboardEvent.code names the key by its place, as USB usages do.
@@ -51,19 +53,26 @@ mergeInto(LibraryManager.library, {
     },
 
     // The game's keys are the game's alone: the browser does not also act
-    // on them (F5 would reload the page, Space scroll it). Keys typed into
-    // the page's own dialogs are theirs.
+    // on them (F5 would reload the page, Space scroll it). Keys pressed in
+    // the page's own dialogs are theirs. A key goes up as the key it went
+    // down as, though the player's keys changed meanwhile.
     key: function(event, released) {
-      if (event.target && event.target.closest && event.target.closest('dialog')) return;
-      var controls = Module['controls'] || {};
-      var code = Object.prototype.hasOwnProperty.call(controls, event.code) ? controls[event.code] : event.code;
-      if (WebScreen.press(code, released, event.timeStamp)) event.preventDefault();
+      var s = WebScreen, controls = Module['controls'] || {}, code = s.given[event.code];
+      if (released) {
+        delete s.given[event.code];
+      } else {
+        if (event.target && event.target.closest && event.target.closest('dialog')) return;
+        code = Object.prototype.hasOwnProperty.call(controls, event.code) ? controls[event.code] : event.code;
+        s.given[event.code] = code;
+      }
+      if (code !== undefined && s.press(code, released, event.timeStamp)) event.preventDefault();
     },
 
     letGo: function() {
       var s = WebScreen, now = performance.now();
       s.held.forEach(function(usage) { s.keys.push({ event: usage | 0x10000, time: now }); });
       s.held.clear();
+      s.given = {};
       if (s.wake) s.wake();
     },
 
@@ -101,6 +110,7 @@ mergeInto(LibraryManager.library, {
     Module['pressKey'] = function(code, released) { return s.press(code, released, performance.now()); };
     s.keys = [];
     s.held = new Set();
+    s.given = {};
     s.onKey = function(event) { s.key(event, event.type === 'keyup'); };
     s.onBlur = s.letGo;
     s.onResize = s.fit;
@@ -108,8 +118,13 @@ mergeInto(LibraryManager.library, {
     window.addEventListener('keydown', s.onKey);
     window.addEventListener('keyup', s.onKey);
     window.addEventListener('blur', s.onBlur);
-    window.addEventListener('resize', s.onResize);
-    document.addEventListener('fullscreenchange', s.onResize);
+    if (window.ResizeObserver) {
+      s.resizes = new ResizeObserver(s.onResize);
+      s.resizes.observe(Module['canvas'].parentElement);
+    } else {
+      window.addEventListener('resize', s.onResize);
+      document.addEventListener('fullscreenchange', s.onResize);
+    }
     document.addEventListener('visibilitychange', s.onVisibility);
     s.fit();
   },
@@ -120,6 +135,7 @@ mergeInto(LibraryManager.library, {
     window.removeEventListener('keydown', s.onKey);
     window.removeEventListener('keyup', s.onKey);
     window.removeEventListener('blur', s.onBlur);
+    if (s.resizes) s.resizes.disconnect();
     window.removeEventListener('resize', s.onResize);
     document.removeEventListener('fullscreenchange', s.onResize);
     document.removeEventListener('visibilitychange', s.onVisibility);
