@@ -2,7 +2,9 @@
 // generated 256 x 256 map of 4 layers whose every cell a script changed
 // (the largest save a map of that size gives: its cells written as runs,
 // and on loading the map read again before the runs go back on it). Each
-// game plays in a folder of its own; saves go to slot 0 there.
+// game plays in a folder of its own; saves go to slot 0 there. And the
+// save reader alone over a save of many map blocks, which a game of as
+// many maps would take: its time grows with the blocks, not faster.
 #include <benchmark/benchmark.h>
 
 #include <array>
@@ -20,6 +22,7 @@
 #include "tests/temp_folder.h"
 #include "tools/pcxwrite.h"
 #include "video/screen.h"
+#include "world/savefile.h"
 #include "world/cells.h"
 #include "world/tilemap.h"
 
@@ -32,9 +35,8 @@ constexpr int kLayers = 4;
 
 // A game started on the folder's MAP1.DEF, as the engine starts it.
 std::unique_ptr<Game> StartGame() {
-  ClearControllers();
-  RegisterController(PlayerControl, "Player");
   auto game = std::make_unique<Game>();
+  game->Controllers.Register(PlayerController(*game), "Player");
   game->Maps.Enter("MAP1.DEF");
   ArriveAtStart(*game, Str255("MAP1.DEF"));
   return game;
@@ -91,5 +93,23 @@ void BM_Load(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_Load)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// A save of that many maps of one cell, read against a game that has them.
+void BM_ReadMapBlocks(benchmark::State& state) {
+  SaveData save;
+  save.current = "M0.DEF";
+  for (std::int64_t i = 0; i < state.range(0); ++i) {
+    SavedMap map;
+    map.file = "M" + std::to_string(i) + ".DEF";
+    map.width = map.height = map.layers = 1;
+    save.maps.push_back(map);
+  }
+  std::string text = WriteSaveText(save);
+  auto game = [](const SavedMap&) { return SaveMapAnswer{SaveMapShape{1, 1, 1, 0, {}}, {}}; };
+  for (auto _ : state) {
+    if (!ReadSaveText(text, game).data) state.SkipWithError("the save was refused");
+  }
+}
+BENCHMARK(BM_ReadMapBlocks)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

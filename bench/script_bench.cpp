@@ -28,7 +28,7 @@ constexpr const char* kMenuFile =
 
 std::size_t offeredItems = 0;
 
-bool ShowNothing(const TextList&) { return true; }
+void ShowNothing(const TextList&) {}
 
 // Counts the items offered and chooses none.
 std::uint8_t CountItems(const TextList& items) {

@@ -154,17 +154,19 @@ void WriteWorld(int side, int walkers) {
   WriteText("TILES1.ATR", "1 254 nohide\n");
   WriteCells(side);
   WriteDefinition(side, walkers);
-  ClearControllers();
-  RegisterController(PlayerControl, "Player");
 }
 
-// The generated map, loaded.
-std::unique_ptr<TileMap> LoadWorld(int side, int walkers) {
+// A game with the player's controller registered, as at start-up.
+void RegisterPlayer(Game& game) { game.Controllers.Register(PlayerController(game), "Player"); }
+
+// The generated map, loaded with the game's controllers.
+std::unique_ptr<TileMap> LoadWorld(Game& game, int side, int walkers) {
   TempFolder folder("world_bench");
   InFolder in(folder.path());
   WriteWorld(side, walkers);
+  RegisterPlayer(game);
   auto map = std::make_unique<TileMap>();
-  LoadMap(*map, "MAP1.DEF");
+  LoadMap(*map, "MAP1.DEF", game.Controllers);
   return map;
 }
 
@@ -191,7 +193,8 @@ std::size_t AllocationsOf(Call call) {
 // WorldStep.
 void BM_WorldFrame(benchmark::State& state) {
   auto walkers = static_cast<int>(state.range(0));
-  std::unique_ptr<TileMap> map = LoadWorld(kWorldSide, walkers);
+  Game game;
+  std::unique_ptr<TileMap> map = LoadWorld(game, kWorldSide, walkers);
   const Actor& player = map->Actors.Members.front();
   KeyState.fill(0);
   ResetClipRect();
@@ -200,7 +203,7 @@ void BM_WorldFrame(benchmark::State& state) {
   for (auto _ : state) {
     SteerPlayer(player);
     stepAllocs += AllocationsOf([&] { WorldStep(*map); });
-    drawAllocs += AllocationsOf([&] { DrawMap(CameraX, CameraY, *map); });
+    drawAllocs += AllocationsOf([&] { DrawMap(game.CameraX, game.CameraY, *map); });
     benchmark::ClobberMemory();
   }
   std::chrono::duration<double, std::nano> elapsed = std::chrono::steady_clock::now() - start;
@@ -218,7 +221,8 @@ BENCHMARK(BM_WorldFrame)->Arg(0)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmar
 // the same camera inside it: the view is the same 23 x 15 cells of each
 // layer, so the time must not grow with the map.
 void BM_DrawMap(benchmark::State& state) {
-  std::unique_ptr<TileMap> map = LoadWorld(static_cast<int>(state.range(0)), 0);
+  Game game;
+  std::unique_ptr<TileMap> map = LoadWorld(game, static_cast<int>(state.range(0)), 0);
   ReleaseActors(map->Actors);  // the player as well: drawing only
   WorldStep(*map);             // the water shows its first frame
   ResetClipRect();
@@ -240,9 +244,11 @@ void BM_FirstVisit(benchmark::State& state) {
   TempFolder folder("world_bench");
   InFolder in(folder.path());
   WriteWorld(kWorldSide, kVisitWalkers);
+  Game game;
+  RegisterPlayer(game);
   for (auto _ : state) {
     auto map = std::make_unique<TileMap>();
-    LoadMap(*map, "MAP1.DEF");
+    LoadMap(*map, "MAP1.DEF", game.Controllers);
     benchmark::DoNotOptimize(map->Cells.data());
   }
 }
@@ -259,6 +265,7 @@ void BM_TravelBetweenLoadedMaps(benchmark::State& state) {
   WriteDefinition(kWorldSide, kVisitWalkers, "MAP2.DEF");
   ResetClipRect();
   Game game;
+  RegisterPlayer(game);
   game.Maps.Enter("MAP1.DEF");
   const MapMove moves[] = {{Str255("MAP2.DEF"), 320, 320, 0}, {Str255("MAP1.DEF"), 480, 480, 0}};
   for (const MapMove& move : moves) TravelTo(game, move);  // both loaded before timing

@@ -1,7 +1,8 @@
 // Facts of the game's data files that the engine and its tools must agree
 // on: the sides of tiles and glyphs, the grid that tile and sprite sheets
 // are cut along, the two depths of palette colours, the limits of a map,
-// and the script functions that name other files of the game.
+// the script functions that name other files of the game, and the voices
+// of sound effects that a save can hold.
 #pragma once
 
 #include <cstdint>
@@ -51,3 +52,5 @@ constexpr std::uint8_t EightBitColour(std::uint8_t v) {
 
 constexpr int kMaxLayers = 4;                                   // layers a map may have
 constexpr std::uint64_t kMaxMapCells = std::uint64_t{1} << 26;  // largest map the engine holds
+
+constexpr int kMaxEffects = 8;  // sound effects that can play at once

@@ -2,6 +2,7 @@
 #include "common/toolmain.h"
 
 #include <algorithm>
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -34,6 +35,9 @@ bool AsksForHelp(int argc, char** argv) {
 }  // namespace
 
 int ToolMain(const ToolUsage& usage, int argc, char** argv, const std::function<int()>& main) {
+  // Under a limit on the size of files a write past it fails with its
+  // reason, which the writer reports, instead of ending the program.
+  std::signal(SIGXFSZ, SIG_IGN);
   if (AsksForHelp(argc, argv)) {
     return RunTool(usage.program, "the usage", 1, [&usage] {
       std::fputs(usage.text, stdout);
@@ -50,8 +54,8 @@ int ToolMain(const ToolUsage& usage, int argc, char** argv, const std::function<
   }
 }
 
-void ExpectTextFile(const std::string& name, const char* what) {
-  std::vector<std::uint8_t> start = ReadFileStart(name, kTextCheckBytes);
+void ExpectTextFile(const std::string& name, const char* what, FileOrigin origin) {
+  std::vector<std::uint8_t> start = ReadFileStart(name, kTextCheckBytes, origin);
   auto bad = std::find_if_not(start.begin(), start.end(), IsTextByte);
   if (bad == start.end()) return;
   char report[64];

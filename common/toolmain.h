@@ -7,6 +7,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "common/fileio.h"
+
 // What a tool says of itself.
 struct ToolUsage {
   const char* program;    // the tool's name, first in every one of its messages
@@ -24,17 +26,20 @@ class UsageError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// A tool's main. With "--help" or "-h" as the only argument, the usage and
-// the more of it on standard output, and status 0. Otherwise runs `main` (which reads the
-// command line and then works, often through RunTool); a UsageError it
-// throws becomes "PROGRAM: WHAT" and the usage on standard error, with
-// status kUsageStatus.
+// A tool's main (the engine's too). With "--help" or "-h" as the only
+// argument, the usage and the more of it on standard output, and status 0.
+// Otherwise runs `main` (which reads the command line and then works, often
+// through RunTool); a UsageError it throws becomes "PROGRAM: WHAT" and the
+// usage on standard error, with status kUsageStatus. Under a limit on the
+// size of files (ulimit -f) a write past it fails with its reason, which
+// the writer reports, instead of ending the program.
 int ToolMain(const ToolUsage& usage, int argc, char** argv, const std::function<int()>& main);
 
 // Throws FatalError "NAME is not a text file (...), so not WHAT" when the
 // start of the file holds a control character that no text file has, such
-// as the zero bytes of a picture.
-void ExpectTextFile(const std::string& name, const char* what);
+// as the zero bytes of a picture. Opened as OpenForReading does.
+void ExpectTextFile(const std::string& name, const char* what,
+                    FileOrigin origin = FileOrigin::kGame);
 
 // Runs the work and returns its status, once standard output is flushed.
 // A FatalError, a failed write to standard output, memory that cannot be

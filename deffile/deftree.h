@@ -6,7 +6,9 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "common/codepage.h"
 #include "common/fileio.h"
 #include "common/shortstring.h"
 #include "deffile/compacttext.h"
@@ -64,11 +66,16 @@ constexpr std::size_t kMaxDefFileLines = std::size_t{1} << 20;
 constexpr ReadLimit kDefFileLimit{std::size_t{64} << 20, "a definition file"};
 
 // Releases what the tree held, then reads the file into it, nesting blocks
-// by the kinds registered in the list (which the tree does not keep). A file
-// that cannot be read, or is larger than kDefFileLimit or kMaxDefFileLines,
-// is a fatal error naming it and leaves the tree empty; so is memory that
-// cannot be had for its tree.
-void LoadDefFile(DefTree& tree, const TextList& kinds, const std::string& name);
+// by the kinds registered in the list (which the tree does not keep). The
+// file's text is taken as the game's text is written (gametext.h): a UTF-8
+// file becomes the bytes of the code page before its lines are cut, and
+// the faults of that are appended to `faults` when given. A file that
+// cannot be read, or is larger than kDefFileLimit or kMaxDefFileLines, is a
+// fatal error naming it and leaves the tree empty; so is memory that
+// cannot be had for its tree. A file of the game must be a regular file.
+void LoadDefFile(DefTree& tree, const TextList& kinds, const std::string& name,
+                 FileOrigin origin = FileOrigin::kGame,
+                 std::vector<codepage::Fault>* faults = nullptr);
 
 // Loads text already in memory exactly as LoadDefFile loads a file: lines
 // end at "\n" (a "\r" before it is dropped) and are cut at 255 bytes.
@@ -112,14 +119,23 @@ class DefWalk {
   DefLine* NextLine(DefLine* line);
 
   // Carries out every directive of the line's body in order, the first one
-  // included; yields nothing. Not re-entrant (it walks from Root), and
-  // Root leads nowhere again however the walk ends.
+  // included; yields nothing. Not re-entrant (it walks from Root; checked
+  // in debug builds), and Root leads nowhere again however the walk ends.
   void RunBody(DefLine* line);
 
   // Bounds every walk from now on: once this many more directives have been
-  // carried out, each walk step ends the walk. For the fuzz targets and
-  // tests, which must not hang on a file's own endless loop.
-  void SetBudget(std::size_t directives) { budget_ = directives; }
+  // carried out, each walk step ends the walk. For the fuzz targets, tests
+  // and tools, which must not hang on a file's own endless loop. Forgets
+  // where an earlier budget ended a walk.
+  void SetBudget(std::size_t directives) {
+    budget_ = directives;
+    stoppedAt_ = nullptr;
+  }
+  // The directives still allowed; kNoWalkBudget without a bound.
+  std::size_t Budget() const { return budget_; }
+  // The directive that the budget kept a walk from carrying out, the first
+  // time it did since SetBudget; none until then.
+  const DefLine* StoppedAt() const { return stoppedAt_; }
 
   // Installs the poll, the first call due kWalkPollInterval directives from
   // now; none removes it.
@@ -136,6 +152,7 @@ class DefWalk {
   void CountForPoll();
 
   std::size_t budget_ = kNoWalkBudget;  // directives still allowed
+  const DefLine* stoppedAt_ = nullptr;  // the directive the budget first refused
   WalkPoll poll_ = nullptr;             // none: nothing is polled
   std::size_t sincePoll_ = 0;           // directives carried out since the last poll
   DefLine root_;

@@ -3,6 +3,7 @@
 // within the walk's budget, polling as it goes.
 #include "deffile/deftree.h"
 
+#include <cassert>
 #include <memory>
 
 #include "deffile/texthelp.h"
@@ -112,7 +113,10 @@ DefLine* DefWalk::NextLine(DefLine* line) {
   if (!line) return nullptr;
   DefLine* current = line->next;
   while (current && IsDirective(current->lineClass)) {
-    if (!SpendWalkBudget()) return nullptr;
+    if (!SpendWalkBudget()) {
+      if (!stoppedAt_) stoppedAt_ = current;
+      return nullptr;
+    }
     current = CarryOut(current);
     CountForPoll();
   }
@@ -121,6 +125,7 @@ DefLine* DefWalk::NextLine(DefLine* line) {
 
 void DefWalk::RunBody(DefLine* line) {
   if (!line) return;
+  assert(root_.next == nullptr && "RunBody entered again during a walk from the root");
   RootWalk walk(root_, line->children.first);
   for (DefLine* step = NextLine(&root_); step; step = NextLine(step)) {
   }

@@ -4,9 +4,9 @@
 namespace {
 
 constexpr DefFormat kFormats[] = {
-    {"map", "DEF", kMapBlockKinds, kMapTokenNames, kMapBlockKeys},
-    {"talk", "TLK", kTalkBlockKinds, {}, kTalkBlockKeys},
-    {"skin", "SKN", kSkinBlockKinds, kSkinTokenNames, kSkinBlockKeys},
+    {"map", "DEF", kMapBlockKinds, kMapTokenNames, kMapBlockKeys, true},
+    {"talk", "TLK", kTalkBlockKinds, {}, kTalkBlockKeys, true},
+    {"skin", "SKN", kSkinBlockKinds, kSkinTokenNames, kSkinBlockKeys, false},
 };
 
 }  // namespace
@@ -23,6 +23,11 @@ const DefBlockKeys* FindBlockKeys(const DefFormat& format, std::string_view open
     if (block.opener == opener) return &block;
   }
   return nullptr;
+}
+
+bool SearchedByLookups(const DefFormat& format, std::string_view opener) {
+  const DefBlockKeys* block = FindBlockKeys(format, opener);
+  return format.readByLookups && block && !block->keys.empty();
 }
 
 void RegisterBlockKinds(TextList& list, std::span<const std::string_view> kinds) {

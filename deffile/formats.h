@@ -13,7 +13,10 @@ inline constexpr std::string_view kMapBlockKinds[] = {
     "SpriteSet_0", "SpriteSet_1", "#actor/#end", "X", "Y", "Layer", "Sprite", "StartFrame", "Class",
     "Walk", "Script", "Solid", "MoveDelay", "#on_move/#end", "#tileanim/#end", "Frame",
     // Read only when a file holds them, after everything above.
-    "Name", "#exit/#end", "Map", "ToX", "ToY", "ToLayer", "#on_enter/#end", "Title", "Music"};
+    "Name", "#exit/#end", "Map", "ToX", "ToY", "ToLayer", "#on_enter/#end", "Title", "Music",
+    "#spot/#end", "#on_step/#end", "CentreSmallMap",
+    // Found by a scan of the first map's raw lines before it is loaded.
+    "Encoding", "CodePage"};
 
 // The talk file's kinds, in registration order.
 inline constexpr std::string_view kTalkBlockKinds[] = {
@@ -41,14 +44,17 @@ struct DefBlockKeys {
 
 inline constexpr std::string_view kMapTopKeys[] = {"#map"};
 inline constexpr std::string_view kMapKeys[] = {
-    "Width",           "Height",      "Layers",      "MainLayer", "MapFileName",
-    "TileSetFileName", "SpriteSet_0", "SpriteSet_1", "#actor",    "#tileanim",
-    "#exit",           "#on_enter",   "Title",       "Music"};
+    "Width",       "Height",      "Layers", "MainLayer",      "MapFileName", "TileSetFileName",
+    "SpriteSet_0", "SpriteSet_1", "#actor", "#tileanim",      "#exit",       "#on_enter",
+    "Title",       "Music",       "#spot",  "CentreSmallMap", "Encoding",    "CodePage"};
 inline constexpr std::string_view kActorKeys[] = {"X",          "Y",         "Layer",    "Sprite",
                                                   "StartFrame", "Class",     "Walk",     "Script",
                                                   "Solid",      "MoveDelay", "#on_move", "Name"};
 inline constexpr std::string_view kTileAnimKeys[] = {"Frame"};
 inline constexpr std::string_view kExitKeys[] = {"X", "Y", "Layer", "Map", "ToX", "ToY", "ToLayer"};
+// The settings of a "#spot" block in the order its reader looks them up,
+// then its script block.
+inline constexpr std::string_view kSpotKeys[] = {"X", "Y", "Layer", "Name", "Script", "#on_step"};
 // Script blocks run their directives only; no key of theirs is read.
 inline constexpr std::span<const std::string_view> kScriptBlockKeys{};
 inline constexpr DefBlockKeys kMapBlockKeys[] = {{"", kMapTopKeys},
@@ -56,8 +62,10 @@ inline constexpr DefBlockKeys kMapBlockKeys[] = {{"", kMapTopKeys},
                                                  {"#actor", kActorKeys},
                                                  {"#tileanim", kTileAnimKeys},
                                                  {"#exit", kExitKeys},
+                                                 {"#spot", kSpotKeys},
                                                  {"#on_move", kScriptBlockKeys},
-                                                 {"#on_enter", kScriptBlockKeys}};
+                                                 {"#on_enter", kScriptBlockKeys},
+                                                 {"#on_step", kScriptBlockKeys}};
 
 inline constexpr std::string_view kTalkTopKeys[] = {"#node", "#menu"};
 inline constexpr std::string_view kNodeKeys[] = {"\\", "callnode", "callmenu", "endconv"};
@@ -81,11 +89,19 @@ struct DefFormat {
   std::span<const std::string_view> kinds;       // block kinds in registration order
   std::span<const std::string_view> tokenNames;  // file name settings read as one token
   std::span<const DefBlockKeys> blockKeys;       // the keys of each kind of block
+  bool readByLookups;                            // its readers search a loaded tree
 };
 
 // The keys of the format's blocks that open with the opener ("" for the
 // top level), or none when such blocks are not checked.
 const DefBlockKeys* FindBlockKeys(const DefFormat& format, std::string_view opener);
+
+// Whether the format's readers find the settings of the blocks that open
+// with the opener ("" for the top level) by lookups: a search compares the
+// first line of such a body by its key and never carries it out. Script
+// blocks (whose list of keys is empty) are run whole and carry out their
+// first line too; a format read line by line (the skin) has no lookups.
+bool SearchedByLookups(const DefFormat& format, std::string_view opener);
 
 // The format of that name, or none.
 const DefFormat* FindFormat(std::string_view name);

@@ -1,10 +1,9 @@
 // Trimming, quotes, whole numbers and file names for the readers.
 #include "deffile/texthelp.h"
 
-#include <sys/stat.h>
-
-#include <cstdio>
 #include <string>
+
+#include "common/fileio.h"
 
 namespace {
 
@@ -109,11 +108,4 @@ Str255 ChangeExt(std::string_view name, std::string_view ext) {
   return result;
 }
 
-bool FileExists(std::string_view name) {
-  std::FILE* file = std::fopen(std::string(name).c_str(), "rb");
-  if (!file) return false;
-  struct stat info {};
-  bool isFolder = fstat(fileno(file), &info) == 0 && S_ISDIR(info.st_mode);
-  std::fclose(file);
-  return !isFolder;
-}
+bool FileExists(std::string_view name) { return CanOpenForReading(std::string(name)); }

@@ -37,5 +37,7 @@ Str255 IntToStr(std::int32_t value);
 // component holds no ".".
 Str255 ChangeExt(std::string_view name, std::string_view ext);
 
-// True when a file of that name can be opened for reading (a folder cannot).
+// True when a file of that name can be opened for reading (a folder cannot);
+// a file of the game that is there but is not a regular file counts, for
+// its reader refuses it by name.
 bool FileExists(std::string_view name);

@@ -25,6 +25,7 @@
 #include "script/engine.h"
 #include "shell/engine.h"
 #include "shell/player.h"
+#include "shell/requests.h"
 #include "shell/travel.h"
 #include "shell/world_functions.h"
 #include "tools/pcxwrite.h"
@@ -117,13 +118,14 @@ void HoldKeys(Choices& choices) {
 void Play(Game& game, Choices& choices) {
   for (int step = 0; step < kWorldSteps; ++step) {
     if (step % 4 == 0) HoldKeys(choices);
+    std::optional<PlayerPlace> before = PlayerPlaceNow(game);
     WorldStep(game.Maps.Current());
-    EndWorldStep(game);
+    CarryOutStepRequests(game, before);
     if (step % kStepsPerDraw != 0) continue;
     const TileMap& map = game.Maps.Current();
-    DrawMap(CameraX, CameraY, map);
-    std::int32_t x = choices.Next() % 4 == 0 ? std::int32_t(choices.Next()) : CameraX;
-    std::int32_t y = choices.Next() % 4 == 0 ? std::int32_t(choices.Next()) : CameraY;
+    DrawMap(game.CameraX, game.CameraY, map);
+    std::int32_t x = choices.Next() % 4 == 0 ? std::int32_t(choices.Next()) : game.CameraX;
+    std::int32_t y = choices.Next() % 4 == 0 ? std::int32_t(choices.Next()) : game.CameraY;
     DrawMap(x, y, map);
   }
 }
@@ -140,12 +142,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   ResetScriptEngine();
   GlobalDefWalk().SetBudget(kWalkBudget);
-  ClearControllers();
-  RegisterController(PlayerControl, "Player");
   ResetClipRect();
   KeyState.fill(0);
-  CameraX = CameraY = 0;
   auto game = std::make_unique<Game>();
+  game->Controllers.Register(PlayerController(*game), "Player");
   WorldFunctions functions(*game);
   Choices choices(data, size);
   try {

@@ -19,11 +19,15 @@ constexpr std::size_t kWalkBudget = 20000;
 
 std::string_view keys;  // the keys of the input not yet read
 
+// Thrown when a node's text finds no key left to read on with.
+struct KeysUsedUp {};
+
 // The console's text: a node's text takes one key to read on, as a page
 // of the window does, so that the keys bound every conversation, also one
 // that jumps from node to node without a menu.
-bool ShowAndTurnPage(const TextList& lines) {
-  return ShowTextOnConsole(lines) && platform::ConsoleReadKey() >= 0;
+void ShowAndTurnPage(const TextList& lines) {
+  ShowTextOnConsole(lines);
+  if (platform::ConsoleReadKey() < 0) throw KeysUsedUp{};
 }
 
 // The console's menu, with its answer checked against what it offered.
@@ -50,8 +54,6 @@ int ConsoleReadKey() {
   return key;
 }
 
-bool ConsoleInputEnded() { return keys.empty(); }
-
 }  // namespace platform
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -65,6 +67,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   RegisterTalkKeywords(kinds);
   DefTree tree;
   LoadDefText(tree, kinds, input.substr(0, cut));
-  RunConversation(tree, kKeyedConsole);
+  try {
+    RunConversation(tree, kKeyedConsole);
+  } catch (const KeysUsedUp&) {
+    // The player has gone: the conversation ends here.
+  }
   return 0;
 }

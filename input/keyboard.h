@@ -10,6 +10,7 @@ constexpr int kKeyCount = 128;
 // Scan codes the engine reads.
 enum ScanCode : std::uint8_t {
   kKeyEscape = 1,
+  kKeyTab = 15,  // held, the game runs four times as fast
   kKeyEnter = 28,
   kKeyCtrl = 29,
   kKeyM = 0x32,  // mutes and unmutes all sound
@@ -33,6 +34,16 @@ extern std::array<std::uint8_t, kKeyCount> KeyState;
 // that code, any other byte releases the key (byte AND 0x7F). Prefix bytes
 // are not special: 0xE0 releases key 96, which nothing reads.
 void KeyboardHandler(std::uint8_t byte);
+
+// The most key bytes kept for TakeKeyByte; older ones are dropped.
+constexpr int kKeyByteQueue = 64;
+
+// Takes the oldest key byte the handler received since the last
+// ClearKeyBytes (make and break codes as they came), for typing, where a
+// key pressed and let go between two frames still counts. False when none.
+bool TakeKeyByte(std::uint8_t& byte);
+// Forgets the key bytes received so far.
+void ClearKeyBytes();
 
 // Clears every flag and starts feeding keyboard bytes to KeyboardHandler.
 void InstallKeyboard();

@@ -1,18 +1,23 @@
 // The machine the engine runs on: a 320x200 indexed display with a palette
 // and a 70 Hz refresh, a keyboard that delivers the bytes of the keyboard
-// controller, a periodic timer and sound. Two backends implement it, chosen when
-// linking: platform/sdl (a real window) and platform/headless (a virtual
-// clock with scripted keys, for tests and the replay tool). The recording
-// and playing of sessions (TakeTicks, DropTicks, RecordSession,
-// EndSession) is their common part, platform/session.
+// controller, a periodic timer and sound. Three backends implement it, chosen
+// when linking: platform/sdl (a real window), platform/web (the browser's
+// canvas, for the page) and platform/headless (a virtual clock with scripted
+// keys, for tests and the replay tool). The recording and playing of
+// sessions (TakeTicks, DropTicks, RecordSession, EndSession) is their common
+// part, platform/session.
 #pragma once
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace platform {
+
+class Controls;  // platform/keys/controls.h
 
 constexpr int kScreenWidth = 320;
 constexpr int kScreenHeight = 200;
@@ -25,9 +30,14 @@ constexpr int kRefreshRate = 70;  // refreshes per second of the display
 // It unwinds to the program's entry, which runs the normal shut-down.
 struct QuitRequested {};
 
+// Thrown by the console's writes when standard output is closed: its
+// reader has gone (for a program that ignores SIGPIPE) or there is none.
+// Nothing written can be seen any more, so nothing needs to be said.
+struct ConsoleClosed {};
+
 // Receives one byte from the keyboard: a set-1 make code, a break code
 // (make code with bit 7 set), or the prefix 0xE0 before grey keys.
-using KeyByteHandler = void (*)(std::uint8_t byte);
+using KeyByteHandler = std::function<void(std::uint8_t byte)>;
 // Called once per timer period, from a context that can interrupt the main
 // loop (a thread of its own, or the virtual clock).
 using TickHandler = void (*)();
@@ -50,10 +60,23 @@ void GetPalette(std::uint8_t rgb[kPaletteBytes]);
 void GetFrame(std::uint8_t frame[kFrameBytes]);
 // Names the game: the window's title, and the game of a recorded session.
 void SetTitle(std::string_view title);
+// The languages the player prefers, best first, as the machine tells them:
+// the environment's in the window (gettext's order); none headless, so
+// that replays stay repeatable, and none in the browser, whose page passes
+// its choice on the command line.
+std::vector<std::string> PreferredLanguages();
+// Names the language the game is played in (empty for its own files), for
+// a recorded session.
+void NoteLanguage(std::string_view code);
 
 // Starts delivering keyboard bytes to the handler (nullptr stops it).
 // Bytes reach the handler only from inside WaitRefresh and PumpEvents.
 void SetKeyHandler(KeyByteHandler handler);
+// Sets the game's keys that the keyboard's keys and the gamepads' buttons
+// stand for, in place of the defaults, from the next key or button on. The
+// window and the page have it; the headless backend's keys are set-1 bytes
+// already.
+void SetControls(const Controls& controls);
 // Delivers pending events to the key handler and yields the processor for
 // a moment. Every loop that waits for a key calls it on each pass.
 void PumpEvents();
@@ -81,6 +104,13 @@ std::int32_t TakeTicks(std::atomic<std::int32_t>& count);
 // Sets the count to 0, as after a conversation; a recording notes it.
 void DropTicks(std::atomic<std::int32_t>& count);
 
+// The maker's mode asks through here, once a frame after its ticks,
+// whether the game's files are reloaded now: `due` names the files its
+// watch found changed (empty: none). When a session is played back the
+// session's answer for this frame is given instead; a recording notes
+// each reload with the names.
+std::string TakeReload(const std::string& due);
+
 // Records the session from here on into the file, for engine-replay
 // --play: the file is replaced when the first event is written, and a
 // failure to write is a FatalError.
@@ -91,11 +121,12 @@ void EndSession();
 
 // Sound: effects and one looped tune, mixed beside the frame loop, so that
 // no call waits for the device. Files are named as the game names them and
-// have been checked by the engine. Without a device the game is silent, and
-// the backend says so once on standard error.
+// have been checked by the engine. Without a device the game is silent.
 
-// Opens the sound device; called before the first sound of a run.
-void OpenSound();
+// Opens the sound device; called before the first sound of a run. Returns
+// why there is none the first time it finds none, for the engine to say;
+// the empty text when it opened, and on every later call.
+std::string OpenSound();
 // Stops all sound and closes the device; safe when it is not open.
 void CloseSound();
 // Plays the effect once, mixed with whatever plays.
@@ -112,16 +143,17 @@ void SetMuted(bool muted);
 
 // Sets the colour of the text written after it: 0..15 as on a PC's text
 // screen (1 blue, 2 green, 4 red, 7 light grey, 8..15 the bright ones).
-// Only a terminal shows colours; other outputs get the plain text.
+// Only a terminal shows colours; other outputs get the plain text. Fails
+// as ConsoleWrite does.
 void ConsoleSetColour(std::uint8_t colour);
-// Writes text as it stands (bytes, no conversion).
+// Writes text as it stands (bytes, no conversion). Throws ConsoleClosed
+// when standard output is closed, FatalError when a write fails otherwise.
 void ConsoleWrite(std::string_view text);
 // Reads one key without echo: from a terminal one keystroke at a time,
 // otherwise the next byte of standard input. Returns -1 at the end of input.
 int ConsoleReadKey();
-// True when standard input has ended, so that no key can come any more; a
-// terminal never ends. Does not wait: input that may still come counts as
-// not ended. A byte read to find out is the next ConsoleReadKey's.
-bool ConsoleInputEnded();
+// In a program that catches SIGINT and SIGTERM (CatchStopSignals), the
+// console's waits (for a key, or for a stalled output to take the text)
+// throw QuitRequested once one has come, the terminal put back as it was.
 
 }  // namespace platform

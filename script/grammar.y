@@ -156,5 +156,7 @@ call
 
 int CompileStatement(StatementTokens& tokens, StatementProgram& program) {
   program.Clear();
-  return scriptparse(tokens, program) == 0 ? 0 : 1;
+  if (scriptparse(tokens, program) == 0) return 0;
+  program.Abandoned();
+  return 1;
 }

@@ -101,6 +101,12 @@ void StatementProgram::SetEmpty() {
   depth_ = 0;
 }
 
+void StatementProgram::Abandoned() {
+  for (ProgramStep& step : steps_) {
+    if (step.kind == StepKind::kHostOnly) step.kind = StepKind::kHostOnlyAbandons;
+  }
+}
+
 void StatementProgram::Fill(const ProgramView& shape, const StatementTokens& tokens) {
   steps_.assign(shape.steps, shape.steps + shape.count);
   for (ProgramStep& step : steps_) {
@@ -109,6 +115,7 @@ void StatementProgram::Fill(const ProgramView& shape, const StatementTokens& tok
       case StepKind::kText:
       case StepKind::kVariable:
       case StepKind::kHostOnly:
+      case StepKind::kHostOnlyAbandons:
       case StepKind::kReference:
       case StepKind::kCall:
       case StepKind::kAssign: {
@@ -196,8 +203,9 @@ bool Machine::Step(ProgramStep& step) {
       break;
     }
     case StepKind::kHostOnly:
+    case StepKind::kHostOnlyAbandons:
       if (engine_.HasHostFunction(Name(step))) break;
-      SetEmpty();
+      if (step.kind == StepKind::kHostOnly) SetEmpty();
       return false;
     case StepKind::kReference: references_[step.place] = &Variable(step); break;
     case StepKind::kCall: Call(step); break;

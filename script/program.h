@@ -22,12 +22,15 @@ using UnaryOperation = ScriptValue (*)(const ScriptValue& v);
 
 // What one instruction does.
 enum class StepKind : std::uint8_t {
-  kNumber,     // pushes the number
-  kText,       // pushes the text
-  kVariable,   // pushes a copy of the variable (found or created)
-  kBinary,     // replaces the two top values by the operation's result
-  kUnary,      // replaces the top value by the operation's result
-  kHostOnly,   // a call of four arguments: unless a host function has the name, a syntax error
+  kNumber,    // pushes the number
+  kText,      // pushes the text
+  kVariable,  // pushes a copy of the variable (found or created)
+  kBinary,    // replaces the two top values by the operation's result
+  kUnary,     // replaces the top value by the operation's result
+  kHostOnly,  // a call of four arguments: unless a host function has the name, a syntax error
+              // recovered from (LastResult the empty text)
+  // The same in a statement whose parse was abandoned: LastResult as it was.
+  kHostOnlyAbandons,
   kReference,  // finds or creates a variable passed by reference to the call that follows
   kCall,       // replaces the values of its arguments by the call's result
   kSetResult,  // pops the statement's value into LastResult
@@ -72,8 +75,8 @@ struct TokenText {
 };
 
 // Every token of one statement, read to the end of input before the parse:
-// scanning has no effect but its fatal stop, which only the first token of
-// a statement can reach, so reading ahead changes nothing. The token codes
+// scanning has no effect but its stop (ScriptStop), which only the first
+// token of a statement can reach, so reading ahead changes nothing. The token codes
 // alone decide the parse; the values only fill in the program.
 class StatementTokens {
  public:
@@ -132,6 +135,11 @@ class StatementProgram {
   void SetResult();
   void Assign(int name);
   void SetEmpty();
+  // The parse was abandoned, as that of every statement without its
+  // end-of-line marker is (no syntax error is recovered from without it):
+  // a four-argument call that fails as a syntax error abandons it too,
+  // leaving LastResult as it was, where with the marker it recovers.
+  void Abandoned();
 
   // Makes this the program of the statement: the shape's steps with the
   // values of the tokens, and the tokens' bytes.

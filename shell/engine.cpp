@@ -8,16 +8,26 @@
 #include <new>
 #include <string>
 
+#include "common/datafolder.h"
 #include "common/fatal.h"
+#include "common/toolmain.h"
+#include "deffile/gametext.h"
+#include "deffile/texthelp.h"
 #include "input/keyboard.h"
 #include "input/timer.h"
 #include "platform/platform.h"
 #include "script/script.h"
+#include "shell/console.h"
+#include "shell/language.h"
 #include "shell/message.h"
+#include "shell/overlay.h"
 #include "shell/player.h"
+#include "shell/requests.h"
+#include "shell/reload.h"
 #include "shell/savegame.h"
 #include "shell/screenshot.h"
 #include "shell/sound_functions.h"
+#include "shell/start_options.h"
 #include "shell/talk_target.h"
 #include "shell/title.h"
 #include "shell/travel.h"
@@ -34,57 +44,56 @@
 #include "world/draw.h"
 #include "world/tilemap.h"
 
-std::int32_t CameraX = 0;
-std::int32_t CameraY = 0;
-Presentation TalkPresentation = kConsolePresentation;
-
 namespace {
 
 constexpr std::uint16_t kTickRate = 1000 / kMsPerTick;  // timer ticks per second
 constexpr int kTicksPerWorldStep = 4;                   // 25 world steps per second
 
-// The window presentation, F12 writing the frame shown at once while a
-// conversation's window is up, and a request to quit noticed on every jump.
-bool ShowTextTakingShots(const TextList& lines) {
-  ScreenshotsAtOnce shots;
-  return ShowTextInWindow(lines);
+// The window presentation, and a request to quit noticed on every jump.
+constexpr Presentation kEnginePresentation{ShowTextInWindow, ChooseInWindow, platform::PollQuit};
+
+void ShowNote(Game& game, const ScreenshotNote& note) {
+  ShowMessage(game, game.Messages.Text(note.word, note.file));
 }
 
-std::uint8_t ChooseTakingShots(const TextList& items) {
-  ScreenshotsAtOnce shots;
-  return ChooseInWindow(items);
+// The game's own words for the engine's, when it gives them.
+void LoadWords(Words& words) {
+  if (!FileExists(kMessagesFile)) return;
+  std::vector<std::uint8_t> text = ReadGameTextFile(kMessagesFile, kMessagesFileLimit);
+  words.Read({reinterpret_cast<const char*>(text.data()), text.size()});
 }
-
-constexpr Presentation kEnginePresentation{ShowTextTakingShots, ChooseTakingShots,
-                                           platform::PollQuit};
 
 // Space runs the global conversation; the loop then waits for Space to be
 // let go and drops the ticks counted meanwhile, so that the world does not
 // jump ahead by the conversation's length.
 void TalkOnSpace(Game& game) {
-  RunConversation(game.TalkTree, TalkPresentation);
+  Converse(game, game.TalkTree);
   WaitUntilReleased(kKeySpace);
   platform::DropTicks(TickCount);
-  MakeAskedLoad(game);
-  MakeAskedMove(game);
+  CarryOutRequests(game);
 }
 
-// One world step on the current map, then whatever ends it: a move asked
-// for, or an exit walked onto.
-void StepWorld(Game& game) {
-  WorldStep(game.Maps.Current());
-  if (MakeAskedLoad(game)) return;
-  EndWorldStep(game);
-}
+// Sets a flag of the game for as long as it lives.
+class Raised {
+ public:
+  explicit Raised(bool& flag) : flag_(flag) { flag_ = true; }
+  ~Raised() { flag_ = false; }
+  Raised(const Raised&) = delete;
+  Raised& operator=(const Raised&) = delete;
+
+ private:
+  bool& flag_;
+};
 
 // The first map with everything it names, the game's name from it, then
 // the palette of its tile set, then the arrival there. "Player" is
 // registered first: actors are bound to their controllers as they are read.
 void LoadWorld(Game& game) {
-  RegisterController(PlayerControl, "Player");
+  game.Controllers.Register(PlayerController(game), "Player");
   TileMap& map = game.Maps.Enter(kFirstMapFile);
   platform::SetTitle(GameTitle(map));
   SetTileSetPalette(map);
+  SetStartVariables(game.Options);
   ArriveAtStart(game, Str255(kFirstMapFile));
 }
 
@@ -128,10 +137,10 @@ void StayStoppable() {
   GlobalDefWalk().SetPoll(platform::PollQuit);
 }
 
-void InitModules() {
+void InitModules(Game& game) {
   StayStoppable();
   Loading(kSkinFileName, InitSkinModule);
-  TalkPresentation = kConsolePresentation;
+  game.TalkPresentation = kConsolePresentation;
 }
 
 void PlaceMessageWindow(FramedWindow& window) {
@@ -143,24 +152,30 @@ void PlaceMessageWindow(FramedWindow& window) {
 }
 
 void StartUp(MachineState& machine, Game& game) {
-  InitModules();
+  // The language, then how the game's text is written (in the files of
+  // that language), before its first text file is read.
+  ChooseGameLanguage(game, game.Options.language);
+  SetGameText(ReadTextSettings(kFirstMapFile));
+  NameLanguage();
+  InitModules(game);
   SetGraphicsMode();
   machine.display = true;
   Loading(kFontFile, [] { LoadFont(kFontFile); });
   InstallKeyboard();
-  WatchScreenshotKey();
+  WatchScreenshotKey(game.Screenshots);
   machine.keyboard = true;
   Loading(kFirstMapFile, [&game] { LoadWorld(game); });
-  TalkPresentation = kEnginePresentation;
+  game.TalkPresentation = kEnginePresentation;
   Loading(kSpaceTalkFile, [&game] { LoadTalkFile(game.TalkTree, kSpaceTalkFile); });
+  Loading(kMessagesFile, [&game] { LoadWords(game.Messages); });
   PlaceMessageWindow(game.MessageWindow);
-  CameraX = 0;
-  CameraY = 0;
+  game.CameraX = 0;
+  game.CameraY = 0;
   InstallTimer(kTickRate);
   machine.timer = true;
   game.TickPhase = 0;
   game.ElapsedMs = 0;
-  CreateDebugLog();
+  CreateDebugLog(game);
   machine.debugLog = true;
 }
 
@@ -168,10 +183,10 @@ void StartUp(MachineState& machine, Game& game) {
 // other, and the rest of the machine is then put back by the error path.
 // After an error the log is left to the process end: every line was
 // flushed as it was written.
-void ShutDown(MachineState& machine) {
+void ShutDown(MachineState& machine, Game& game) {
   if (machine.debugLog) {
     machine.debugLog = false;
-    CloseDebugLog();
+    CloseDebugLog(game);
   }
   platform::EndSession();
   Restore(machine);
@@ -183,10 +198,22 @@ void Report(const char* program, const std::string& text) {
 
 }  // namespace
 
-void ProcessTicks(Game& game, std::int32_t n, const TickActions& actions) {
-  for (std::int32_t i = 0; i < n; ++i) {
-    if (game.TickPhase % kTicksPerWorldStep == 0 && actions.worldStep) actions.worldStep();
-    if (KeyState[kKeySpace] && actions.onSpace) actions.onSpace();
+void StepWorld(Game& game) {
+  std::optional<PlayerPlace> before = PlayerPlaceNow(game);
+  {
+    Raised stepping(game.StepUnderWay);
+    WorldStep(game.Maps.Current());
+  }
+  CarryOutStepRequests(game, before);
+}
+
+void ProcessTicks(Game& game, std::int64_t n, const TickActions& actions) {
+  for (std::int64_t i = 0; i < n; ++i) {
+    {
+      Raised ticking(game.TickUnderWay);
+      if (game.TickPhase % kTicksPerWorldStep == 0 && actions.worldStep) actions.worldStep();
+      if (KeyState[kKeySpace] && actions.onSpace) actions.onSpace();
+    }
     game.TickPhase = static_cast<std::uint16_t>(game.TickPhase + 1);
     game.ElapsedMs += kMsPerTick;
   }
@@ -194,36 +221,81 @@ void ProcessTicks(Game& game, std::int32_t n, const TickActions& actions) {
 
 void FrameLoop(Game& game, const TickActions& actions) {
   while (!KeyState[kKeyEscape]) {
-    ProcessTicks(game, platform::TakeTicks(TickCount), actions);
+    // Tab is a key like the others, so a replay holds it where the player did.
+    std::int64_t ticks = platform::TakeTicks(TickCount);
+    ProcessTicks(game, KeyState[kKeyTab] ? ticks * kFastForward : ticks, actions);
     if (actions.afterTicks) actions.afterTicks();
-    if (std::string note = TakeScreenshotNote(); !note.empty()) ShowMessage(game, note);
+    if (std::optional<ScreenshotNote> note = TakeScreenshotNote(game.Screenshots))
+      ShowNote(game, *note);
     ClearBuffer(ScreenBuffer);
-    DrawMap(CameraX, CameraY, game.Maps.Current());
+    DrawMap(game.CameraX, game.CameraY, game.Maps.Current());
     DrawMessage(game);
+    DrawOverlay(game);
     WaitRetrace();
     CopyToScreen(ScreenBuffer);
-    if (TakeScreenshotPress()) ShowMessage(game, SaveScreenshot(ScreenBuffer));
+    if (TakeScreenshotPress(game.Screenshots)) ShowNote(game, SaveScreenshot(ScreenBuffer));
   }
+}
+
+void RestartGame(Game& game) {
+  game.Sound.StopMusic();
+  game.Sound.HoldEffects({}, 0);
+  game.Maps = MapSet(&game.Controllers);
+  game.PutAt.reset();
+  game.AskedMove.reset();
+  game.AskedLoad.reset();
+  game.AskedSaves.reset();
+  game.Message = GameMessage();
+  ForgetVariables();
+  InitSkinModule();
+  LoadFont(kFontFile);
+  LoadWorld(game);
+  LoadTalkFile(game.TalkTree, kSpaceTalkFile);
+  game.CameraX = 0;
+  game.CameraY = 0;
+  game.TickPhase = 0;
+  game.ElapsedMs = 0;
+  ApplyStartPlace(game, game.Options);
+  platform::DropTicks(TickCount);
 }
 
 int RunEngine(Game& game, const char* program) {
   MachineState machine;
   game.Program = program;
+  game.Sound.OnNoDevice([program](const std::string& why) {
+    Report(program, "no sound device (" + why + "): the game plays silently");
+  });
   WorldFunctions functions(game);
   SaveFunctions saveFunctions(game);
   SoundFunctions soundFunctions(game);
+  std::optional<GameFileWatch> watch;
+  if (game.Options.debug) watch.emplace(game);
   try {
     try {
+      if (std::optional<std::string> why = RefuseStartOptions(game, game.Options)) {
+        Report(program, *why);
+        return kUsageStatus;
+      }
       StartUp(machine, game);
-      FrameLoop(game, TickActions{[&game] { StepWorld(game); }, [&game] { TalkOnSpace(game); },
+      ApplyStartPlace(game, game.Options);
+      FrameLoop(game, TickActions{[&game] {
+                                    StepWorld(game);
+                                    CountWorldStep(game);
+                                  },
+                                  [&game] { TalkOnSpace(game); },
                                   [&game] {
-                                    CheckSaveKeys(game);
+                                    if (CheckSaveKeys(game)) CarryOutRequests(game);
                                     CheckMuteKey(game);
+                                    if (game.Options.debug) {
+                                      CheckOverlayKey(game);
+                                      CheckConsoleKey(game);
+                                      CheckReload(game);
+                                    }
                                   }});
     } catch (const platform::QuitRequested&) {
       // The window was closed: shut down as after Escape.
     }
-    ShutDown(machine);
+    ShutDown(machine, game);
     return 0;
   } catch (const FatalError& e) {
     Restore(machine);
@@ -244,12 +316,30 @@ int RunEngine() {
 }
 
 int RunEngine(const char* program, const std::string& folder) {
+  return RunEngine(program, folder, StartOptions());
+}
+
+int RunEngine(const char* program, const std::string& folder, const StartOptions& options) {
+  return RunEngine(program, folder, options, std::nullopt);
+}
+
+int RunEngine(const char* program, const std::string& folder, const StartOptions& options,
+              const std::optional<std::string>& userData) {
   std::error_code error;
   if (!folder.empty()) std::filesystem::current_path(folder, error);
   if (error) {
     Report(program, "cannot enter the game folder " + folder + ": " + error.message());
     return 1;
   }
+  if (userData) {
+    try {
+      UseDataFolder(UserDataFolder(userData->empty() ? FirstMapTitle() : *userData));
+    } catch (const FatalError& e) {
+      Report(program, e.what());
+      return 1;
+    }
+  }
   Game game;
+  game.Options = options;
   return RunEngine(game, program);
 }

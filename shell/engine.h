@@ -1,5 +1,5 @@
-// The engine program: start-up, the frame loop and shut-down, the camera
-// that ties the subsystems together, and the game the program plays.
+// The engine program: start-up, the frame loop and shut-down of the game
+// the program plays.
 #pragma once
 
 #include <cstdint>
@@ -7,50 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "deffile/deftree.h"
-#include "shell/message.h"
-#include "shell/travel.h"
-#include "sound/soundboard.h"
-#include "talk/conversation.h"
-#include "ui/window.h"
-#include "world/mapset.h"
-
-// Map pixel shown at the view's top-left corner.
-extern std::int32_t CameraX;
-extern std::int32_t CameraY;
-
-// The game a run of the engine plays, with what the frame loop keeps of it.
-struct Game {
-  const char* Program = "engine";  // the name the program's reports start with
-  MapSet Maps;                     // the maps entered so far; "MAP1.DEF" first
-  DefTree TalkTree;                // WHAT.TLK, read at start-up, run whenever Space is pressed
-  FramedWindow MessageWindow;      // at x 6, y 160, 308 by 32, placed at start-up
-  // Ticks consumed by the frame loop, wrapping at 65,536. The world
-  // advances on the ticks where TickPhase mod 4 is 0, tested before the
-  // increment.
-  std::uint16_t TickPhase = 0;
-  // The move GoToMap asked for, made once the running conversation or
-  // world step has ended; a later call replaces an earlier one.
-  std::optional<MapMove> AskedMove;
-  // Where the player was put (at start-up, by an arrival or PlaceActor);
-  // none once it has moved off, and only then do exits fire.
-  std::optional<PlayerPlace> PutAt;
-  // The slot LoadGame asked for, loaded once the running conversation or
-  // world step has ended.
-  std::optional<int> AskedLoad;
-  GameMessage Message;       // what the message window shows, and how long
-  bool SaveKeyHeld = false;  // F5 and F9 as the last frame saw them
-  bool LoadKeyHeld = false;
-  SoundBoard Sound;  // effects, the tune and mute
-  // Game time in milliseconds, the clock the effects' voices are counted
-  // on: kMsPerTick for each tick processed since start-up.
-  std::int64_t ElapsedMs = 0;
-  bool MuteKeyHeld = false;  // M as the last frame saw it
-};
-
-// How the engine's conversations reach the player: the console until
-// start-up switches it to the window.
-extern Presentation TalkPresentation;
+#include "shell/game.h"
 
 // What the frame loop does on a tick: one world step, and the reaction to
 // Space. Either may be empty.
@@ -60,18 +17,30 @@ struct TickActions {
   std::function<void()> afterTicks = nullptr;  // runs once per frame after its ticks
 };
 
-// Milliseconds of game time that a timer tick stands for.
-constexpr std::int64_t kMsPerTick = 10;
+// One world step as the frame loop runs it: the current map's actors take
+// their steps; then what was asked inside the step is carried out, or the
+// spot or exit walked onto taken (CarryOutStepRequests).
+void StepWorld(Game& game);
+
+// Starts the game again from its beginning on its files as they are now,
+// as start-up started it (with --start, --set and --load): the maps, the
+// variables, the talk file, the skin, the font, the clock, the camera and
+// the sound as at start-up; the ticks counted meanwhile are dropped.
+void RestartGame(Game& game);
 
 // Processes a batch of n ticks: for each, a world step when the game's
 // TickPhase mod 4 is 0, then the Space check, then TickPhase advances by
 // one and ElapsedMs by kMsPerTick.
-void ProcessTicks(Game& game, std::int32_t n, const TickActions& actions);
+void ProcessTicks(Game& game, std::int64_t n, const TickActions& actions);
+
+// Ticks processed for each tick taken while Tab is held (fast-forward).
+constexpr int kFastForward = 4;
 
 // Runs the frame loop until Escape is held: take the pending ticks,
-// process them, run afterTicks, clear the frame, draw the current map and
-// the message window over it, wait for the refresh, present; after a
-// press of F12, write the frame presented as a screenshot and say so.
+// process them (kFastForward times as many while Tab is held), run
+// afterTicks, clear the frame, draw the current map and the message window
+// over it, wait for the refresh, present; after a press of F12, write the
+// frame presented as a screenshot and say so.
 void FrameLoop(Game& game, const TickActions& actions);
 
 // The whole program, playing the game given, which has not yet started:
@@ -87,3 +56,11 @@ int RunEngine();
 // first, so that the game's files are read there and DEBUG.INF is written
 // there; an empty folder is the current directory.
 int RunEngine(const char* program, const std::string& folder);
+// The same with the maker's options; options that cannot be played are
+// refused with the reason before the window opens, with status 2.
+int RunEngine(const char* program, const std::string& folder, const StartOptions& options);
+// The same writing DEBUG.INF, saves and screenshots into the player's data
+// folder of that name (common/datafolder.h) instead of the game folder,
+// the name by default FirstMapTitle's; chosen before anything is read.
+int RunEngine(const char* program, const std::string& folder, const StartOptions& options,
+              const std::optional<std::string>& userData);

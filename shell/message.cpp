@@ -1,7 +1,7 @@
 // The message window drawn over the map.
 #include "shell/message.h"
 
-#include "shell/engine.h"
+#include "shell/game.h"
 #include "ui/window.h"
 #include "video/font.h"
 

@@ -5,17 +5,9 @@
 
 #include <string_view>
 
-#include "common/shortstring.h"
-
-struct Game;
+#include "shell/game.h"
 
 constexpr int kMessageRefreshes = 140;  // two seconds at 70 refreshes a second
-
-// What the message window shows, and for how many more refreshes.
-struct GameMessage {
-  Str255 text;
-  int refreshesLeft = 0;
-};
 
 // Shows the text in the message window from the next frame on, replacing
 // what it showed.

@@ -1,7 +1,9 @@
 // Saved games: gathered from the game, checked against its maps, put back.
 #include "shell/savegame.h"
 
+#include <bitset>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <new>
 #include <optional>
@@ -9,13 +11,15 @@
 #include <string>
 #include <vector>
 
+#include "common/datafolder.h"
 #include "common/fatal.h"
 #include "common/fileio.h"
 #include "common/gamepath.h"
 #include "deffile/texthelp.h"
 #include "input/keyboard.h"
 #include "script/engine.h"
-#include "shell/engine.h"
+#include "shell/game.h"
+#include "shell/language.h"
 #include "shell/message.h"
 #include "shell/travel.h"
 #include "video/pcx.h"
@@ -24,17 +28,10 @@
 
 namespace {
 
-constexpr const char* kSaved = "Game saved.";
-constexpr const char* kLoaded = "Game loaded.";
-constexpr const char* kNoSave = "No saved game.";
-constexpr const char* kNotSaved = "The game could not be saved.";
-constexpr const char* kOtherMaps = "The save is for other maps.";
-constexpr const char* kUnreadable = "The save cannot be read.";
-
 // Reports a refusal or failure: the note on screen, the whole reason on
 // standard error.
 void Refuse(Game& game, const std::string& file, const SaveFault& fault) {
-  ShowMessage(game, fault.message);
+  ShowMessage(game, game.Messages.Text(fault.message));
   std::fprintf(stderr, "%s: %s: %s\n", game.Program, file.c_str(), fault.reason.c_str());
 }
 
@@ -91,6 +88,7 @@ struct StagedMap {
 struct StagedLoad {
   SaveData data;
   std::vector<StagedMap> maps;  // as data.maps
+  std::set<FileNode> files;     // of the maps staged, while they exist
   Palette palette{};            // of the current map's tile set
 };
 
@@ -99,103 +97,97 @@ struct Refusal {
   SaveFault fault;
 };
 
-// Loads a map the game has not entered (or changed since), with its
-// directives run on a scratch script engine: the game's variables come
-// from the save.
-std::unique_ptr<TileMap> LoadApart(const std::string& file) {
-  struct ScratchEngine {
-    std::unique_ptr<ScriptEngine> game = SwapScriptEngine(std::make_unique<ScriptEngine>());
-    ~ScratchEngine() { SwapScriptEngine(std::move(game)); }
-  } scratch;
-  auto map = std::make_unique<TileMap>();
-  try {
-    LoadMap(*map, file);
-  } catch (const FatalError& e) {
-    throw Refusal{{kOtherMaps, e.what()}};
-  }
-  return map;
-}
-
-void CheckFits(const TileMap& map, const SavedMap& saved) {
-  auto refuse = [&saved](const std::string& why) {
-    throw Refusal{{kOtherMaps, saved.file + ": " + why}};
-  };
-  if (map.Width != saved.width || map.Height != saved.height || map.Layers != saved.layers) {
-    refuse("the map's size or layer count differs from the save's");
-  }
-  if (map.Actors.Members.size() != saved.actors.size())
-    refuse("the map's actors differ from the save's");
-  for (int i = 0; i < kAnimSlotCount; ++i) {
-    std::size_t frames = map.Anims[kFirstAnimSlot + i].frames.size();
-    if (saved.anims[i].current >= std::max<std::size_t>(frames, 1))
-      refuse("the map's tile animations differ from the save's");
-  }
-}
-
-StagedMap StageMap(Game& game, const SavedMap& saved) {
+// Stages the map a save's block names, as the save's reader asks, and
+// gives its shape: the game's map when it holds it with the file's cells,
+// else the map loaded apart (a map that cannot be loaded: no shape). A
+// second name of a file staged already (two links to one file) is
+// refused before anything is loaded for it.
+SaveMapAnswer StageMap(Game& game, StagedLoad& load, const SavedMap& header) {
+  std::optional<FileNode> node = IdentifyGameFile(*GamePath(header.file)).node;
+  if (node && !load.files.insert(*node).second)
+    return {std::nullopt, header.file + ": a second name of a map the save holds"};
   StagedMap staged;
-  staged.running = game.Maps.Find(saved.file);
+  staged.running = game.Maps.Find(header.file);
   // A map changed since it was loaded no longer has the file's cells.
   if (!staged.running || staged.running->CellsChanged) {
     staged.running = nullptr;
-    staged.fresh = LoadApart(saved.file);
+    try {
+      staged.fresh = LoadMapApart(game, header.file);
+    } catch (const FatalError& e) {
+      return {std::nullopt, e.what()};
+    }
   }
-  CheckFits(staged.Map(), saved);
-  return staged;
+  SaveMapShape shape = MapShape(staged.Map());
+  load.maps.push_back(std::move(staged));
+  return {shape, {}};
 }
 
-SaveData ReadSlot(int slot) {
-  std::string file = SlotFileName(slot);
-  if (!FileExists(file)) throw Refusal{{kNoSave, "no such file"}};
+// Whether nothing at all stands under the name (a link to nothing counts
+// as nothing): anything else that is there is read, or refused by name.
+bool Absent(const std::string& file) {
+  std::error_code error;
+  return std::filesystem::status(file, error).type() == std::filesystem::file_type::not_found;
+}
+
+// Reads the save file, staging each map it names as the reader comes to
+// its block.
+void ReadSave(Game& game, const std::string& file, StagedLoad& staged) {
+  if (Absent(file)) throw Refusal{{Word::NoSavedGame, "no such file"}};
   std::vector<std::uint8_t> bytes;
   try {
-    bytes = ReadFileBytes(file, {kMaxSaveBytes, "a saved game"});
+    bytes = ReadFileBytes(file, {kMaxSaveBytes, "a saved game"}, FileOrigin::kEngine);
   } catch (const FatalError& e) {
-    throw Refusal{{kUnreadable, e.what()}};
+    throw Refusal{{Word::SaveUnreadable, e.what()}};
   }
-  SaveReadResult read = ReadSaveText({reinterpret_cast<const char*>(bytes.data()), bytes.size()});
+  SaveReadResult read = ReadSaveText(
+      {reinterpret_cast<const char*>(bytes.data()), bytes.size()},
+      [&game, &staged](const SavedMap& header) { return StageMap(game, staged, header); });
   if (!read.data) throw Refusal{read.fault};
-  return std::move(*read.data);
+  staged.data = std::move(*read.data);
 }
 
-// Refuses a save whose maps name one file twice (two links to one file):
-// the reader has already made every name's spelling one.
-void CheckOneBlockPerFile(const SaveData& data) {
-  std::set<FileNode> nodes;
-  for (const SavedMap& saved : data.maps) {
-    std::optional<FileNode> node = IdentifyGameFile(*GamePath(saved.file)).node;
-    if (node && !nodes.insert(*node).second)
-      throw Refusal{{kOtherMaps, saved.file + ": a second name of a map the save holds"}};
-  }
-}
-
-StagedLoad Stage(Game& game, int slot) {
-  StagedLoad staged{ReadSlot(slot), {}, {}};
-  CheckOneBlockPerFile(staged.data);
-  TileMap* current = nullptr;
-  for (const SavedMap& saved : staged.data.maps) {
-    staged.maps.push_back(StageMap(game, saved));
-    if (saved.file == staged.data.current) current = &staged.maps.back().Map();
-  }
+StagedLoad Stage(Game& game, const std::string& file) {
+  StagedLoad staged;
+  ReadSave(game, file, staged);
   const SaveData& data = staged.data;
+  TileMap* current = nullptr;
+  for (std::size_t i = 0; i < data.maps.size(); ++i) {
+    if (data.maps[i].file == data.current) current = &staged.maps[i].Map();
+  }
   if (data.move && !FileExists(*GamePath(data.move->file)))
-    throw Refusal{{kOtherMaps, data.move->file + ": no such file"}};
+    throw Refusal{{Word::SaveForOtherMaps, data.move->file + ": no such file"}};
   try {
     LoadPalette(staged.palette, current->TileSetFileName.view());
   } catch (const FatalError& e) {
-    throw Refusal{{kOtherMaps, e.what()}};
+    throw Refusal{{Word::SaveForOtherMaps, e.what()}};
   }
   return staged;
+}
+
+// The slot's file where the engine keeps it.
+std::string SlotFile(int slot) { return WrittenFile(SlotFileName(slot)); }
+
+// Stages the save file and lets it go, reporting nothing: the refusal, or
+// none when it would load.
+std::optional<SaveFault> StagingFault(Game& game, const std::string& file) {
+  try {
+    Stage(game, file);
+    return std::nullopt;
+  } catch (const Refusal& refusal) {
+    return refusal.fault;
+  } catch (const std::bad_alloc&) {
+    return SaveFault{Word::SaveUnreadable, "out of memory"};
+  }
 }
 
 // Stages the slot's save, reporting a refusal; none when refused.
 std::optional<StagedLoad> TryStage(Game& game, int slot) {
   try {
-    return Stage(game, slot);
+    return Stage(game, SlotFile(slot));
   } catch (const Refusal& refusal) {
     Refuse(game, SlotFileName(slot), refusal.fault);
   } catch (const std::bad_alloc&) {
-    Refuse(game, SlotFileName(slot), {kUnreadable, "out of memory"});
+    Refuse(game, SlotFileName(slot), {Word::SaveUnreadable, "out of memory"});
   }
   return std::nullopt;
 }
@@ -242,11 +234,30 @@ void ApplyScript(const SaveData& data) {
   CopyValue(engine.LastResult(), data.lastResult);
 }
 
-void ApplyGame(Game& game, const SaveData& data) {
-  game.TickPhase = data.tickPhase;
+// The phase and the game time of the next tick: a tick under way counts
+// in both once its actions are over.
+int TickUnderWay(const Game& game) { return game.TickUnderWay ? 1 : 0; }
+std::uint16_t NextTickPhase(const Game& game) {
+  return static_cast<std::uint16_t>(game.TickPhase + TickUnderWay(game));
+}
+std::int64_t NextTickMs(const Game& game) {
+  return game.ElapsedMs + TickUnderWay(game) * kMsPerTick;
+}
+
+// The tune and the effects as the save holds them; a save without a tune
+// plays the current map's own.
+void ApplySound(Game& game, const SaveData& data) {
   if (game.Sound.Muted() != data.muted) game.Sound.ToggleMute();
-  CameraX = data.cameraX;
-  CameraY = data.cameraY;
+  if (data.music) game.Sound.SetMusic(*data.music);
+  else PlayMapMusic(game, game.Maps.Current());
+  game.Sound.HoldEffects(data.effectsLeftMs, NextTickMs(game));
+}
+
+void ApplyGame(Game& game, const SaveData& data) {
+  game.TickPhase = static_cast<std::uint16_t>(data.tickPhase - TickUnderWay(game));
+  ApplySound(game, data);
+  game.CameraX = data.cameraX;
+  game.CameraY = data.cameraY;
   game.PutAt = data.putAt;
   game.AskedMove.reset();
   if (data.move)
@@ -257,7 +268,7 @@ void ApplyGame(Game& game, const SaveData& data) {
 
 void Apply(Game& game, StagedLoad& staged) {
   const SaveData& data = staged.data;
-  MapSet maps;
+  MapSet maps(&game.Controllers);
   for (std::size_t i = 0; i < data.maps.size(); ++i) {
     StagedMap& map = staged.maps[i];
     ApplyMap(map.Map(), data.maps[i]);
@@ -267,9 +278,24 @@ void Apply(Game& game, StagedLoad& staged) {
   maps.Enter(data.current);
   game.Maps = std::move(maps);
   ApplyScript(data);
+  NameLanguage();  // the language played in now, whichever the save was taken in
   ApplyGame(game, data);
   SetPalette(staged.palette);
-  PlayMapMusic(game, game.Maps.Current());
+}
+
+// The cells the game changed over those its file gave before, the rest
+// from the file as it is now; none when that is all the new file's.
+std::optional<std::vector<std::uint8_t>> KeptCells(const SavedMap& map, const TileMap& fresh,
+                                                   const FileCells& before) {
+  auto file = before.find(map.file);
+  if (!map.cells || file == before.end() || file->second.size() != fresh.Cells.size())
+    return map.cells;
+  std::vector<std::uint8_t> cells = *map.cells;
+  for (std::size_t i = 0; i < cells.size(); ++i) {
+    if (cells[i] == file->second[i]) cells[i] = fresh.Cells[i];
+  }
+  if (cells == fresh.Cells) return std::nullopt;
+  return cells;
 }
 
 // A whole number 0 to 9; none otherwise.
@@ -277,9 +303,18 @@ std::optional<int> SlotArg(const ScriptArgs& args) {
   return args.size() == 1 ? RangeArg(args[0], 0, kSaveSlots - 1) : std::nullopt;
 }
 
+// Inside a world step the save is asked for, and taken when the step has
+// ended; elsewhere it is taken at once.
+bool SaveOrAsk(Game& game, int slot) {
+  if (!game.StepUnderWay) return SaveToSlot(game, slot);
+  if (!game.Maps.HasCurrent()) return false;
+  game.AskedSaves.set(static_cast<std::size_t>(slot));
+  return true;
+}
+
 void SaveGameOf(Game& game, ScriptValue& result, ScriptArgs args) {
   std::optional<int> slot = SlotArg(args);
-  result = MakeNumber(slot && SaveToSlot(game, *slot) ? 1 : 0);
+  result = MakeNumber(slot && SaveOrAsk(game, *slot) ? 1 : 0);
 }
 
 void LoadGameOf(Game& game, ScriptValue& result, ScriptArgs args) {
@@ -291,13 +326,23 @@ void LoadGameOf(Game& game, ScriptValue& result, ScriptArgs args) {
 
 void SaveExistsOf(Game&, ScriptValue& result, ScriptArgs args) {
   std::optional<int> slot = SlotArg(args);
-  result = MakeNumber(slot && FileExists(SlotFileName(*slot)) ? 1 : 0);
+  result = MakeNumber(slot && CanOpenForReading(SlotFile(*slot), FileOrigin::kEngine) ? 1 : 0);
 }
 
 constexpr GameFunction kFunctions[] = {
     {"SaveGame", SaveGameOf}, {"LoadGame", LoadGameOf}, {"SaveExists", SaveExistsOf}};
 
 }  // namespace
+
+std::unique_ptr<TileMap> LoadMapApart(const Game& game, const std::string& file) {
+  struct ScratchEngine {
+    std::unique_ptr<ScriptEngine> game = SwapScriptEngine(std::make_unique<ScriptEngine>());
+    ~ScratchEngine() { SwapScriptEngine(std::move(game)); }
+  } scratch;
+  auto map = std::make_unique<TileMap>();
+  LoadMap(*map, file, game.Controllers);
+  return map;
+}
 
 std::string SlotFileName(int slot) { return "SAVE" + std::to_string(slot) + ".SAV"; }
 
@@ -306,10 +351,12 @@ SaveData GatherSave(Game& game) {
   save.current = game.Maps.CurrentName();
   for (const MapSet::Entry& entry : game.Maps.Entries())
     save.maps.push_back(GatherMap(entry.name, *entry.map));
-  save.tickPhase = game.TickPhase;
+  save.tickPhase = NextTickPhase(game);
   save.muted = game.Sound.Muted();
-  save.cameraX = CameraX;
-  save.cameraY = CameraY;
+  save.music = game.Sound.Music();
+  save.effectsLeftMs = game.Sound.EffectsLeft(NextTickMs(game));
+  save.cameraX = game.CameraX;
+  save.cameraY = game.CameraY;
   save.putAt = game.PutAt;
   if (game.AskedMove) {
     const MapMove& move = *game.AskedMove;
@@ -323,7 +370,7 @@ bool SaveToSlot(Game& game, int slot) {
   std::string file = SlotFileName(slot);
   // The first map's own directives run before it is current.
   if (!game.Maps.HasCurrent()) {
-    Refuse(game, file, {kNotSaved, "no map has been entered yet"});
+    Refuse(game, file, {Word::GameNotSaved, "no map has been entered yet"});
     return false;
   }
   try {
@@ -331,28 +378,68 @@ bool SaveToSlot(Game& game, int slot) {
     // Only what the reader takes back is written.
     if (text.size() > kMaxSaveBytes) {
       Refuse(game, file,
-             {kNotSaved, "the save would be larger than " + std::to_string(kMaxSaveBytes) +
-                             " bytes, more than a save may hold"});
+             {Word::GameNotSaved, "the save would be larger than " + std::to_string(kMaxSaveBytes) +
+                                      " bytes, more than a save may hold"});
       return false;
     }
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
-    WriteFileSafely(file, std::vector<std::uint8_t>(bytes, bytes + text.size()));
+    WriteGameFile(SlotFile(slot), std::vector<std::uint8_t>(bytes, bytes + text.size()));
     return true;
   } catch (const FatalError& e) {
-    Refuse(game, file, {kNotSaved, e.what()});
+    Refuse(game, file, {Word::GameNotSaved, e.what()});
   } catch (const std::bad_alloc&) {
-    Refuse(game, file, {kNotSaved, "out of memory"});
+    Refuse(game, file, {Word::GameNotSaved, "out of memory"});
   }
   return false;
 }
 
+FreshLoad LoadOnFreshMaps(Game& game, SaveData save, const FileCells& before) {
+  StagedLoad staged;
+  FreshLoad result;
+  std::vector<SavedMap> kept;
+  const TileMap* current = nullptr;
+  for (SavedMap& map : save.maps) {
+    StagedMap fresh;
+    fresh.fresh = LoadMapApart(game, map.file);
+    bool isCurrent = map.file == save.current;
+    if (!SaveMapFits(map, MapShape(*fresh.fresh))) {
+      result.misfits.push_back(map.file);
+      if (!isCurrent) continue;
+      map = GatherMap(map.file, *fresh.fresh);
+    }
+    map.cells = KeptCells(map, *fresh.fresh, before);
+    result.cells[map.file] = fresh.fresh->Cells;
+    if (isCurrent) current = fresh.fresh.get();
+    staged.maps.push_back(std::move(fresh));
+    kept.push_back(std::move(map));
+  }
+  save.maps = std::move(kept);
+  LoadPalette(staged.palette, current->TileSetFileName.view());
+  staged.data = std::move(save);
+  Apply(game, staged);
+  return result;
+}
+
+void ForgetVariables() { ApplyScript(SaveData()); }
+
 bool CheckSlot(Game& game, int slot) { return TryStage(game, slot).has_value(); }
+
+std::optional<std::string> RefuseSlot(Game& game, int slot) {
+  std::optional<SaveFault> fault = StagingFault(game, SlotFile(slot));
+  if (!fault) return std::nullopt;
+  return SlotFileName(slot) + ": " + fault->reason;
+}
+
+std::string SaveFileFault(const std::string& file) {
+  Game apart;
+  std::optional<SaveFault> fault = StagingFault(apart, file);
+  return fault ? std::string(EnglishText(fault->message)) + " (" + fault->reason + ")" : std::string();
+}
 
 bool LoadFromSlot(Game& game, int slot) {
   std::optional<StagedLoad> staged = TryStage(game, slot);
   if (!staged) return false;
   Apply(game, *staged);
-  MakeAskedMove(game);
   return true;
 }
 
@@ -363,9 +450,20 @@ bool MakeAskedLoad(Game& game) {
   return LoadFromSlot(game, slot);
 }
 
-void CheckSaveKeys(Game& game) {
-  if (Pressed(kKeyF5, game.SaveKeyHeld) && SaveToSlot(game, 0)) ShowMessage(game, kSaved);
-  if (Pressed(kKeyF9, game.LoadKeyHeld) && LoadFromSlot(game, 0)) ShowMessage(game, kLoaded);
+void MakeAskedSaves(Game& game) {
+  std::bitset<kSaveSlots> slots = game.AskedSaves;
+  game.AskedSaves.reset();
+  for (int slot = 0; slot < kSaveSlots; ++slot) {
+    if (slots.test(static_cast<std::size_t>(slot))) SaveToSlot(game, slot);
+  }
+}
+
+bool CheckSaveKeys(Game& game) {
+  if (Pressed(kKeyF5, game.SaveKeyHeld) && SaveToSlot(game, 0))
+    ShowMessage(game, game.Messages.Text(Word::GameSaved));
+  bool loaded = Pressed(kKeyF9, game.LoadKeyHeld) && LoadFromSlot(game, 0);
+  if (loaded) ShowMessage(game, game.Messages.Text(Word::GameLoaded));
+  return loaded;
 }
 
 SaveFunctions::SaveFunctions(Game& game) : GameFunctions(game, kFunctions) {}

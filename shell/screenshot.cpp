@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "common/datafolder.h"
 #include "common/fatal.h"
 #include "input/keyboard.h"
 #include "platform/platform.h"
@@ -15,10 +16,6 @@ namespace {
 
 constexpr int kLastNumber = 9999;
 
-bool pressed = false;  // a press not yet taken by the frame loop
-bool atOnce = false;   // presses are taken as they come (ScreenshotsAtOnce)
-std::string note;      // the note of the last picture taken so, not yet taken
-
 Frame ShownFrame() {
   Frame frame;
   platform::GetFrame(frame.data());
@@ -27,59 +24,58 @@ Frame ShownFrame() {
 
 // A press is the key's make code while the key is up; the repeats of a
 // held key are make codes too.
-void WatchedKeyboardHandler(std::uint8_t byte) {
+void WatchedKeyboardHandler(ScreenshotKey& key, std::uint8_t byte) {
   bool wasHeld = KeyState[kKeyF12] != 0;
   KeyboardHandler(byte);
   if (wasHeld || !KeyState[kKeyF12]) return;
-  if (atOnce) {
-    note = SaveScreenshot(ShownFrame());
+  if (key.atOnce) {
+    key.note = SaveScreenshot(ShownFrame());
   } else {
-    pressed = true;
+    key.pressed = true;
   }
 }
 
 }  // namespace
 
-void WatchScreenshotKey() {
-  pressed = false;
-  atOnce = false;
-  note.clear();
-  platform::SetKeyHandler(WatchedKeyboardHandler);
+void WatchScreenshotKey(ScreenshotKey& key) {
+  key = ScreenshotKey();
+  platform::SetKeyHandler([&key](std::uint8_t byte) { WatchedKeyboardHandler(key, byte); });
 }
 
-ScreenshotsAtOnce::ScreenshotsAtOnce() : outer_(atOnce) { atOnce = true; }
-
-ScreenshotsAtOnce::~ScreenshotsAtOnce() { atOnce = outer_; }
-
-std::string TakeScreenshotNote() { return std::exchange(note, {}); }
-
-bool TakeScreenshotPress() {
-  bool was = pressed;
-  pressed = false;
-  return was;
+ScreenshotsAtOnce::ScreenshotsAtOnce(ScreenshotKey& key) : key_(key), outer_(key.atOnce) {
+  key_.atOnce = true;
 }
+
+ScreenshotsAtOnce::~ScreenshotsAtOnce() { key_.atOnce = outer_; }
+
+std::optional<ScreenshotNote> TakeScreenshotNote(ScreenshotKey& key) {
+  return std::exchange(key.note, std::nullopt);
+}
+
+bool TakeScreenshotPress(ScreenshotKey& key) { return std::exchange(key.pressed, false); }
 
 std::string NextScreenshotName() {
   for (int number = 1; number <= kLastNumber; ++number) {
     char name[16];
     std::snprintf(name, sizeof name, "SHOT%04d.PNG", number);
     std::error_code error;
-    if (!std::filesystem::exists(std::filesystem::symlink_status(name, error))) return name;
+    if (!std::filesystem::exists(std::filesystem::symlink_status(WrittenFile(name), error)))
+      return name;
   }
   return {};
 }
 
 // A picture that cannot be written is a note, not the end of the game.
-std::string SaveScreenshot(const Frame& frame) {
+ScreenshotNote SaveScreenshot(const Frame& frame) {
   std::string name = NextScreenshotName();
-  if (name.empty()) return "No screenshot: all 9999 names taken";
+  if (name.empty()) return {Word::ScreenshotNamesTaken, {}};
   std::uint8_t palette[platform::kPaletteBytes];
   platform::GetPalette(palette);
   try {
-    WriteIndexedPng(name, kScreenWidth, kScreenHeight,
-                    std::vector<std::uint8_t>(frame.begin(), frame.end()), palette);
+    WriteGamePng(WrittenFile(name), kScreenWidth, kScreenHeight,
+                 std::vector<std::uint8_t>(frame.begin(), frame.end()), palette);
   } catch (const FatalError&) {
-    return "No screenshot: cannot write " + name;
+    return {Word::ScreenshotNotWritten, name};
   }
-  return "Screenshot saved: " + name;
+  return {Word::ScreenshotTaken, name};
 }

@@ -5,13 +5,10 @@
 #include "common/gamefiles.h"
 #include "input/keyboard.h"
 #include "script/engine.h"
-#include "shell/engine.h"
+#include "shell/game.h"
 #include "shell/message.h"
 
 namespace {
-
-constexpr std::string_view kSoundOff = "Sound off.";
-constexpr std::string_view kSoundOn = "Sound on.";
 
 void SetResult(ScriptValue& result, bool done) { result = MakeNumber(done ? 1 : 0); }
 
@@ -47,6 +44,6 @@ SoundFunctions::SoundFunctions(Game& game) : GameFunctions(game, kFunctions) {}
 void CheckMuteKey(Game& game) {
   if (Pressed(kKeyM, game.MuteKeyHeld)) {
     game.Sound.ToggleMute();
-    ShowMessage(game, game.Sound.Muted() ? kSoundOff : kSoundOn);
+    ShowMessage(game, game.Messages.Text(game.Sound.Muted() ? Word::SoundOff : Word::SoundOn));
   }
 }

@@ -3,7 +3,10 @@
 
 #include <filesystem>
 
+#include "common/fatal.h"
+#include "common/gamefiles.h"
 #include "deffile/defquery.h"
+#include "deffile/formats.h"
 #include "deffile/texthelp.h"
 
 namespace {
@@ -25,6 +28,26 @@ std::string FolderName() {
 }
 
 }  // namespace
+
+std::string FirstMapTitle() {
+  std::string title;
+  try {
+    TextList kinds;
+    RegisterBlockKinds(kinds, kMapBlockKinds);
+    DefTree tree;
+    LoadDefFile(tree, kinds, kFirstMapFile);
+    bool inMap = false;
+    VisitDefLines(tree, [&](const DefLine& line, std::size_t depth) {
+      if (depth == 0) inMap = line.key == "#map";
+      if (depth == 1 && inMap && line.key == kTitleKey)
+        title = StripQuotes(Trim(line.value.view()).view()).str();
+      return title.empty() && depth == 0 && inMap;
+    });
+  } catch (const FatalError&) {
+    // The engine reports the file's fault itself when it loads it.
+  }
+  return title.empty() ? FolderName() : title;
+}
 
 std::string GameTitle(TileMap& map) {
   if (!HoldsTitleLine(map.Tree)) return FolderName();

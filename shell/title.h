@@ -11,3 +11,9 @@
 // found by a look at its lines that carries nothing out, so that a file
 // without one carries out its directives as often as it always did.
 std::string GameTitle(TileMap& map);
+
+// The title as the first map's file states it, read without carrying out
+// anything, for a choice made before the game starts: the first "Title"
+// line of its first "#map" block, trimmed and unquoted, else the name of
+// the current folder, also when the file does not load.
+std::string FirstMapTitle();

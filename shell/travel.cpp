@@ -1,4 +1,5 @@
-// Going from map to map, and the exits that take the player there.
+// Going from map to map, the exits that take the player there, and the
+// spots whose blocks run where the player steps.
 #include "shell/travel.h"
 
 #include <cstdio>
@@ -8,12 +9,13 @@
 #include "common/gamepath.h"
 #include "deffile/deftree.h"
 #include "script/engine.h"
-#include "shell/engine.h"
+#include "shell/game.h"
 #include "shell/player.h"
 #include "video/pcx.h"
 #include "video/screen.h"
 #include "world/actor.h"
 #include "world/exits.h"
+#include "world/spots.h"
 #include "world/tilemap.h"
 
 namespace {
@@ -38,10 +40,24 @@ bool Drop(const Game& game, const MapMove& move, const std::string& why) {
   return false;
 }
 
-void MakeMove(Game& game) {
-  MapMove move = *game.AskedMove;
-  game.AskedMove.reset();
-  TravelTo(game, move);
+// Runs the "#on_step" block of the spot where the player's move ended, if
+// any. True when the block has taken the step's end upon itself: it asked
+// for a load or a move (the move is made here), or put the player
+// somewhere, so that no exit fires.
+bool StepOnSpot(Game& game, const Actor& player) {
+  const MapSpot* spot = SteppingSpotAt(game.Maps.Current(), player.X, player.Y, player.Layer);
+  if (!spot) return false;
+  // Its lines belong to the world step: a save they ask for is taken once
+  // the step has ended.
+  game.StepUnderWay = true;
+  RunBody(spot->OnStep);
+  game.StepUnderWay = false;
+  if (game.AskedLoad) return true;
+  if (game.AskedMove) {
+    MakeAskedMove(game);
+    return true;
+  }
+  return game.PutAt.has_value();
 }
 
 }  // namespace
@@ -87,21 +103,24 @@ bool TravelTo(Game& game, const MapMove& move) {
   PlaceActor(*player, move.x, move.y, move.layer);
   TurnActor(*player, facing);
   NotePut(game, *player);
-  FollowWithCamera(*player);
+  FollowWithCamera(game, *player);
   SetTileSetPalette(map);
   Arrive(game, map, Str255(game.Maps.CurrentName()));
   return true;
 }
 
-void EndWorldStep(Game& game) {
-  if (game.AskedMove) {
-    MakeMove(game);
-    return;
-  }
+std::optional<PlayerPlace> PlayerPlaceNow(Game& game) {
+  const Actor* player = CurrentPlayer(game);
+  if (!player) return std::nullopt;
+  return PlaceOf(*player);
+}
+
+void TakeSpotOrExitWalkedOnto(Game& game, const std::optional<PlayerPlace>& before) {
   Actor* player = CurrentPlayer(game);
   if (!player) return;
   if (game.PutAt && *game.PutAt != PlaceOf(*player)) game.PutAt.reset();
   if (game.PutAt) return;
+  if (before != PlaceOf(*player) && StepOnSpot(game, *player)) return;
   const MapExit* exit = ExitAt(game.Maps.Current(), player->X, player->Y, player->Layer);
   // An exit that leads nowhere waits, as one the player was put on.
   if (exit && !TravelTo(game, {exit->Map, exit->ToX, exit->ToY, exit->ToLayer}))
@@ -109,5 +128,8 @@ void EndWorldStep(Game& game) {
 }
 
 void MakeAskedMove(Game& game) {
-  if (game.AskedMove) MakeMove(game);
+  if (!game.AskedMove) return;
+  MapMove move = *game.AskedMove;
+  game.AskedMove.reset();
+  TravelTo(game, move);
 }

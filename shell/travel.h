@@ -1,29 +1,10 @@
 // Going from map to map: the arrival on a map, the exits the player walks
 // onto, and the moves scripts ask for, made when the world step or the
-// conversation that asked has ended.
+// conversation that asked has ended (shell/requests.h).
 #pragma once
 
-#include <cstdint>
-#include <optional>
-
 #include "common/shortstring.h"
-#include "world/savefile.h"
-
-struct Actor;
-struct Game;
-struct TileMap;
-
-// A move of the player: the map definition file gone to, as written, and
-// the place its player is put.
-struct MapMove {
-  Str255 file;
-  std::int32_t x = 0;
-  std::int32_t y = 0;
-  std::uint8_t layer = 0;
-};
-
-// A place of the player's actor on its map, as a save keeps it.
-using PlayerPlace = SavedPlace;
+#include "shell/game.h"
 
 // The start-up's arrival on the first map, once it is loaded: its tune
 // starts, MapFile names it, its player (when it has one) counts as put
@@ -41,13 +22,21 @@ void ArriveAtStart(Game& game, const Str255& file);
 // stays where it is, and the result is false.
 bool TravelTo(Game& game, const MapMove& move);
 
-// Ends a world step: makes the move a script asked for, if any; otherwise,
-// when the player has walked onto an exit of the current map, goes
-// through it. An exit where the player was put waits until the player
-// has moved off it, and so does one whose move is not made.
-void EndWorldStep(Game& game);
+// Where the player of the current map stands, or none without a player:
+// taken before a world step for TakeSpotOrExitWalkedOnto.
+std::optional<PlayerPlace> PlayerPlaceNow(Game& game);
 
-// After a conversation: makes the move it asked for, if any.
+// At the end of a world step in which no script asked to leave: when the
+// player's own move during the step (it stood at `before`) has ended on a
+// spot with an "#on_step" block, runs that block, and then, when the player
+// stands on an exit of the current map, goes through it. A move that the
+// block asks for is made instead of the exit, and a load it asks for or a
+// player it puts elsewhere takes no exit (the load is the caller's). An
+// exit or a spot where the player was put waits until the player has moved
+// off it, and so does an exit whose move is not made.
+void TakeSpotOrExitWalkedOnto(Game& game, const std::optional<PlayerPlace>& before);
+
+// Makes the move GoToMap asked for, if any (CarryOutRequests).
 void MakeAskedMove(Game& game);
 
 // Notes that the actor was put at its place, when it is the player of the

@@ -6,6 +6,7 @@
 // the stream's next page starts the comment header. The last granule
 // position of the stream counts its samples per channel.
 #include <array>
+#include <cassert>
 #include <optional>
 
 #include "sound/soundfile.h"
@@ -90,6 +91,7 @@ std::optional<std::uint32_t> IdentificationRate(const OggPage& page) {
 }  // namespace
 
 SoundCheck CheckOggBytes(std::span<const std::uint8_t> bytes) {
+  assert(StartsWith(bytes, kOggMagic) && "CheckOggBytes on bytes without the OggS magic");
   std::optional<OggPage> first = ReadPage(bytes);
   if (!first) return Unplayable("is damaged in its first page");
   std::optional<std::uint32_t> rate = IdentificationRate(*first);

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "common/gamelang.h"
 #include "platform/platform.h"
 
 const SoundCheck& SoundBoard::Check(const std::string& file) {
@@ -13,8 +14,9 @@ const SoundCheck& SoundBoard::Check(const std::string& file) {
 
 void SoundBoard::Open() {
   if (open_) return;
-  platform::OpenSound();
+  std::string why = platform::OpenSound();
   open_ = true;
+  if (!why.empty() && onNoDevice_) onNoDevice_(why);
 }
 
 bool SoundBoard::PlayEffect(const std::string& file, std::int64_t nowMs) {
@@ -24,7 +26,7 @@ bool SoundBoard::PlayEffect(const std::string& file, std::int64_t nowMs) {
   if (effectEnds_.size() >= kMaxEffects) return false;
   effectEnds_.push_back(nowMs + check.lengthMs);
   Open();
-  platform::PlayEffect(file);
+  platform::PlayEffect(GameFileToRead(file));
   return true;
 }
 
@@ -33,7 +35,7 @@ bool SoundBoard::PlayMusic(const std::string& file) {
   if (file == music_) return true;
   music_ = file;
   Open();
-  platform::StartTune(file);
+  platform::StartTune(GameFileToRead(file));
   return true;
 }
 
@@ -42,6 +44,23 @@ bool SoundBoard::StopMusic() {
   music_.clear();
   platform::StopTune();
   return true;
+}
+
+void SoundBoard::SetMusic(const std::string& file) {
+  if (file.empty() || !PlayMusic(file)) StopMusic();
+}
+
+std::vector<std::int64_t> SoundBoard::EffectsLeft(std::int64_t nowMs) const {
+  std::vector<std::int64_t> left;
+  for (std::int64_t end : effectEnds_) {
+    if (end > nowMs) left.push_back(end - nowMs);
+  }
+  return left;
+}
+
+void SoundBoard::HoldEffects(const std::vector<std::int64_t>& leftMs, std::int64_t nowMs) {
+  effectEnds_.clear();
+  for (std::int64_t left : leftMs) effectEnds_.push_back(nowMs + left);
 }
 
 void SoundBoard::ToggleMute() {

@@ -7,14 +7,14 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "common/gamefiles.h"
 #include "sound/soundfile.h"
-
-// Effects that can play at once.
-constexpr int kMaxEffects = 8;
 
 class SoundBoard {
  public:
@@ -27,12 +27,28 @@ class SoundBoard {
   bool PlayMusic(const std::string& file);
   // Stops the tune. True when one was playing.
   bool StopMusic();
+  // Makes the file the tune as PlayMusic does, or stops the tune when the
+  // file is empty or cannot be played: a loaded game's tune.
+  void SetMusic(const std::string& file);
+  // The time left at nowMs of each effect still playing then, for a save.
+  std::vector<std::int64_t> EffectsLeft(std::int64_t nowMs) const;
+  // Holds a voice from nowMs for each time left given, in place of the
+  // effects counted so far, as a loaded game's effects. Nothing is heard.
+  void HoldEffects(const std::vector<std::int64_t>& leftMs, std::int64_t nowMs);
+  // Checks every file again on its next use, as after the game's files
+  // changed.
+  void ForgetChecks() { checks_.clear(); }
   // Mutes all sound, or lets it be heard again.
   void ToggleMute();
   // True while muted.
   bool Muted() const { return muted_; }
   // The tune playing; empty when none.
   const std::string& Music() const { return music_; }
+  // Called with the platform's reason when the board's first request finds
+  // no sound device, for the program to say; none: nothing is said.
+  void OnNoDevice(std::function<void(const std::string& why)> report) {
+    onNoDevice_ = std::move(report);
+  }
 
  private:
   const SoundCheck& Check(const std::string& file);
@@ -43,4 +59,5 @@ class SoundBoard {
   std::string music_;
   bool muted_ = false;
   bool open_ = false;
+  std::function<void(const std::string& why)> onNoDevice_;
 };

@@ -34,7 +34,8 @@ SoundCheck CheckSoundFile(const std::string& name);
 std::vector<std::uint8_t> EncodeWav(std::span<const std::int16_t> samples, std::uint16_t channels,
                                     std::uint32_t rate);
 
-// Internals of CheckSoundBytes, one per format; each assumes its magic.
+// Internals of CheckSoundBytes, one per format; each assumes its magic
+// (checked in debug builds).
 SoundCheck CheckWavBytes(std::span<const std::uint8_t> bytes);
 SoundCheck CheckOggBytes(std::span<const std::uint8_t> bytes);
 

@@ -2,6 +2,7 @@
 // 32-bit little-endian size and that many bytes (one more when odd). A
 // playable file has a "fmt " chunk of PCM (8, 16, 24 or 32 bits) or float
 // (32 or 64 bits) samples and after it a "data" chunk that is all there.
+#include <cassert>
 #include <optional>
 #include <string_view>
 
@@ -76,6 +77,7 @@ std::vector<std::uint8_t> EncodeWav(std::span<const std::int16_t> samples, std::
 }
 
 SoundCheck CheckWavBytes(std::span<const std::uint8_t> bytes) {
+  assert(StartsWith(bytes, kWavMagic) && "CheckWavBytes on bytes without the RIFF magic");
   if (bytes.size() < kRiffHeader || !StartsWith(bytes.subspan(8), "WAVE"))
     return Unplayable("is not a WAVE file");
   std::optional<WavFormat> format;

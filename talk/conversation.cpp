@@ -79,10 +79,7 @@ void Conversation::RunNode(std::string_view name) {
       break;
     }
   }
-  bool read = presentation_.showText(text);
-  // With no one left to read on, no other node follows; a menu still comes,
-  // since it asks for itself and ends the conversation when nothing is chosen.
-  if (!read && step_ == CallNode) step_ = EndConversation;
+  presentation_.showText(text);
 }
 
 void Conversation::RunMenu(std::string_view name) {
@@ -130,13 +127,12 @@ void RunConversation(DefTree& tree, const Presentation& presentation) {
   Conversation(tree, presentation).Run();
 }
 
-bool ShowTextOnConsole(const TextList& lines) {
+void ShowTextOnConsole(const TextList& lines) {
   platform::ConsoleSetColour(kConsoleTextColour);
   for (const Str255& line : lines) {
     platform::ConsoleWrite(line.view());
     platform::ConsoleWrite("\n");
   }
-  return !platform::ConsoleInputEnded();
 }
 
 std::uint8_t ChooseOnConsole(const TextList& items) {

@@ -20,11 +20,8 @@ enum TalkStep : std::int32_t {
 // How a conversation reaches the player: two procedures, exchangeable as a
 // pair (the console below, the window in talk/window_presentation.h).
 struct Presentation {
-  // Shows the lines of a node; returns when the player has read them. False
-  // when no one is left to read on (the console's input has ended): the
-  // conversation then goes on to no other node, though a menu it jumps to
-  // is still offered.
-  bool (*showText)(const TextList& lines);
+  // Shows the lines of a node; returns when the player has read them.
+  void (*showText)(const TextList& lines);
   // Offers the labels; returns the number of the chosen one from 1, 0 for none.
   std::uint8_t (*chooseMenu)(const TextList& items);
   // Called on every jump the runner follows (none: nothing is called), so
@@ -74,8 +71,8 @@ class Conversation {
 void RunConversation(DefTree& tree, const Presentation& presentation);
 
 // The console presentation: text in blue, menus as numbered lines, chosen
-// by a digit key. Returns false when the console's input has ended.
-bool ShowTextOnConsole(const TextList& lines);
+// by a digit key. Text waits for no key.
+void ShowTextOnConsole(const TextList& lines);
 // Reads keys until one chooses an item. With no items, or at the end of
 // input, nothing can be chosen and the result is 0 at once.
 std::uint8_t ChooseOnConsole(const TextList& items);

@@ -5,8 +5,8 @@
 
 void RegisterTalkKeywords(TextList& list) { RegisterBlockKinds(list, kTalkBlockKinds); }
 
-void LoadTalkFile(DefTree& tree, const std::string& name) {
+void LoadTalkFile(DefTree& tree, const std::string& name, FileOrigin origin) {
   TextList kinds;
   RegisterTalkKeywords(kinds);
-  LoadDefFile(tree, kinds, name);
+  LoadDefFile(tree, kinds, name, origin);
 }

@@ -13,5 +13,5 @@
 void RegisterTalkKeywords(TextList& list);
 
 // Loads the conversation file into the tree with the talk file's kinds. A
-// file that cannot be read is a fatal I/O error.
-void LoadTalkFile(DefTree& tree, const std::string& name);
+// file that cannot be read is a fatal I/O error, as LoadDefFile says.
+void LoadTalkFile(DefTree& tree, const std::string& name, FileOrigin origin = FileOrigin::kGame);

@@ -32,14 +32,18 @@ void PresentOver(AnyWindow& window, const Frame& scene) {
 
 }  // namespace
 
-bool ShowTextInWindow(const TextList& lines) {
+void ShowTextInWindow(const TextList& lines) {
   const Frame scene = ScreenBuffer;
   PagerWindow pager(kPagerX, kPagerY, kPagerW, kPagerH, lines);
   while (pager.NextPage()) {
     while (!ConfirmHeld()) PresentOver(pager, scene);
     WaitUntilConfirmReleased();
   }
-  return true;
+}
+
+std::int32_t PagerColumns() {
+  const TextList none;
+  return PagerWindow(kPagerX, kPagerY, kPagerW, kPagerH, none).Columns();
 }
 
 std::uint8_t ChooseInWindow(const TextList& items) {

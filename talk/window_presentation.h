@@ -7,8 +7,11 @@
 #include "deffile/textlist.h"
 
 // Shows the lines page by page at the bottom of the screen; Enter or Ctrl
-// turns a page. Always true: it returns only once the player has read them.
-bool ShowTextInWindow(const TextList& lines);
+// turns a page.
+void ShowTextInWindow(const TextList& lines);
+// The characters of a text line that the pager shows; a longer line is
+// cut there.
+std::int32_t PagerColumns();
 // Offers the items in a menu above the bottom right corner; Up and Down move
 // the cursor, Enter or Ctrl chooses. Returns the chosen item's number from 1.
 std::uint8_t ChooseInWindow(const TextList& items);

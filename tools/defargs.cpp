@@ -19,11 +19,13 @@ DefFileArguments ReadDefFileArguments(int argc, char** argv, bool allowNone) {
     throw UsageError("wrong command line");
   }
   args.file = argv[argc - 1];
+  args.origin = FileOrigin::kUser;
   return args;
 }
 
-void LoadToolDefFile(DefTree& tree, TextList& kinds, const DefFileArguments& args) {
+void LoadToolDefFile(DefTree& tree, TextList& kinds, const DefFileArguments& args,
+                     std::vector<codepage::Fault>* faults) {
   if (args.format) RegisterBlockKinds(kinds, args.format->kinds);
-  LoadDefFile(tree, kinds, args.file);
-  ExpectTextFile(args.file, "a definition file");
+  LoadDefFile(tree, kinds, args.file, args.origin, faults);
+  ExpectTextFile(args.file, "a definition file", args.origin);
 }

@@ -1,17 +1,25 @@
 // deflint: reports, with file name and line number, the faults that the
 // engine passes over silently, in one definition file (see
 // tools/deflint_file.h) or in a whole game's folder (tools/deflint_game.h).
+#include <algorithm>
 #include <cstdio>
+#include <cstdint>
+#include <string_view>
+#include <vector>
 #include <filesystem>
 #include <string>
 
+#include "common/fileio.h"
+#include "common/gamefiles.h"
 #include "common/toolmain.h"
 #include "deffile/deftree.h"
 #include "deffile/formats.h"
+#include "deffile/gametext.h"
 #include "script/script.h"
 #include "tools/defargs.h"
 #include "tools/deflint_file.h"
 #include "tools/deflint_game.h"
+#include "tools/deflint_text.h"
 
 namespace {
 
@@ -20,12 +28,41 @@ constexpr int kFoundFaults = 1;
 constexpr ToolUsage kUsage{
     "deflint",
     "usage: deflint [--format map|talk|skin|none] FILE\n"
-    "       deflint [FOLDER]\n"
+    "       deflint [--files LIST] [FOLDER]\n"
     "reports the faults of a definition file that the engine passes over, one\n"
     "line FILE:LINE: what is wrong each; status 1 when there are any.\n"
     "The format defaults to the file's extension: DEF map, TLK talk, SKN skin.\n"
+    "A talk file gets every check that the folder's check gives it.\n"
     "With a folder (or nothing: the current folder) it checks the whole game\n"
-    "there as the engine reads it, from MAP1.DEF through every file named.\n"};
+    "there as the engine reads it, from MAP1.DEF through every file named;\n"
+    "--files writes the names of the files of the folder that it read to\n"
+    "LIST, one a line, each once, in the order read.\n"};
+
+// The files of the game read by the check, as they were asked for.
+std::vector<std::string> readFiles;
+
+// A name asked for that is no file is a fault the check reports itself.
+void NoteRead(const std::string& name) {
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(name, error)) return;
+  if (std::find(readFiles.begin(), readFiles.end(), name) == readFiles.end())
+    readFiles.push_back(name);
+}
+
+// Checks the game in the folder, writing the names of the files it read,
+// from the folder, to the list when one is given.
+int LintGameListing(const std::string& folder, const std::string& list) {
+  if (!list.empty()) NoteGameReads(NoteRead);
+  std::size_t faults = LintGame(folder);
+  if (!list.empty()) {
+    std::string text;
+    std::filesystem::path base = std::filesystem::path(folder).lexically_normal();
+    for (const std::string& name : readFiles)
+      text += std::filesystem::path(name).lexically_relative(base).string() + "\n";
+    WriteFileSafely(list, std::vector<std::uint8_t>(text.begin(), text.end()));
+  }
+  return faults > 0 ? kFoundFaults : 0;
+}
 
 // The format a file's extension names (any letter case), or none.
 const DefFormat* FormatOfFile(std::string_view file) {
@@ -67,10 +104,22 @@ std::string GameFolder(int argc, char** argv) {
 int LintOneFile(int argc, char** argv) {
   DefFileArguments args = ReadArguments(argc, argv);
   return RunTool(kUsage.program, args.file, kUsageStatus, [&] {
+    // The file is read as its game's text is written, by the MAP1.DEF beside it.
+    std::filesystem::path folder = std::filesystem::path(args.file).parent_path();
+    SetGameText(ReadTextSettings((folder / kFirstMapFile).string()));
     TextList kinds;
     DefTree tree;
-    LoadToolDefFile(tree, kinds, args);
-    std::vector<LintFault> faults = LintDefFile(tree, kinds, args.format, args.file);
+    std::vector<codepage::Fault> textFaults;
+    LoadToolDefFile(tree, kinds, args, &textFaults);
+    std::vector<LintFault> faults = TextFaults(textFaults, GameText().codePage);
+    if (args.format == FindFormat("talk")) {
+      PrintFaults(args.file, faults);
+      return LintTalkFile(tree, kinds, args.file) + faults.size() > 0 ? kFoundFaults : 0;
+    }
+    MapSizes sizes;
+    std::vector<LintFault> found = LintDefFile(tree, kinds, args.format, args.file, sizes);
+    faults.insert(faults.end(), found.begin(), found.end());
+    SortFaults(faults);
     PrintFaults(args.file, faults);
     return faults.empty() ? 0 : kFoundFaults;
   });
@@ -82,10 +131,21 @@ int LintOneFile(int argc, char** argv) {
 // calc.
 int main(int argc, char** argv) try {
   return ToolMain(kUsage, argc, argv, [&] {
+    std::string list;
+    if (argc >= 2 && std::string_view(argv[1]) == "--files") {
+      if (argc < 3) throw UsageError("--files needs a file");
+      list = argv[2];
+      argv[2] = argv[0];
+      argv += 2;
+      argc -= 2;
+    }
     std::string folder = GameFolder(argc, argv);
-    if (folder.empty()) return LintOneFile(argc, argv);
+    if (folder.empty()) {
+      if (!list.empty()) throw UsageError("--files lists the files of a game folder");
+      return LintOneFile(argc, argv);
+    }
     return RunTool(kUsage.program, folder, kUsageStatus,
-                   [&] { return LintGame(folder) > 0 ? kFoundFaults : 0; });
+                   [&] { return LintGameListing(folder, list); });
   });
 } catch (const ScriptStop& stop) {
   return EndOnScriptStop(stop);

@@ -9,9 +9,11 @@
 #include "deffile/texthelp.h"
 #include "script/scanner.h"
 #include "script/script.h"
+#include "tools/deflint_first.h"
 #include "tools/deflint_lines.h"
 #include "tools/deflint_maps.h"
 #include "tools/deflint_sounds.h"
+#include "tools/deflint_talk.h"
 
 namespace {
 
@@ -84,12 +86,9 @@ const DefLine* SilentJump(const DefLine& node) {
 }
 
 // The node the conversation runner goes to for the jump's target.
-const DefLine* JumpTarget(const DefTree& tree, const DefLine& jump) {
+const DefLine* JumpTarget(const TalkBlocks& blocks, const DefLine& jump) {
   Str255 rest(jump.value);
-  Str255 query("#node ");
-  query += NextToken(rest).view();
-  DefCursor cursor;
-  return FindLine(cursor, tree, query.view(), false);
+  return blocks.Find("#node", NextToken(rest).view());
 }
 
 // The nodes of a talk tree in file order, and the jump of each node that
@@ -118,8 +117,8 @@ struct Body {
 
 class Linter {
  public:
-  Linter(std::string file, const TextList& kinds, const DefFormat* format)
-      : file_(std::move(file)), kinds_(kinds), format_(format) {}
+  Linter(std::string file, const TextList& kinds, const DefFormat* format, MapSizes& sizes)
+      : file_(std::move(file)), kinds_(kinds), format_(format), sizes_(sizes) {}
 
   // Checks every line of the tree; the faults in line order.
   std::vector<LintFault> Check(const DefTree& tree) {
@@ -132,9 +131,16 @@ class Linter {
     });
     CheckSilentLoops(tree);
     if (format_ == FindFormat("map")) {
-      for (LintFault& fault : CheckMapLinks(tree, file_)) Report(fault.number, fault.message);
+      for (LintFault& fault : CheckMapLinks(tree, file_, sizes_))
+        Report(fault.number, fault.message);
     }
     for (LintFault& fault : CheckSoundFiles(tree, file_)) Report(fault.number, fault.message);
+    if (format_) {
+      for (LintFault& fault : CheckFirstLines(tree, *format_)) Report(fault.number, fault.message);
+    }
+    if (format_ == FindFormat("talk")) {
+      for (LintFault& fault : CheckCutText(tree)) Report(fault.number, fault.message);
+    }
     SortFaults(faults_);
     return faults_;
   }
@@ -218,6 +224,8 @@ class Linter {
   // reported once, at the jump that comes first in the file.
   void CheckSilentLoops(const DefTree& tree) {
     auto [nodes, jumpOf] = CollectNodeJumps(tree);
+    if (nodes.empty()) return;
+    TalkBlocks blocks(tree);
     LineNumbers numbers(tree);
     // Each silent node leads to one other: follow the chains once, and a
     // chain that meets itself has closed a circle.
@@ -225,12 +233,12 @@ class Linter {
     for (const DefLine* start : nodes) {
       std::vector<const DefLine*> chain;
       for (const DefLine* at = start; at && jumpOf.count(at) && !state[at];
-           at = JumpTarget(tree, *jumpOf.at(at))) {
+           at = JumpTarget(blocks, *jumpOf.at(at))) {
         state[at] = 1;
         chain.push_back(at);
       }
       if (!chain.empty()) {
-        const DefLine* last = JumpTarget(tree, *jumpOf.at(chain.back()));
+        const DefLine* last = JumpTarget(blocks, *jumpOf.at(chain.back()));
         auto circle = std::find(chain.begin(), chain.end(), last);
         if (circle != chain.end()) ReportSilentLoop({circle, chain.end()}, jumpOf, numbers);
       }
@@ -268,6 +276,7 @@ class Linter {
   std::string file_;
   const TextList& kinds_;
   const DefFormat* format_;
+  MapSizes& sizes_;
   std::vector<Body> open_;
   std::size_t number_ = 0;
   std::vector<LintFault> faults_;
@@ -276,6 +285,7 @@ class Linter {
 }  // namespace
 
 std::vector<LintFault> LintDefFile(const DefTree& tree, const TextList& kinds,
-                                   const DefFormat* format, const std::string& file) {
-  return Linter(file, kinds, format).Check(tree);
+                                   const DefFormat* format, const std::string& file,
+                                   MapSizes& sizes) {
+  return Linter(file, kinds, format, sizes).Check(tree);
 }

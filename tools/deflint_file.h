@@ -15,6 +15,8 @@
 #include "tools/deflint_maps.h"
 
 // The faults of the tree loaded from the named file with the format's kinds
-// (none: a file of no format), in line order.
+// (none: a file of no format), in line order; the sizes of the maps that a
+// map definition's exits lead to are read through `sizes`.
 std::vector<LintFault> LintDefFile(const DefTree& tree, const TextList& kinds,
-                                   const DefFormat* format, const std::string& file);
+                                   const DefFormat* format, const std::string& file,
+                                   MapSizes& sizes);

@@ -1,7 +1,7 @@
 // The link checks of map definitions: each "#exit" and "#actor" block is
 // read from its own lines, without walking, so that the checked file's
-// directives do not run; only a target map's size is read by the engine's
-// own lookups.
+// directives do not run; only the size of a map, the one an exit leads to
+// or the file's own, is read by the engine's own lookups, from the file.
 #include "tools/deflint_maps.h"
 
 #include <filesystem>
@@ -11,10 +11,13 @@
 #include "common/fatal.h"
 #include "common/gamefiles.h"
 #include "common/gamepath.h"
+#include "deffile/defline.h"
 #include "deffile/defquery.h"
 #include "deffile/formats.h"
 #include "deffile/texthelp.h"
-#include "world/mapsettings.h"
+#include "tools/deflint_case.h"
+#include "tools/deflint_walls.h"
+#include "tools/walkbound.h"
 
 namespace {
 
@@ -48,13 +51,9 @@ std::int32_t OwnNumber(const DefLine& block, std::string_view key) {
   return value ? StrToInt(value->view()) : 0;
 }
 
-// The size of the map in the file, or a reason why it has none.
-struct TargetMap {
-  std::optional<MapGridSize> size;
-  std::string fault;
-};
-
-TargetMap ReadTarget(const std::filesystem::path& path) {
+// The size of the map in the file, or a reason why it has none; the walk
+// of its "#map" block is bounded, and a loop that keeps it going is named.
+MapSize ReadSize(const std::filesystem::path& path) {
   if (!FileExists(path.string())) return {std::nullopt, "does not exist"};
   TextList kinds;
   RegisterBlockKinds(kinds, kMapBlockKinds);
@@ -67,7 +66,14 @@ TargetMap ReadTarget(const std::filesystem::path& path) {
   DefCursor cursor;
   DefLine* block = FindLine(cursor, tree, "#map", false);
   if (!block) return {std::nullopt, "has no #map block"};
-  return {ReadGridSettings(block), ""};
+  ToolWalkBound bound;
+  MapGridSize size = ReadGridSettings(block);
+  if (const DefLine* loop = bound.EndlessLoop()) {
+    return {std::nullopt, "cannot be loaded: at its line " +
+                              std::to_string(LineNumbers(tree).Of(loop)) + ", " +
+                              EndlessLoopReport(*loop)};
+  }
+  return {size, ""};
 }
 
 bool OnCell(const MapGridSize& size, std::int32_t x, std::int32_t y, std::int32_t layer) {
@@ -75,29 +81,121 @@ bool OnCell(const MapGridSize& size, std::int32_t x, std::int32_t y, std::int32_
          y < std::int64_t{size.height} * kTileSize && (layer & 0xFF) < size.layers;
 }
 
-void CheckExit(const Block& exit, const std::string& file, std::vector<LintFault>& faults) {
+std::string Place(std::int32_t x, std::int32_t y) {
+  return "(" + std::to_string(x) + ", " + std::to_string(y) + ")";
+}
+
+// A place that a block's own lines give, 0 for a key it lacks.
+struct OwnPlace {
+  std::int32_t x, y, layer;
+};
+
+// The place the keys give, when the block's own lines say it: none when a
+// directive among them ("_build", "#if", ...) may make or change it, which
+// only the engine's walk can tell.
+std::optional<OwnPlace> WrittenPlace(const DefLine& block, std::string_view x, std::string_view y,
+                                     std::string_view layer) {
+  for (const DefLine* line = block.children.first; line; line = line->next) {
+    if (IsDirective(line->lineClass)) return std::nullopt;
+    if (line == block.children.last) break;
+  }
+  return OwnPlace{OwnNumber(block, x), OwnNumber(block, y), OwnNumber(block, layer)};
+}
+
+// The own place of an exit, where the player must stand: on a cell of its
+// map, on the cell grid where the player comes to a stop, and not in a wall.
+void CheckOwnPlace(const Block& exit, const std::string& file, MapSizes& sizes, MapWalls& walls,
+                   std::vector<LintFault>& faults) {
+  const MapSize& own = sizes.Of(file);
+  if (!own.size) return;  // reported with the exits that lead to the map itself
+  std::int32_t x = OwnNumber(*exit.line, "X"), y = OwnNumber(*exit.line, "Y");
+  std::string name = std::filesystem::path(file).filename().string();
+  std::string fault = PlaceFault(*own.size, name, x, y, OwnNumber(*exit.line, "Layer"));
+  if (!fault.empty()) {
+    faults.push_back({exit.number, "the exit's own " + fault});
+  } else if (x % kTileSize != 0 || y % kTileSize != 0) {
+    faults.push_back({exit.number, "the exit's own place " + Place(x, y) +
+                                       " is off the cell grid (X and Y multiples of " +
+                                       std::to_string(kTileSize) +
+                                       "), so only a player walking through that pixel takes it"});
+  } else if (std::optional<OwnPlace> place = WrittenPlace(*exit.line, "X", "Y", "Layer")) {
+    std::string wall = walls.WallAt(file, name, place->x, place->y, place->layer);
+    if (!wall.empty()) {
+      faults.push_back({exit.number, "the exit's own place " + wall +
+                                         ", so the player never walks onto the exit"});
+    }
+  }
+}
+
+void CheckExit(const Block& exit, const std::string& file, MapSizes& sizes, MapWalls& walls,
+               std::vector<LintFault>& faults) {
+  CheckOwnPlace(exit, file, sizes, walls, faults);
   std::optional<Str255> written = OwnValue(*exit.line, "Map");
   std::string target =
       written ? FileNameOf(written->view()).str() : std::filesystem::path(file).filename().string();
-  if (!GamePath(target)) {
+  std::optional<std::string> inFolder = GamePath(target);
+  if (!inFolder) {
     faults.push_back({exit.number, "the exit's map " + target +
-                                       " lies outside the game folder: the engine refuses it"});
+                                       " lies outside the game's folder: the engine refuses it"});
     return;
   }
-  TargetMap map = ReadTarget(std::filesystem::path(file).parent_path() / target);
+  std::filesystem::path folder = std::filesystem::path(file).parent_path();
+  const MapSize& map = sizes.Of(folder / *inFolder);
   if (!map.size) {
-    faults.push_back({exit.number, "the exit's map " + target + " " + map.fault});
+    faults.push_back(
+        {exit.number, "the exit's map " + target + " " + map.fault + CaseHint(folder, target)});
     return;
   }
   std::int32_t x = OwnNumber(*exit.line, "ToX"), y = OwnNumber(*exit.line, "ToY");
   std::int32_t layer = OwnNumber(*exit.line, "ToLayer");
-  if (OnCell(*map.size, x, y, layer)) return;
-  faults.push_back({exit.number, "the exit's place (" + std::to_string(x) + ", " +
-                                     std::to_string(y) + ") on layer " +
-                                     std::to_string(layer & 0xFF) + " is on no cell of " + target +
-                                     " (" + std::to_string(map.size->width) + " by " +
-                                     std::to_string(map.size->height) + " cells, layers 0 to " +
-                                     std::to_string(map.size->layers - 1) + ")"});
+  std::string fault = PlaceFault(*map.size, target, x, y, layer);
+  if (!fault.empty()) {
+    faults.push_back({exit.number, "the exit's " + fault});
+  } else if (WrittenPlace(*exit.line, "ToX", "ToY", "ToLayer")) {
+    std::string wall = walls.WallAt(folder / *inFolder, target, x, y, layer);
+    if (!wall.empty())
+      faults.push_back({exit.number, "the exit puts the player into a wall: " + wall});
+  }
+}
+
+// Whether the block's own body has a line with the key.
+bool Has(const DefLine& block, std::string_view key) { return OwnValue(block, key).has_value(); }
+
+// A spot does something when Ctrl reads it or the player steps on it: it
+// lies on a cell of its own map, and the player can step onto a spot with
+// an "#on_step" block.
+void CheckSpot(const Block& spot, const std::string& file, MapSizes& sizes, MapWalls& walls,
+               std::vector<LintFault>& faults) {
+  bool steps = Has(*spot.line, "#on_step");
+  if (!steps && !Has(*spot.line, "Script")) {
+    faults.push_back({spot.number,
+                      "the spot has neither a Script line nor an \"#on_step\" block, so it does "
+                      "nothing"});
+  }
+  std::optional<OwnPlace> written = WrittenPlace(*spot.line, "X", "Y", "Layer");
+  const MapSize& own = sizes.Of(file);
+  if (!own.size || !written) return;  // the map's own fault, or a place that scripts make
+  const OwnPlace& place = *written;
+  std::string name = std::filesystem::path(file).filename().string();
+  std::string fault = PlaceFault(*own.size, name, place.x, place.y, place.layer);
+  if (!fault.empty()) {
+    faults.push_back({spot.number, "the spot's " + fault + ", so nothing ever finds it"});
+    return;
+  }
+  if (steps && (place.x % kTileSize != 0 || place.y % kTileSize != 0)) {
+    faults.push_back({spot.number, "the spot's place " + Place(place.x, place.y) +
+                                       " is off the cell grid (X and Y multiples of " +
+                                       std::to_string(kTileSize) +
+                                       "), so its \"#on_step\" runs only for a player walking "
+                                       "through that pixel"});
+    return;
+  }
+  std::string wall = steps ? walls.WallAt(file, name, place.x, place.y, place.layer) : "";
+  if (!wall.empty()) {
+    faults.push_back({spot.number, "the spot's place " + wall +
+                                       ", so the player never steps on it and its \"#on_step\" "
+                                       "never runs"});
+  }
 }
 
 // The first actor of a name: its line, and whether a Name setting gave it.
@@ -125,9 +223,28 @@ void CheckNames(const DefTree& tree, std::vector<LintFault>& faults) {
 
 }  // namespace
 
-std::vector<LintFault> CheckMapLinks(const DefTree& tree, const std::string& file) {
+const MapSize& MapSizes::Of(const std::filesystem::path& path) {
+  FileKey key = KeyOf(path);
+  auto found = read_.find(key);
+  if (found == read_.end()) found = read_.emplace(key, ReadSize(path)).first;
+  return found->second;
+}
+
+std::string PlaceFault(const MapGridSize& size, const std::string& map, std::int32_t x,
+                       std::int32_t y, std::int32_t layer) {
+  if (OnCell(size, x, y, layer)) return "";
+  return "place " + Place(x, y) + " on layer " + std::to_string(layer & 0xFF) +
+         " is on no cell of " + map + " (" + std::to_string(size.width) + " by " +
+         std::to_string(size.height) + " cells, layers 0 to " + std::to_string(size.layers - 1) +
+         ")";
+}
+
+std::vector<LintFault> CheckMapLinks(const DefTree& tree, const std::string& file,
+                                     MapSizes& sizes) {
   std::vector<LintFault> faults;
-  for (const Block& exit : BlocksOf(tree, "#exit")) CheckExit(exit, file, faults);
+  MapWalls walls;
+  for (const Block& exit : BlocksOf(tree, "#exit")) CheckExit(exit, file, sizes, walls, faults);
+  for (const Block& spot : BlocksOf(tree, "#spot")) CheckSpot(spot, file, sizes, walls, faults);
   CheckNames(tree, faults);
   return faults;
 }

@@ -4,6 +4,7 @@
 #include "common/fatal.h"
 #include "common/gamefiles.h"
 #include "deffile/texthelp.h"
+#include "tools/deflint_case.h"
 
 namespace {
 
@@ -19,7 +20,7 @@ const Picture& PictureCache::Load(const std::string& name) {
   if (!isNew) return picture;
   std::string path = (folder_ / name).string();
   if (!FileExists(path)) {
-    picture.fault = "does not exist";
+    picture.fault = "does not exist" + CaseHint(folder_, name);
     return picture;
   }
   try {

@@ -6,6 +6,7 @@
 
 #include "common/gamefiles.h"
 #include "sound/soundfile.h"
+#include "tools/deflint_case.h"
 #include "world/mapsettings.h"
 
 namespace {
@@ -47,7 +48,9 @@ std::vector<LintFault> CheckSoundFiles(const DefTree& tree, const std::string& f
   VisitFileLines(tree, [&](const DefLine& line, std::size_t number, std::size_t) {
     for (const std::string& name : NamedFiles(line)) {
       SoundCheck check = CheckSoundFile((folder / name).string());
-      if (!check.playable) faults.push_back({number, "the sound file " + name + " " + check.fault});
+      if (check.playable) continue;
+      faults.push_back(
+          {number, "the sound file " + name + " " + check.fault + CaseHint(folder, name)});
     }
   });
   return faults;

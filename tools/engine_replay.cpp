@@ -4,6 +4,8 @@
 //
 //   engine-replay [--keys FILE | --play SESSION] [--record SESSION]
 //                 [--until MS] [--snap MS=FILE.png ...] [--hash] [--sound-log FILE]
+//                 [--start FILE.DEF:X,Y[,LAYER]] [--set NAME=VALUE ...] [--load N]
+//                 [--debug] [--watch NAME[,NAME...]] [--change MS=NAME=SOURCE ...]
 //                 [GAME-FOLDER]
 //
 // A keys file has lines "MS down CODE" and "MS up CODE" (virtual
@@ -13,6 +15,7 @@
 #include <cinttypes>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -26,6 +29,7 @@
 #include "platform/session/session.h"
 #include "script/script.h"
 #include "shell/engine.h"
+#include "shell/start_options.h"
 #include "video/pngio.h"
 
 namespace {
@@ -36,7 +40,9 @@ constexpr ReadLimit kKeysFileLimit{16u << 20, "a keys file"};
 constexpr ToolUsage kUsage{
     "engine-replay",
     "usage: engine-replay [--keys FILE | --play SESSION] [--record SESSION] [--until MS]"
-    " [--snap MS=FILE.png ...] [--hash] [--sound-log FILE] [GAME-FOLDER]\n",
+    " [--snap MS=FILE.png ...] [--hash] [--sound-log FILE]\n"
+    "       [--start FILE.DEF:X,Y[,LAYER]] [--set NAME=VALUE ...] [--load N] [--debug]"
+    " [--watch NAME[,NAME...]] [--change MS=NAME=SOURCE ...] [GAME-FOLDER]\n",
     "runs the game of GAME-FOLDER (by default the current directory) with no\n"
     "window on a virtual clock, pressing the keys of FILE, until Escape or MS\n"
     "milliseconds; --snap writes what was on screen at MS as PNG, --hash prints\n"
@@ -45,7 +51,15 @@ constexpr ToolUsage kUsage{
     "\"MS up CODE\" (set-1 scan codes in decimal); \"#\" starts a comment.\n"
     "--play plays back a session recorded by `engine --record` or --record\n"
     "here; times stay the replay's virtual milliseconds.\n"
-    "Files are named from the folder engine-replay was started in.\n"};
+    "--lang XX plays the game's translation lang/XX/ (a played session: the one\n"
+    "it was recorded in); the environment is never read for it.\n"
+    "Files are named from the folder engine-replay was started in.\n"
+    "--start, --set, --load, --debug and --watch are the engine's own.\n"
+    "--change copies SOURCE over NAME of the game folder at MS, for the watch\n"
+    "of --debug to see.\n"};
+
+// The largest file --change copies: as large as any file of a game.
+constexpr ReadLimit kChangeLimit{std::size_t{1} << 28, "a changed file"};
 
 struct Options {
   std::string keys;
@@ -55,6 +69,7 @@ struct Options {
   std::string folder;
   std::string soundLog;  // named from the folder engine-replay was started in
   bool hash = false;
+  StartOptions start;  // the engine's options for makers
 };
 
 [[noreturn]] void Usage(const std::string& problem) { throw UsageError(problem); }
@@ -73,7 +88,7 @@ std::int64_t ParseMs(const std::string& text) {
 // Schedules the key events of a keys file; a line that does not read is an
 // error naming the line.
 void LoadKeys(const std::string& name) {
-  std::vector<std::uint8_t> bytes = ReadFileBytes(name, kKeysFileLimit);
+  std::vector<std::uint8_t> bytes = ReadFileBytes(name, kKeysFileLimit, FileOrigin::kUser);
   std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
   int number = 0;
   for (std::string_view whole : SplitLines(text)) {
@@ -92,6 +107,20 @@ void LoadKeys(const std::string& name) {
   }
 }
 
+// Schedules the copy of "MS=NAME=SOURCE": SOURCE, read now, is written
+// over NAME of the game folder when the virtual clock reaches MS.
+void ScheduleChange(const std::string& spec) {
+  std::size_t first = spec.find('=');
+  std::size_t second = first == std::string::npos ? first : spec.find('=', first + 1);
+  if (second == std::string::npos || second == first + 1 || second + 1 == spec.size())
+    Usage("--change wants MS=NAME=SOURCE");
+  std::string name = spec.substr(first + 1, second - first - 1);
+  std::vector<std::uint8_t> bytes =
+      ReadFileBytes(spec.substr(second + 1), kChangeLimit, FileOrigin::kUser);
+  platform::headless::ScheduleCall(ParseMs(spec.substr(0, first)),
+                                   [name, bytes] { WriteGameFile(name, bytes); });
+}
+
 Options ParseArguments(int argc, char** argv) {
   Options options;
   for (int i = 1; i < argc; ++i) {
@@ -100,7 +129,9 @@ Options ParseArguments(int argc, char** argv) {
       if (i + 1 >= argc) Usage(arg + " needs a value");
       return argv[++i];
     };
-    if (arg == "--keys") {
+    if (TakeStartOption(options.start, i, argc, argv)) {
+      continue;
+    } else if (arg == "--keys") {
       options.keys = value();
     } else if (arg == "--until") {
       platform::headless::SetEndTime(ParseMs(value()));
@@ -110,6 +141,8 @@ Options ParseArguments(int argc, char** argv) {
       if (eq == std::string::npos || eq + 1 == spec.size()) Usage("--snap wants MS=FILE.png");
       platform::headless::ScheduleSnapshot(ParseMs(spec.substr(0, eq)));
       options.snapFiles.push_back(std::filesystem::absolute(spec.substr(eq + 1)).string());
+    } else if (arg == "--change") {
+      ScheduleChange(value());
     } else if (arg == "--sound-log") {
       options.soundLog = std::filesystem::absolute(value()).string();
     } else if (arg == "--hash") {
@@ -159,9 +192,14 @@ void WriteSoundLog(const std::string& name) {
 // (the engine has reported why) has no hash.
 int Replay(const Options& options) {
   if (!options.keys.empty()) LoadKeys(options.keys);
-  if (!options.play.empty()) platform::session::StartPlaying(options.play);
+  StartOptions start = options.start;
+  if (!options.play.empty()) {
+    platform::session::StartPlaying(options.play);
+    // A played session plays in the language it was recorded in.
+    if (!start.language) start.language = platform::session::PlayedLanguage();
+  }
   if (!options.record.empty()) platform::RecordSession(options.record);
-  int status = RunEngine(kUsage.program, options.folder);
+  int status = RunEngine(kUsage.program, options.folder, start);
   WriteSnapshots(options.snapFiles);
   if (!options.soundLog.empty()) WriteSoundLog(options.soundLog);
   if (options.hash && status == 0) {

@@ -13,8 +13,11 @@
 #include "deffile/defquery.h"
 #include "deffile/formats.h"
 #include "deffile/texthelp.h"
+#include "tools/deflint_lines.h"
+#include "tools/maptool_places.h"
 #include "tools/maptool_source.h"
-#include "tools/maptool_tiled.h"
+#include "tools/maptool_tiledmap.h"
+#include "tools/walkbound.h"
 #include "video/pngio.h"
 #include "world/tilemap.h"
 
@@ -27,9 +30,9 @@ constexpr const char* kUsageText =
     "usage: maptool build SOURCE.txt OUT.MAP\n"
     "       maptool text IN.MAP WIDTH HEIGHT LAYERS [--keys SOURCE.txt]\n"
     "       maptool text IN.MAP --def MAP1.DEF [--keys SOURCE.txt]\n"
-    "       maptool import-tiled MAP.json OUT.txt [--keys SOURCE.txt]\n"
-    "       maptool import-tiled MAP.json --map OUT.MAP\n"
-    "       maptool export-tiled MAP1.DEF OUT.json\n";
+    "       maptool import-tiled MAP.tmx OUT.txt [--keys SOURCE.txt] [--objects MAP1.DEF]\n"
+    "       maptool import-tiled MAP.tmx --map OUT.MAP [--objects MAP1.DEF]\n"
+    "       maptool export-tiled MAP1.DEF OUT.tmx\n";
 
 constexpr const char* kHelp =
     "build turns a map source into a cell file. text writes a cell file as a\n"
@@ -38,14 +41,23 @@ constexpr const char* kHelp =
     "map source are used and every layer whose values all have a key is\n"
     "written in key characters (the first character given for a value); any\n"
     "other layer, and every layer without --keys, is written as csv.\n"
-    "import-tiled reads a map saved by Tiled as JSON, with the tile layer\n"
-    "format CSV, and writes it as a map source (as text does) or, with --map,\n"
-    "as a cell file. Each tile layer becomes a map layer; Tiled's tile n of\n"
-    "the tile set is cell value n+1, an empty cell 0.\n"
+    "import-tiled reads a map saved by Tiled, as TMX (.tmx) or JSON (.json),\n"
+    "its tile layers as CSV or base64, compressed with zlib or gzip or not,\n"
+    "and writes it as a map source (as text does) or, with --map, as a cell\n"
+    "file. Each tile layer becomes a map layer; Tiled's tile n of the tile set\n"
+    "is cell value n+1, an empty cell 0. With --objects, the rectangles of its\n"
+    "object layers set the places of the map definition: those named \"exit\"\n"
+    "and \"spot\" become its #exit and #spot blocks, in order, their custom\n"
+    "properties the blocks' other keys (Map, ToX, ToY, ToLayer; Name, Script),\n"
+    "and one named after an actor moves that actor; the layer is the last tile\n"
+    "layer before the object layer. Only lines whose values change are\n"
+    "rewritten.\n"
     "export-tiled writes the map of a map definition, loaded as the engine\n"
-    "loads it, as a Tiled map, OUT.json, with its tile set packed into a plain\n"
-    "grid of 18 tiles to a row, OUT-tiles.png beside it; import-tiled of that\n"
-    "file gives the cell file back byte for byte.\n"
+    "loads it, as a Tiled map, OUT.tmx or OUT.json, with its tile set packed\n"
+    "into a plain grid of 18 tiles to a row, OUT-tiles.png beside it, and its\n"
+    "exits, spots and actors in an object layer after each tile layer;\n"
+    "import-tiled of that file gives the cell file and the places back byte\n"
+    "for byte.\n"
     "\n"
     "A map source:\n"
     "  # a comment: a line whose first character is '#', outside the rows\n"
@@ -63,7 +75,7 @@ constexpr ToolUsage kUsage{"maptool", kUsageText, kHelp};
 struct Arguments {
   std::string command;
   std::vector<std::string> plain;
-  std::string keys, def, map;
+  std::string keys, def, map, objects;
 };
 
 // The command line read; one of another form throws UsageError.
@@ -73,10 +85,11 @@ Arguments ParseArguments(int argc, char** argv) {
   args.command = argv[1];
   for (int i = 2; i < argc; ++i) {
     std::string word = argv[i];
-    std::string* option = word == "--keys"  ? &args.keys
-                          : word == "--def" ? &args.def
-                          : word == "--map" ? &args.map
-                                            : nullptr;
+    std::string* option = word == "--keys"      ? &args.keys
+                          : word == "--def"     ? &args.def
+                          : word == "--map"     ? &args.map
+                          : word == "--objects" ? &args.objects
+                                                : nullptr;
     if (!option) {
       if (word.size() > 1 && word[0] == '-') throw UsageError("unknown option " + word);
       args.plain.push_back(word);
@@ -93,7 +106,7 @@ Arguments ParseArguments(int argc, char** argv) {
 }
 
 std::string ReadText(const std::string& name, const ReadLimit& limit) {
-  std::vector<std::uint8_t> bytes = ReadFileBytes(name, limit);
+  std::vector<std::uint8_t> bytes = ReadFileBytes(name, limit, FileOrigin::kUser);
   return std::string(bytes.begin(), bytes.end());
 }
 
@@ -108,7 +121,8 @@ void NoteEngineLimits(const MapGrid& grid) {
 }
 
 int Build(const Arguments& args) {
-  if (args.plain.size() != 2 || !args.keys.empty() || !args.def.empty() || !args.map.empty()) {
+  if (args.plain.size() != 2 || !args.keys.empty() || !args.def.empty() || !args.map.empty() ||
+      !args.objects.empty()) {
     WrongArguments(args);
   }
   const std::string& name = args.plain[0];
@@ -134,7 +148,7 @@ void ReadDefSize(const std::string& name, MapGrid& grid) {
   TextList kinds;
   RegisterBlockKinds(kinds, kMapBlockKinds);
   DefTree tree;
-  LoadDefFile(tree, kinds, name);
+  LoadDefFile(tree, kinds, name, FileOrigin::kUser);
   DefCursor cursor;
   DefLine* block = FindLine(cursor, tree, "#map", false);
   if (!block) throw FatalError(name + ": no #map block");
@@ -170,7 +184,9 @@ std::string SourceText(const MapGrid& grid, const std::string& keysFile) {
 
 int Text(const Arguments& args) {
   bool fromDef = !args.def.empty();
-  if (args.plain.size() != (fromDef ? 1u : 4u) || !args.map.empty()) WrongArguments(args);
+  if (args.plain.size() != (fromDef ? 1u : 4u) || !args.map.empty() || !args.objects.empty()) {
+    WrongArguments(args);
+  }
   const std::string& name = args.plain[0];
   MapGrid grid;
   if (fromDef) {
@@ -180,7 +196,7 @@ int Text(const Arguments& args) {
     grid.height = SizeArgument(args.plain[2], "HEIGHT", kMaxMapSide);
     grid.layers = SizeArgument(args.plain[3], "LAYERS", kMaxSourceLayers);
   }
-  grid.cells = ReadFileBytes(name, kCellFileLimit);
+  grid.cells = ReadFileBytes(name, kCellFileLimit, FileOrigin::kUser);
   std::uint64_t needed = std::uint64_t{1} * grid.width * grid.height * grid.layers;
   if (grid.cells.size() != needed) {
     throw FatalError(name + " holds " + std::to_string(grid.cells.size()) + " bytes, a map of " +
@@ -214,40 +230,97 @@ int ImportTiled(const Arguments& args) {
     WrongArguments(args);
   }
   const std::string& name = args.plain[0];
-  TiledImport import = ImportTiledMap(ReadText(name, kTiledMapLimit), name);
+  bool places = !args.objects.empty();
+  TiledImport import = ImportTiledMap(ReadText(name, kTiledMapLimit), name, places);
   NoteEngineLimits(import.grid);
+  // Everything is read and checked before anything is written.
+  std::string def, placed;
+  if (places) {
+    def = ReadText(args.objects, kDefFileLimit);
+    placed = SetMapPlaces(def, args.objects, import.grid.layers, import.places);
+  }
   if (toMap) {
     WriteFileSafely(args.map, import.grid.cells);
-    return 0;
+  } else {
+    std::string text = ImportComments(name, import) + SourceText(import.grid, args.keys);
+    WriteFileSafely(args.plain[1], std::vector<std::uint8_t>(text.begin(), text.end()));
   }
-  std::string text = ImportComments(name, import) + SourceText(import.grid, args.keys);
-  WriteFileSafely(args.plain[1], std::vector<std::uint8_t>(text.begin(), text.end()));
+  if (placed != def) {
+    WriteFileSafely(args.objects, std::vector<std::uint8_t>(placed.begin(), placed.end()));
+  }
   return 0;
 }
 
-// "OUT.json" -> "OUT-tiles.png", the tile set picture beside the map.
-std::filesystem::path TileSetPicture(const std::filesystem::path& json) {
-  std::filesystem::path picture = json;
-  return picture.replace_filename(json.stem().string() + "-tiles.png");
+// "OUT.tmx" -> "OUT-tiles.png", the tile set picture beside the map.
+std::filesystem::path TileSetPicture(const std::filesystem::path& out) {
+  std::filesystem::path picture = out;
+  return picture.replace_filename(out.stem().string() + "-tiles.png");
+}
+
+// The format the name's extension asks for.
+TiledFormat ExportFormat(const std::string& name) {
+  std::string extension = std::filesystem::path(name).extension().string();
+  std::transform(extension.begin(), extension.end(), extension.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  if (extension != ".tmx" && extension != ".json") {
+    throw FatalError(name + ": a Tiled map is written as .tmx or .json; name it so");
+  }
+  return TiledFormatOf(name, "");
+}
+
+// The places Tiled can show; a note for each that lies on a layer the map lacks.
+std::vector<MapPlace> ShownPlaces(const std::string& def, int layers) {
+  std::vector<MapPlace> shown;
+  for (MapPlace& place : ReadMapPlaces(ReadText(def, kDefFileLimit), def)) {
+    if (OnMapLayers(place, layers)) {
+      shown.push_back(std::move(place));
+      continue;
+    }
+    std::string what = place.kind == PlaceKind::kActor ? "the actor \"" + place.name + "\""
+                                                       : std::string(PlaceObjectName(place.kind));
+    Note(what + " at x " + std::to_string(place.x) + ", y " + std::to_string(place.y) +
+         " is on layer " + std::to_string(place.layer) +
+         ", which the map does not have; Tiled does not show it");
+  }
+  return shown;
+}
+
+// Loads the map as the engine does, its walks bounded: a loop that the
+// engine's walk never leaves is refused, naming its line of the file
+// `shown` (the name as the command line gives it).
+void LoadBounded(TileMap& map, const std::string& name, const std::string& shown) {
+  ToolWalkBound bound;
+  try {
+    LoadMap(map, name);
+  } catch (const FatalError&) {
+    if (!bound.EndlessLoop()) throw;  // else what the cut walks read is at fault
+  }
+  if (const DefLine* loop = bound.EndlessLoop()) {
+    throw FatalError(shown + ":" + std::to_string(LineNumbers(map.Tree).Of(loop)) + ": " +
+                     EndlessLoopReport(*loop) + ": the engine never finishes loading the map");
+  }
 }
 
 // Loads the map from its definition's folder, where the names it holds
 // are found, and writes it for Tiled.
 int ExportTiled(const Arguments& args) {
-  if (args.plain.size() != 2 || !args.keys.empty() || !args.def.empty() || !args.map.empty()) {
+  if (args.plain.size() != 2 || !args.keys.empty() || !args.def.empty() || !args.map.empty() ||
+      !args.objects.empty()) {
     WrongArguments(args);
   }
   namespace fs = std::filesystem;
-  fs::path def = fs::absolute(args.plain[0]), json = fs::absolute(args.plain[1]);
-  fs::path picture = TileSetPicture(json);
+  TiledFormat format = ExportFormat(args.plain[1]);
+  fs::path def = fs::absolute(args.plain[0]), file = fs::absolute(args.plain[1]);
+  fs::path picture = TileSetPicture(file);
   fs::current_path(def.parent_path());
   TileMap map;
-  LoadMap(map, def.filename().string());
+  LoadBounded(map, def.filename().string(), args.plain[0]);
   Palette palette{};
   LoadPalette(palette, map.TileSetFileName.view());
-  TiledExport out = ExportTiledMap(map, palette, picture.filename().string());
+  std::vector<MapPlace> places = ShownPlaces(def.filename().string(), map.Layers);
+  TiledExport out = ExportTiledMap(map, palette, picture.filename().string(), places, format);
   WriteRgbPng(picture.string(), out.imageWidth, out.imageHeight, out.rgba, true);
-  WriteFileSafely(json.string(), std::vector<std::uint8_t>(out.json.begin(), out.json.end()));
+  WriteFileSafely(file.string(), std::vector<std::uint8_t>(out.text.begin(), out.text.end()));
   return 0;
 }
 

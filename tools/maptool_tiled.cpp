@@ -1,46 +1,47 @@
-// Reading maps saved by the Tiled editor as JSON.
+// Reading and writing maps of the Tiled editor as JSON.
 #include "tools/maptool_tiled.h"
 
-#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
 
 #include "common/fatal.h"
 #include "common/gamefiles.h"
-#include "world/tilemap.h"
+#include "deffile/texthelp.h"
 
 namespace {
 
 using Json = nlohmann::json;
 
-// The high bits of a gid: flipped horizontally, vertically, diagonally,
-// and rotated by 120 degrees on hexagonal maps. The rest is the tile number.
-constexpr std::uint64_t kFlipBits = 0xF0000000u;
 constexpr std::uint64_t kMaxGid = 0xFFFFFFFFu;
-constexpr int kMaxGroupDepth = 64;  // group layers within group layers
 
-class TiledReader {
+class JsonReader {
  public:
-  explicit TiledReader(const std::string& name) : name_(name) {}
+  explicit JsonReader(const std::string& name) : name_(name) {}
 
-  TiledImport Read(std::string_view text);
+  TiledMap Read(std::string_view text);
 
  private:
   [[noreturn]] void Fail(const std::string& what) const { throw FatalError(name_ + ": " + what); }
+  // A fault of the structure: reading stops, and the checks report it in its turn.
+  struct Stop {
+    std::string what;
+  };
+  [[noreturn]] static void StopAt(const std::string& what) { throw Stop{what}; }
 
   const Json& Member(const Json& object, const char* key, const std::string& owner) const;
-  int WholeNumber(const Json& object, const char* key, int low, int high,
-                  const std::string& owner) const;
   void ReadMap(const Json& map);
-  void ReadFirstGids(const Json& map);
+  void ReadTileSets(const Json& map);
   void ReadLayers(const Json& layers, int depth);
   void ReadTileLayer(const Json& layer);
-  std::uint8_t CellValue(const Json& gid, const std::string& where);
+  static void ReadTileData(const Json& json, TiledLayer& layer);
+  void ReadObjectLayer(const Json& layer);
+  TiledObject ReadObject(const Json& object) const;
 
   const std::string& name_;
-  TiledImport import_;
-  std::vector<std::uint64_t> firstGids_;  // of each tile set, in increasing order
-  std::size_t usedTileSet_ = SIZE_MAX;    // the one tile set the cells use; none yet
+  TiledMap map_;
 };
 
 // The JSON library's report without its "[json.exception...] " tag, cut
@@ -51,10 +52,50 @@ std::string LibraryReport(const Json::exception& e) {
   return Excerpt(tag == std::string_view::npos ? what : what.substr(tag + 2), kLibraryReportBytes);
 }
 
-// A JSON value as a report quotes it.
-std::string Shown(const Json& value) { return Excerpt(value.dump()); }
+// A JSON value as a report quotes it: the start of its compact text, cut
+// as Excerpt cuts. Written without recursion and only as far as the cut,
+// since a hostile file nests arrays far deeper than a recursive dump can go.
+std::string Shown(const Json& value) {
+  struct Open {
+    const Json* container;
+    Json::const_iterator next;
+  };
+  std::vector<Open> open;  // the arrays and objects begun, innermost last
+  std::string text;
+  const Json* item = &value;
+  while (text.size() <= kExcerptBytes) {
+    if (item && item->is_structured()) {
+      text += item->is_array() ? '[' : '{';
+      open.push_back({item, item->cbegin()});
+    } else if (item) {
+      text += item->dump();
+    }
+    item = nullptr;
+    if (open.empty()) break;
+    Open& top = open.back();
+    if (top.next == top.container->cend()) {
+      text += top.container->is_array() ? ']' : '}';
+      open.pop_back();
+      continue;
+    }
+    if (top.next != top.container->cbegin()) text += ',';
+    if (top.container->is_object()) text += Json(top.next.key()).dump() + ':';
+    item = &*top.next++;
+  }
+  return Excerpt(text);
+}
 
-TiledImport TiledReader::Read(std::string_view text) {
+// A member's value for the checks; missing when the object has none.
+TiledValue ValueOf(const Json& object, const char* key) {
+  auto found = object.find(key);
+  if (found == object.end()) return {};
+  const Json& value = *found;
+  if (value.is_number_unsigned()) return TiledValue::Whole(value.get<std::uint64_t>());
+  if (value.is_number()) return TiledValue::Real(value.get<double>(), Shown(value));
+  return TiledValue::Other(value.is_string() ? value.get<std::string>() : "", Shown(value));
+}
+
+TiledMap JsonReader::Read(std::string_view text) {
   Json map;
   try {
     map = Json::parse(text);
@@ -65,226 +106,224 @@ TiledImport TiledReader::Read(std::string_view text) {
   try {
     ReadMap(map);
   } catch (const Json::exception& e) {  // a member of another JSON type than Tiled writes
-    Fail("not a Tiled map: " + LibraryReport(e));
+    map_.fault = "not a Tiled map: " + LibraryReport(e);
+  } catch (const Stop& stop) {
+    map_.fault = stop.what;
   }
-  return std::move(import_);
+  return std::move(map_);
 }
 
-const Json& TiledReader::Member(const Json& object, const char* key,
-                                const std::string& owner) const {
+const Json& JsonReader::Member(const Json& object, const char* key,
+                               const std::string& owner) const {
   auto found = object.find(key);
-  if (found == object.end()) Fail(owner + " has no \"" + key + "\"");
+  if (found == object.end()) StopAt(owner + " has no \"" + key + "\"");
   return *found;
 }
 
-int TiledReader::WholeNumber(const Json& object, const char* key, int low, int high,
-                             const std::string& owner) const {
-  const Json& value = Member(object, key, owner);
-  if (!value.is_number_unsigned() || value.get<std::uint64_t>() < static_cast<unsigned>(low) ||
-      value.get<std::uint64_t>() > static_cast<unsigned>(high)) {
-    Fail(owner + ": \"" + key + "\" must be a whole number " + std::to_string(low) + ".." +
-         std::to_string(high) + ", not " + Shown(value));
-  }
-  return value.get<int>();
-}
-
-void TiledReader::ReadMap(const Json& map) {
-  auto orientation = map.find("orientation");
-  if (orientation != map.end() && *orientation != "orthogonal") {
-    Fail("the map is " + Shown(*orientation) + ", only \"orthogonal\" maps can be imported");
-  }
+void JsonReader::ReadMap(const Json& map) {
+  map_.orientation = ValueOf(map, "orientation");
   auto infinite = map.find("infinite");
-  if (infinite != map.end() && *infinite == true) {
-    Fail(
-        "the map is infinite; switch off \"Infinite\" in Tiled's map properties to give it a size");
-  }
-  MapGrid& grid = import_.grid;
-  grid.width = WholeNumber(map, "width", 1, kMaxMapSide, "the map");
-  grid.height = WholeNumber(map, "height", 1, kMaxMapSide, "the map");
-  ReadFirstGids(map);
-  const Json& layers = Member(map, "layers", "the map");
-  ReadLayers(layers, 0);
-  grid.layers = static_cast<int>(import_.layerNames.size());
-  if (grid.layers == 0) Fail("the map has no tile layer");
+  map_.infinite = infinite != map.end() && *infinite == true;
+  map_.width = ValueOf(map, "width");
+  map_.height = ValueOf(map, "height");
+  map_.faultInTileSets = true;
+  ReadTileSets(map);
+  map_.faultInTileSets = false;
+  ReadLayers(Member(map, "layers", "the map"), 0);
 }
 
-void TiledReader::ReadFirstGids(const Json& map) {
+void JsonReader::ReadTileSets(const Json& map) {
   auto tilesets = map.find("tilesets");
   if (tilesets == map.end()) return;
-  if (!tilesets->is_array()) Fail("\"tilesets\" is not a list");
+  if (!tilesets->is_array()) StopAt("\"tilesets\" is not a list");
   for (const Json& tileset : *tilesets) {
-    if (!tileset.is_object()) Fail("a tile set is not a JSON object");
-    firstGids_.push_back(static_cast<std::uint64_t>(
-        WholeNumber(tileset, "firstgid", 1, static_cast<int>(kFlipBits - 1), "a tile set")));
+    if (!tileset.is_object()) StopAt("a tile set is not a JSON object");
+    map_.tileSets.emplace_back().firstGid = ValueOf(tileset, "firstgid");
   }
-  std::sort(firstGids_.begin(), firstGids_.end());
 }
 
 // The layers in file order; a group's layers stand where the group stands.
-void TiledReader::ReadLayers(const Json& layers, int depth) {
-  if (!layers.is_array()) Fail("\"layers\" is not a list");
-  if (depth > kMaxGroupDepth) {
-    Fail("group layers are nested more than " + std::to_string(kMaxGroupDepth) + " deep");
-  }
+void JsonReader::ReadLayers(const Json& layers, int depth) {
+  if (!layers.is_array()) StopAt("\"layers\" is not a list");
+  if (depth > kMaxGroupDepth) StopAt(GroupsTooDeep());
   for (const Json& layer : layers) {
-    if (!layer.is_object()) Fail("a layer is not a JSON object");
+    if (!layer.is_object()) StopAt("a layer is not a JSON object");
     auto type = layer.find("type");
     if (type == layer.end()) continue;
     if (*type == "tilelayer") ReadTileLayer(layer);
+    if (*type == "objectgroup") ReadObjectLayer(layer);
     if (*type == "group") ReadLayers(Member(layer, "layers", "a group layer"), depth + 1);
   }
 }
 
-void TiledReader::ReadTileLayer(const Json& layer) {
-  MapGrid& grid = import_.grid;
-  std::string layerName = layer.value("name", std::string());
-  std::string owner = "layer \"" + Excerpt(layerName) + "\"";
-  if (import_.layerNames.size() == static_cast<std::size_t>(kMaxSourceLayers)) {
-    Fail(owner + ": the map has more than " + std::to_string(kMaxSourceLayers) + " tile layers");
-  }
-  std::string encoding = layer.value("encoding", std::string("csv"));
-  if (encoding != "csv" || !layer.value("compression", std::string()).empty()) {
-    Fail(owner + ": its data is " + Excerpt(encoding) +
-         "-encoded; choose the tile layer format \"CSV\" in Tiled's map properties");
-  }
-  if (layer.contains("chunks")) Fail(owner + ": the layer is stored in chunks (an infinite map)");
-  if (WholeNumber(layer, "width", 1, kMaxMapSide, owner) != grid.width ||
-      WholeNumber(layer, "height", 1, kMaxMapSide, owner) != grid.height) {
-    Fail(owner + ": the layer is not as large as the map");
-  }
-  const Json& data = Member(layer, "data", owner);
-  std::size_t size = static_cast<std::size_t>(grid.width) * grid.height;
-  if (!data.is_array() || data.size() != size) {
-    Fail(owner + ": \"data\" must be a list of " + std::to_string(size) + " tile numbers");
-  }
-  for (std::size_t i = 0; i < size; ++i) {
-    std::string where = owner + ", cell x " + std::to_string(i % grid.width) + ", y " +
-                        std::to_string(i / grid.width);
-    grid.cells.push_back(CellValue(data[i], where));
-  }
-  import_.layerNames.push_back(layerName);
+// A layer is added once it is read whole: a fault met in it stops the
+// reading before it.
+void JsonReader::ReadTileLayer(const Json& json) {
+  TiledLayer layer;
+  layer.name = json.value("name", std::string());
+  layer.encoding = json.value("encoding", std::string("csv"));
+  layer.compression = json.value("compression", std::string());
+  layer.chunks = json.contains("chunks");
+  layer.width = ValueOf(json, "width");
+  layer.height = ValueOf(json, "height");
+  ReadTileData(json, layer);
+  map_.layers.push_back(std::move(layer));
 }
 
-// gid 0 is empty; gid g is tile g - firstgid of the tile set with the
-// greatest firstgid not above g, shown by cell value tile + 1.
-std::uint8_t TiledReader::CellValue(const Json& gid, const std::string& where) {
-  if (!gid.is_number_unsigned() || gid.get<std::uint64_t>() > kMaxGid) {
-    Fail(where + ": " + Shown(gid) + " is not a tile number");
+void JsonReader::ReadTileData(const Json& json, TiledLayer& layer) {
+  auto data = json.find("data");
+  layer.hasData = data != json.end();
+  if (!layer.hasData) return;
+  if (layer.encoding == "base64") {
+    layer.dataFits = data->is_string();
+    if (layer.dataFits) layer.base64 = data->get<std::string>();
+    return;
   }
-  std::uint64_t number = gid.get<std::uint64_t>();
-  if (number == 0) return 0;
-  if (number & kFlipBits) {
-    Fail(where + ": the tile is flipped or rotated, which the engine cannot draw");
+  layer.dataFits = data->is_array();
+  if (!layer.dataFits) return;
+  for (const Json& gid : *data) {
+    bool isGid = gid.is_number_unsigned() && gid.get<std::uint64_t>() <= kMaxGid;
+    layer.AddGid(isGid, isGid ? gid.get<std::uint64_t>() : 0, isGid ? "" : Shown(gid));
   }
-  auto above = std::upper_bound(firstGids_.begin(), firstGids_.end(), number);
-  if (above == firstGids_.begin())
-    Fail(where + ": tile number " + Shown(gid) + " is in no tile set");
-  std::size_t tileset = static_cast<std::size_t>(above - firstGids_.begin()) - 1;
-  if (usedTileSet_ != SIZE_MAX && tileset != usedTileSet_) {
-    Fail(where + ": a tile of a second tile set; the engine draws a map from one tile set");
+}
+
+void JsonReader::ReadObjectLayer(const Json& json) {
+  TiledLayer layer;
+  layer.objects = true;
+  layer.name = json.value("name", std::string());
+  auto objects = json.find("objects");
+  if (objects != json.end()) {
+    if (!objects->is_array()) StopAt("\"objects\" is not a list");
+    for (const Json& object : *objects) {
+      if (!object.is_object()) StopAt("an object is not a JSON object");
+      layer.objectList.push_back(ReadObject(object));
+    }
   }
-  usedTileSet_ = tileset;
-  std::uint64_t value = number - firstGids_[tileset] + 1;
-  if (value > kMaxCellValue) {
-    Fail(where + ": tile " + std::to_string(value - 1) + " of the tile set gives the cell value " +
-         std::to_string(value) + ", above " + std::to_string(kMaxCellValue));
+  map_.layers.push_back(std::move(layer));
+}
+
+// A property's value as text: a whole number in digits, a text as it is,
+// anything else as a report quotes it.
+std::string PropertyText(const Json& value) {
+  if (value.is_string()) return value.get<std::string>();
+  if (value.is_number_integer()) return std::to_string(value.get<std::int64_t>());
+  return Shown(value);
+}
+
+TiledObject JsonReader::ReadObject(const Json& json) const {
+  TiledObject object;
+  object.name = json.value("name", std::string());
+  object.x = ValueOf(json, "x");
+  object.y = ValueOf(json, "y");
+  for (const char* shape : {"point", "ellipse"}) {
+    if (json.value(shape, false)) object.shape = std::string(*shape == 'e' ? "an " : "a ") + shape;
   }
-  return static_cast<std::uint8_t>(value);
+  for (const char* shape : {"polygon", "polyline", "text"}) {
+    if (json.contains(shape)) object.shape = std::string("a ") + shape;
+  }
+  if (json.contains("gid")) object.shape = "a tile";
+  auto properties = json.find("properties");
+  if (properties == json.end()) return object;
+  if (!properties->is_array()) StopAt("\"properties\" is not a list");
+  for (const Json& property : *properties) {
+    if (!property.is_object()) StopAt("a property is not a JSON object");
+    object.properties.push_back({property.value("name", std::string()),
+                                 PropertyText(Member(property, "value", "a property")),
+                                 property.value("type", std::string()) == "int"});
+  }
+  return object;
 }
 
 }  // namespace
 
-TiledImport ImportTiledMap(std::string_view json, const std::string& name) {
-  return TiledReader(name).Read(json);
+TiledMap ReadJsonMap(std::string_view json, const std::string& name) {
+  return JsonReader(name).Read(json);
 }
 
 namespace {
 
-constexpr int kPackedColumns = 18;           // slots to a row of the packed picture
-constexpr int kPackedSlots = kMaxCellValue;  // cell values 1..255 are tiles 0..254
-constexpr int kPackedRows = (kPackedSlots + kPackedColumns - 1) / kPackedColumns;
-
-// The picture a packed slot shows: a tile picture, or an animation's first frame.
-const Image* SlotPicture(const TileMap& map, int slot) {
-  if (slot < kSheetSlots) return map.TileImages[slot].get();
-  const std::vector<AnimFrame>& frames = map.Anims[slot].frames;
-  if (frames.empty() || frames[0].tile >= kSheetSlots) return nullptr;
-  return map.TileImages[frames[0].tile].get();
-}
-
-// Copies the picture into its slot of the packed picture, 6-bit colours widened.
-void DrawSlot(TiledExport& out, const Image& image, int slot, const Palette& palette) {
-  int left = slot % kPackedColumns * kTileSize, top = slot / kPackedColumns * kTileSize;
-  for (int y = 0; y < std::min<int>(image.height, kTileSize); ++y) {
-    for (int x = 0; x < std::min<int>(image.width, kTileSize); ++x) {
-      std::uint8_t index = image.pixels()[y * image.width + x];
-      std::uint8_t* pixel = &out.rgba[(std::size_t(top + y) * out.imageWidth + left + x) * 4];
-      for (int c = 0; c < 3; ++c) pixel[c] = EightBitColour(palette[index * 3 + c]);
-      pixel[3] = index == 0 ? 0 : 255;
-    }
-  }
-}
-
-Json TileSet(const std::string& imageName, const TiledExport& out) {
-  return {{"firstgid", 1},
-          {"name", "tiles"},
-          {"image", imageName},
-          {"imagewidth", out.imageWidth},
-          {"imageheight", out.imageHeight},
+Json TileSet(const TiledTileSet& tiles) {
+  return {{"firstgid", tiles.firstGid.whole},
+          {"name", tiles.name},
+          {"image", tiles.image},
+          {"imagewidth", tiles.imageWidth},
+          {"imageheight", tiles.imageHeight},
           {"margin", 0},
           {"spacing", 0},
-          {"columns", kPackedColumns},
-          {"tilecount", kPackedSlots},
+          {"columns", tiles.columns},
+          {"tilecount", tiles.tileCount},
           {"tilewidth", kTileSize},
           {"tileheight", kTileSize}};
 }
 
-// Layer by layer, each cell value v as Tiled's tile number v (firstgid 1).
-Json TileLayers(const TileMap& map) {
-  Json layers = Json::array();
-  std::size_t size = std::size_t{map.Width} * map.Height;
-  for (int layer = 0; layer < map.Layers; ++layer) {
-    auto first = map.Cells.begin() + static_cast<std::ptrdiff_t>(layer * size);
-    layers.push_back(
-        {{"id", layer + 1},
-         {"name", "layer " + std::to_string(layer)},
-         {"type", "tilelayer"},
-         {"x", 0},
-         {"y", 0},
-         {"width", map.Width},
-         {"height", map.Height},
-         {"opacity", 1},
-         {"visible", true},
-         {"data", std::vector<int>(first, first + static_cast<std::ptrdiff_t>(size))}});
+Json TileLayer(const TiledLayer& layer, int id) {
+  return {{"id", id},
+          {"name", layer.name},
+          {"type", "tilelayer"},
+          {"x", 0},
+          {"y", 0},
+          {"width", layer.width.whole},
+          {"height", layer.height.whole},
+          {"opacity", 1},
+          {"visible", true},
+          {"data", layer.gids}};
+}
+
+Json Property(const TiledProperty& property) {
+  std::int32_t number = 0;
+  Json value = property.value;
+  if (property.number && TryStrToInt(property.value, number)) value = number;
+  return {{"name", property.name}, {"type", property.number ? "int" : "string"}, {"value", value}};
+}
+
+Json ObjectLayer(const TiledLayer& layer, int id, int& objectId) {
+  Json objects = Json::array();
+  for (const TiledObject& object : layer.objectList) {
+    Json properties = Json::array();
+    for (const TiledProperty& property : object.properties)
+      properties.push_back(Property(property));
+    Json json = {{"id", objectId++},
+                 {"name", object.name},
+                 {"type", ""},
+                 {"x", std::lround(object.x.real)},
+                 {"y", std::lround(object.y.real)},
+                 {"width", kTileSize},
+                 {"height", kTileSize},
+                 {"rotation", 0},
+                 {"visible", true}};
+    if (!properties.empty()) json["properties"] = properties;
+    objects.push_back(json);
   }
-  return layers;
+  return {
+      {"id", id}, {"name", layer.name}, {"type", "objectgroup"}, {"draworder", "index"}, {"x", 0},
+      {"y", 0},   {"opacity", 1},       {"visible", true},       {"objects", objects}};
 }
 
 }  // namespace
 
-TiledExport ExportTiledMap(const TileMap& map, const Palette& palette,
-                           const std::string& imageName) {
-  TiledExport out;
-  out.imageWidth = kPackedColumns * kTileSize;
-  out.imageHeight = kPackedRows * kTileSize;
-  out.rgba.assign(std::size_t(out.imageWidth) * out.imageHeight * 4, 0);
-  for (int slot = 0; slot < kPackedSlots; ++slot) {
-    if (const Image* image = SlotPicture(map, slot)) DrawSlot(out, *image, slot, palette);
+std::string WriteJsonMap(const TiledMap& map) {
+  Json layers = Json::array();
+  int layerId = 1, objectId = 1;
+  for (const TiledLayer& layer : map.layers) {
+    layers.push_back(layer.objects ? ObjectLayer(layer, layerId, objectId)
+                                   : TileLayer(layer, layerId));
+    ++layerId;
   }
+  Json tilesets = Json::array();
+  for (const TiledTileSet& tiles : map.tileSets) tilesets.push_back(TileSet(tiles));
   Json json = {{"type", "map"},
                {"version", "1.8"},
                {"orientation", "orthogonal"},
                {"renderorder", "right-down"},
                {"infinite", false},
                {"compressionlevel", -1},
-               {"width", map.Width},
-               {"height", map.Height},
-               {"tilewidth", kTileSize},
-               {"tileheight", kTileSize},
-               {"nextlayerid", map.Layers + 1},
-               {"nextobjectid", 1},
-               {"tilesets", Json::array({TileSet(imageName, out)})},
-               {"layers", TileLayers(map)}};
-  out.json = json.dump() + "\n";
-  return out;
+               {"width", map.width.whole},
+               {"height", map.height.whole},
+               {"tilewidth", map.tileSize},
+               {"tileheight", map.tileSize},
+               {"nextlayerid", layerId},
+               {"nextobjectid", objectId},
+               {"tilesets", tilesets},
+               {"layers", layers}};
+  return json.dump() + "\n";
 }

@@ -23,8 +23,9 @@ constexpr ToolUsage kUsage{
     "       pcxtool grid PICTURE OUT.PNG [--palette FILE.PCX] [--scale N]\n",
     "topng keeps the picture's palette indices and writes the PCX file's own\n"
     "palette, or the palette of --palette (the engine shows every picture in\n"
-    "its tile set's palette). topcx keeps the indices and palette of a palette\n"
-    "PNG; with --palette, or for a true-colour PNG, which needs it, each pixel\n"
+    "its tile set's palette), with colour 0 transparent, as the engine draws\n"
+    "it. topcx keeps the indices and palette of a palette PNG; with\n"
+    "--palette, or for a true-colour PNG, which needs it, each pixel\n"
     "becomes the nearest of that palette's colours 1..255, and transparent\n"
     "pixels colour 0. grid shows a PCX or PNG picture enlarged N times\n"
     "(default 3) with the squares the engine cuts it into and their tile\n"
@@ -78,7 +79,8 @@ Options ParseOptions(int argc, char** argv) {
 
 // The last 768 bytes of a file as they stand: the palette of a PCX file.
 Bytes ReadPalette8(const std::string& name) {
-  Bytes file = ReadFileEnd(name, kPcxHeaderBytes + 1 + kPaletteBytes, kPaletteFileLimit);
+  Bytes file =
+      ReadFileEnd(name, kPcxHeaderBytes + 1 + kPaletteBytes, kPaletteFileLimit, FileOrigin::kUser);
   if (file.size() < kPcxHeaderBytes + 1 + kPaletteBytes) {
     throw FatalError("cannot read " + name + ": too short for a picture with a palette");
   }
@@ -89,11 +91,24 @@ Bytes ReadPalette8(const std::string& name) {
   return Bytes(file.end() - kPaletteBytes, file.end());
 }
 
+// Refuses a file whose header is not a PCX file's, which the engine would
+// decode all the same into a picture of whatever size its bytes say.
+void ExpectPcxFile(const std::string& name) {
+  Bytes start = ReadFileStart(name, kPcxHeaderBytes, FileOrigin::kUser);
+  if (start.size() < kPcxHeaderBytes) return;  // the decoder says it is too short
+  if (IsPcxHeader(ParsePcxHeader(start.data()))) return;
+  char first[16];
+  std::snprintf(first, sizeof first, "%02X %02X %02X", start[0], start[1], start[2]);
+  throw FatalError("cannot read " + name + ": not a PCX file (it starts " + first +
+                   ", where a PCX file has 0A, its version and 01)");
+}
+
 // A PCX picture decoded as the engine decodes it, with the palette of its
 // own file or of `paletteFile`.
 IndexedPicture ReadPcxPicture(const std::string& name, const std::string& paletteFile) {
+  ExpectPcxFile(name);
   std::unique_ptr<Image> image;
-  LoadPcx(image, name);
+  LoadPcx(image, name, FileOrigin::kUser);
   IndexedPicture picture;
   picture.width = image->width;
   picture.height = image->height;
@@ -104,7 +119,7 @@ IndexedPicture ReadPcxPicture(const std::string& name, const std::string& palett
 
 bool IsPng(const std::string& name) {
   static const std::uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-  Bytes file = ReadFileStart(name, sizeof kSignature);
+  Bytes file = ReadFileStart(name, sizeof kSignature, FileOrigin::kUser);
   return file.size() >= 8 && std::memcmp(file.data(), kSignature, 8) == 0;
 }
 
@@ -159,8 +174,8 @@ Bytes MapToPalette(const PngPicture& png, const Bytes& palette8) {
 
 void ToPng(const Options& o) {
   IndexedPicture picture = ReadPcxPicture(o.input, o.palette);
-  WriteIndexedPng8(o.output, picture.width, picture.height, picture.pixels,
-                   picture.palette8.data());
+  WriteIndexedPng8(o.output, picture.width, picture.height, picture.pixels, picture.palette8.data(),
+                   true);
 }
 
 void ToPcx(const Options& o) {

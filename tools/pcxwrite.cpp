@@ -10,9 +10,6 @@
 
 namespace {
 
-constexpr std::uint8_t kManufacturer = 10;  // ZSoft
-constexpr std::uint8_t kVersion = 5;        // 3.0 and later: 256-colour palette at the end
-constexpr std::uint8_t kRunLengthEncoding = 1;
 constexpr std::uint8_t kBitsPerPixel = 8;
 constexpr std::uint16_t kDotsPerInch = 72;
 
@@ -26,9 +23,9 @@ int BytesPerLine(int width) { return width + (width & 1); }
 
 std::vector<std::uint8_t> Header(int width, int height) {
   std::vector<std::uint8_t> header(kPcxHeaderBytes, 0);
-  header[0] = kManufacturer;
-  header[1] = kVersion;
-  header[2] = kRunLengthEncoding;
+  header[0] = kPcxManufacturer;
+  header[1] = kPcxVersion;
+  header[2] = kPcxEncoding;
   header[3] = kBitsPerPixel;
   PutWord(header, 8, width - 1);    // XMax; XMin and YMin stay 0
   PutWord(header, 10, height - 1);  // YMax

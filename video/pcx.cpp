@@ -231,6 +231,11 @@ PcxHeader ParsePcxHeader(const std::uint8_t* b) {
   return h;
 }
 
+bool IsPcxHeader(const PcxHeader& header) {
+  return header.Manufacturer == kPcxManufacturer && header.Version <= kPcxVersion &&
+         header.Encoding == kPcxEncoding;
+}
+
 std::uint64_t MostPcxPixels(std::size_t bytes) {
   return std::uint64_t{bytes / 2} * kPcxMaxRun + bytes % 2;
 }
@@ -242,9 +247,9 @@ void DecodePcx(std::unique_ptr<Image>& image, const std::uint8_t* data, std::siz
   DecodeInto(image, ParsePcxHeader(data), size - kPcxHeaderBytes, reader, name);
 }
 
-void LoadPcx(std::unique_ptr<Image>& image, std::string_view name) {
+void LoadPcx(std::unique_ptr<Image>& image, std::string_view name, FileOrigin origin) {
   std::string file(name);
-  File f = OpenForReading(file);
+  File f = OpenForReading(file, origin);
   std::uint64_t size = FileSize(f.get(), file);
   if (size < kPcxHeaderBytes) Refuse(file, "too short for a PCX header");
   std::uint8_t header[kPcxHeaderBytes];

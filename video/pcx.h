@@ -14,6 +14,9 @@
 // The facts of the PCX format that the decoder and the writer share.
 constexpr int kPaletteBytes = 768;                // 256 colours of red, green, blue
 constexpr std::size_t kPcxHeaderBytes = 128;      // fixed header at the start of a file
+constexpr std::uint8_t kPcxManufacturer = 0x0A;   // ZSoft: the first byte of every PCX file
+constexpr std::uint8_t kPcxVersion = 5;           // the newest, palette at the end; older 0 to 4
+constexpr std::uint8_t kPcxEncoding = 1;          // run-length encoding, the format's only one
 constexpr std::uint8_t kPcxPaletteMarker = 0x0C;  // the byte before a file's 768-byte palette
 constexpr std::uint8_t kPcxRunFlag = 0xC0;        // a data byte with both top bits set starts a run
 constexpr std::uint8_t kPcxMaxRun = 0x3F;         // its low six bits: the run's length, at most 63
@@ -74,6 +77,12 @@ struct PcxHeader {
 // Reads the header fields from the first kPcxHeaderBytes bytes of a file.
 PcxHeader ParsePcxHeader(const std::uint8_t* bytes);
 
+// True when the header starts as a PCX file's does: the manufacturer, a
+// version up to kPcxVersion and run-length encoding. The engine's loader
+// looks at none of these; tools check them to tell a picture from any
+// other file.
+bool IsPcxHeader(const PcxHeader& header);
+
 // The most pixels `bytes` bytes of picture data can give: two bytes (a run)
 // give at most 63, a single byte one.
 std::uint64_t MostPcxPixels(std::size_t bytes);
@@ -93,7 +102,9 @@ void DecodePcx(std::unique_ptr<Image>& image, const std::uint8_t* data, std::siz
 // Errors as DecodePcx; a file that cannot be read is a fatal I/O error.
 // The file's size bounds the picture as in DecodePcx; its data are read a
 // block at a time, so that a picture costs its own memory and little more.
-void LoadPcx(std::unique_ptr<Image>& image, std::string_view name);
+// A file of the game must be a regular file.
+void LoadPcx(std::unique_ptr<Image>& image, std::string_view name,
+             FileOrigin origin = FileOrigin::kGame);
 // Releases the picture and leaves the reference empty; an empty one stays so.
 void DisposeImage(std::unique_ptr<Image>& image);
 

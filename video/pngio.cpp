@@ -3,6 +3,7 @@
 
 #include <png.h>
 
+#include <array>
 #include <cerrno>
 #include <csetjmp>
 #include <cstdio>
@@ -72,11 +73,15 @@ bool EncodePng(std::vector<std::uint8_t>& file, ErrorText& error, int height, st
   return true;
 }
 
-// Encodes the picture in memory and writes it as WriteFileSafely does. An
-// empty picture, or pixels that do not fill it, are refused before writing.
+// How a finished file is put in place: WriteFileSafely or WriteGameFile.
+using FileWriter = void (*)(const std::string&, const std::vector<std::uint8_t>&);
+
+// Encodes the picture in memory and writes it with the writer. An empty
+// picture, or pixels that do not fill it, are refused before writing.
 template <typename Header>
 void WritePng(const std::string& name, int width, int height, std::size_t channels,
-              const std::vector<std::uint8_t>& pixels, const Header& header) {
+              const std::vector<std::uint8_t>& pixels, const Header& header,
+              FileWriter write = WriteFileSafely) {
   if (width < 1 || height < 1) {
     throw FatalError("cannot write " + name + ": a picture of " + std::to_string(width) + "x" +
                      std::to_string(height) + " pixels is empty, and a PNG holds at least one");
@@ -92,7 +97,7 @@ void WritePng(const std::string& name, int width, int height, std::size_t channe
   if (!EncodePng(file, error, height, rowBytes, pixels.data(), header)) {
     throw FatalError("cannot write " + name + ": " + error.message);
   }
-  WriteFileSafely(name, file);
+  write(name, file);
 }
 
 // Asks libpng for one byte per palette index, or for 8-bit RGBA.
@@ -174,11 +179,12 @@ ReadResult ReadInto(std::FILE* f, PngPicture& picture, std::vector<png_bytep>& r
   return ReadResult::kRead;
 }
 
-}  // namespace
-
-void WriteIndexedPng8(const std::string& name, int width, int height,
-                      const std::vector<std::uint8_t>& pixels, const std::uint8_t palette8[768]) {
-  WritePng(name, width, height, 1, pixels, [&](png_structp png, png_infop info) {
+// An 8-bit indexed picture with its palette's 8-bit values, written with
+// the writer; with `zeroClear` colour 0 is marked transparent.
+void WriteIndexedPngWith(const std::string& name, int width, int height,
+                         const std::vector<std::uint8_t>& pixels, const std::uint8_t palette8[768],
+                         bool zeroClear, FileWriter write) {
+  auto header = [&](png_structp png, png_infop info) {
     png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_color colours[kColours];
@@ -186,14 +192,38 @@ void WriteIndexedPng8(const std::string& name, int width, int height,
       colours[i] = {palette8[3 * i], palette8[3 * i + 1], palette8[3 * i + 2]};
     }
     png_set_PLTE(png, info, colours, kColours);
-  });
+    // Entries past the tRNS chunk's one are opaque; libpng keeps a copy.
+    png_byte clear[1] = {0};
+    if (zeroClear) png_set_tRNS(png, info, clear, 1, nullptr);
+  };
+  WritePng(name, width, height, 1, pixels, header, write);
+}
+
+// The palette's 6-bit values widened to 8 bits, as the display shows them.
+std::array<std::uint8_t, 768> WidePalette(const std::uint8_t palette6[768]) {
+  std::array<std::uint8_t, 768> palette8{};
+  for (int i = 0; i < 768; ++i) palette8[i] = EightBitColour(palette6[i]);
+  return palette8;
+}
+
+}  // namespace
+
+void WriteIndexedPng8(const std::string& name, int width, int height,
+                      const std::vector<std::uint8_t>& pixels, const std::uint8_t palette8[768],
+                      bool zeroClear) {
+  WriteIndexedPngWith(name, width, height, pixels, palette8, zeroClear, WriteFileSafely);
 }
 
 void WriteIndexedPng(const std::string& name, int width, int height,
                      const std::vector<std::uint8_t>& pixels, const std::uint8_t palette6[768]) {
-  std::uint8_t palette8[768];
-  for (int i = 0; i < 768; ++i) palette8[i] = EightBitColour(palette6[i]);
-  WriteIndexedPng8(name, width, height, pixels, palette8);
+  WriteIndexedPngWith(name, width, height, pixels, WidePalette(palette6).data(), false,
+                      WriteFileSafely);
+}
+
+void WriteGamePng(const std::string& name, int width, int height,
+                  const std::vector<std::uint8_t>& pixels, const std::uint8_t palette6[768]) {
+  WriteIndexedPngWith(name, width, height, pixels, WidePalette(palette6).data(), false,
+                      WriteGameFile);
 }
 
 void WriteRgbPng(const std::string& name, int width, int height,

@@ -13,9 +13,18 @@
 void WriteIndexedPng(const std::string& name, int width, int height,
                      const std::vector<std::uint8_t>& pixels, const std::uint8_t palette6[768]);
 
+// A picture that the engine writes into the game folder by itself (a
+// screenshot): as WriteIndexedPng, but the file is put in place as
+// WriteGameFile does.
+void WriteGamePng(const std::string& name, int width, int height,
+                  const std::vector<std::uint8_t>& pixels, const std::uint8_t palette6[768]);
+
 // The same with the palette given as 8-bit values, written as they stand.
+// With `zeroClear` colour 0 is marked transparent (a tRNS chunk), as the
+// engine draws it, so that a paint program shows it see-through.
 void WriteIndexedPng8(const std::string& name, int width, int height,
-                      const std::vector<std::uint8_t>& pixels, const std::uint8_t palette8[768]);
+                      const std::vector<std::uint8_t>& pixels, const std::uint8_t palette8[768],
+                      bool zeroClear = false);
 
 // Writes a true-colour PNG from 3 bytes (red, green, blue) per pixel, or
 // from 4 (alpha after them) when `withAlpha`. Written as WriteIndexedPng is.

@@ -2,7 +2,9 @@
 // the world step, and the movement rules every controller shares.
 #include "world/actor.h"
 
+#include <cassert>
 #include <cstdlib>
+#include <utility>
 #include <vector>
 
 #include "deffile/defline.h"
@@ -17,16 +19,6 @@
 namespace {
 
 constexpr int kFrameSteps = 4;  // the picture alternates every 4 actor steps
-
-struct ControllerEntry {
-  Str255 name;
-  ActorController routine;
-};
-
-std::vector<ControllerEntry>& Registry() {
-  static std::vector<ControllerEntry> registry;
-  return registry;
-}
 
 // The first sprite slot of each facing: down, up, left, right.
 std::uint8_t FacingFrameBase(std::uint8_t facing) {
@@ -149,35 +141,34 @@ bool IsRouteLetter(char letter) {
   return SetRouteDirection(probe, letter);
 }
 
-void RegisterController(ActorController routine, std::string_view name) {
-  for (ControllerEntry& entry : Registry()) {
+void ControllerRegistry::Register(ActorController routine, std::string_view name) {
+  for (Entry& entry : entries_) {
     if (entry.name == name) {
-      entry.routine = routine;
+      entry.routine = std::move(routine);
       return;
     }
   }
-  Registry().push_back({Str255(name), routine});
+  entries_.push_back({Str255(name), std::move(routine)});
 }
 
-ActorController FindController(std::string_view name) {
-  for (const ControllerEntry& entry : Registry()) {
+ActorController ControllerRegistry::Find(std::string_view name) const {
+  for (const Entry& entry : entries_) {
     if (entry.name == name) return entry.routine;
   }
   return WalkController;
 }
 
-void ClearControllers() { Registry().clear(); }
-
 Actor* NewActor(ActorSet& set) { return &set.Members.emplace_back(); }
 
-std::vector<DefLine*> LoadActors(ActorSet& set, TileMap& map, DefLine* mapLine) {
+std::vector<DefLine*> LoadActors(ActorSet& set, TileMap& map, DefLine* mapLine,
+                                 const ControllerRegistry& controllers) {
   std::vector<DefLine*> blocks;
   DefCursor cursor;
   for (DefLine* line = FindLine(cursor, mapLine->children, "#actor", false); line;
        line = FindAgain(cursor)) {
     Actor* actor = NewActor(set);
     ReadActorSettings(*actor, line);
-    actor->Controller = FindController(actor->Class);
+    actor->Controller = controllers.Find(actor->Class);
     actor->Map = &map;
     actor->Name = actor->Class;
     DefCursor onMove;
@@ -337,6 +328,7 @@ Actor* ActorOfClass(ActorSet& set, std::string_view className) {
 }
 
 void WalkController(Actor& actor) {
+  assert(actor.Map != nullptr && "WalkController on an actor without a map");
   MoveActor(actor);
   TakeStairs(*actor.Map, actor);
   if (actor.Vars[1] == 0) {

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <list>
 #include <string_view>
 #include <vector>
@@ -25,15 +26,18 @@ constexpr std::uint8_t kFacingLeft = 4;
 constexpr std::uint8_t kFacingRight = 6;
 constexpr std::uint8_t kFacingUp = 8;
 
-// A controller: run once per world step on the actor it drives.
-using ActorController = void (*)(Actor& actor);
+// A controller: run once per world step on the actor it drives. One that
+// acts on more than the actor (the player's, on the game) holds what it
+// acts on.
+using ActorController = std::function<void(Actor& actor)>;
 
 // Whether a route command starting with the letter goes somewhere (E, N, S
 // or W, either case); a command of another letter starts the route over.
 bool IsRouteLetter(char letter);
 
 // The controller of actors whose class names no registered controller:
-// walks the route of the actor's Walk setting. Assumes the actor's Map is set.
+// walks the route of the actor's Walk setting. Assumes the actor's Map is set
+// (checked in debug builds).
 void WalkController(Actor& actor);
 
 // One character on the map. Its controller keeps all its state in here.
@@ -69,21 +73,32 @@ struct ActorSet {
   std::array<FrameTable, kSpriteBanks> Sprites;  // bank 0 and bank 1
 };
 
-// Registers the controller under the name, or replaces the routine already
-// registered under exactly that name. The shell registers "Player" before
-// LoadMap, which looks each actor's class up as it reads the actor.
-void RegisterController(ActorController routine, std::string_view name);
-// The routine registered under exactly that name, or WalkController.
-ActorController FindController(std::string_view name);
-// Empties the registry, as at program start; for tests and tools.
-void ClearControllers();
+// The controllers of a world by name. The shell's game registers "Player"
+// in its own before it loads a map; LoadMap looks each actor's class up in
+// the registry it is given as it reads the actor.
+class ControllerRegistry {
+ public:
+  // Registers the controller under the name, or replaces the routine
+  // already registered under exactly that name.
+  void Register(ActorController routine, std::string_view name);
+  // The routine registered under exactly that name, or WalkController.
+  ActorController Find(std::string_view name) const;
+
+ private:
+  struct Entry {
+    Str255 name;
+    ActorController routine;
+  };
+  std::vector<Entry> entries_;
+};
 
 // Appends a new actor with the initial values and returns it.
 Actor* NewActor(ActorSet& set);
 // Reads one actor for each "#actor" block of the "#map" block, binding each
 // to its map and controller and naming it by its Class. Returns the blocks
 // in actor order, for settings read later in the load. Called by LoadMap.
-std::vector<DefLine*> LoadActors(ActorSet& set, TileMap& map, DefLine* mapLine);
+std::vector<DefLine*> LoadActors(ActorSet& set, TileMap& map, DefLine* mapLine,
+                                 const ControllerRegistry& controllers);
 // Names each actor whose block, given in actor order, has a "Name" setting:
 // its value trimmed and unquoted. Called by LoadMap when the file holds one.
 void ReadActorNames(ActorSet& set, const std::vector<DefLine*>& blocks);

@@ -4,13 +4,13 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "common/fileio.h"
 #include "common/textlines.h"
 #include "deffile/defline.h"
+#include "deffile/gametext.h"
 #include "deffile/texthelp.h"
 
 namespace {
@@ -96,26 +96,18 @@ std::size_t CellIndex(const TileMap& map, std::uint16_t x, std::uint16_t y, std:
   return x + std::size_t{y} * map.Width + l * layerCells;
 }
 
-// Whether the file opens and is not a folder: otherwise the defaults stay,
-// as for a missing file.
-bool CanOpenAsText(const std::string& name) {
-  std::FILE* file = std::fopen(name.c_str(), "rb");
-  if (!file) return false;
-  std::fclose(file);
-  std::error_code ignored;
-  return !std::filesystem::is_directory(name, ignored);
-}
-
 }  // namespace
 
 void ReadCellFile(TileMap& map) {
   std::fill(map.Cells.begin(), map.Cells.end(), std::uint8_t{0});
-  std::FILE* file = std::fopen(map.MapFileName.str().c_str(), "rb");
-  if (!file) return;
+  std::string name = map.MapFileName.str();
+  // A missing file (or a folder) leaves the map empty; anything else that
+  // is not a regular file is refused by name.
+  if (!FileExists(name)) return;
+  File file = OpenForReading(name);
   // A short read leaves the rest 0; the file's length is not checked.
-  std::size_t got = std::fread(map.Cells.data(), 1, map.Cells.size(), file);
+  std::size_t got = std::fread(map.Cells.data(), 1, map.Cells.size(), file.get());
   static_cast<void>(got);
-  std::fclose(file);
 }
 
 void WriteCellFile(const TileMap& map) { WriteFileSafely(map.MapFileName.str(), map.Cells); }
@@ -125,8 +117,9 @@ void LoadAttributes(AttrTable& attr, std::string_view name) {
   attr[0] = 0;
   attr[kLastTileValue] = 0;
   std::string file(name);
-  if (!CanOpenAsText(file)) return;
-  std::vector<std::uint8_t> bytes = ReadFileBytes(file, kAttrFileLimit);
+  // A missing file (or a folder) leaves the defaults, as the format says.
+  if (!FileExists(file)) return;
+  std::vector<std::uint8_t> bytes = ReadGameTextFile(file, kAttrFileLimit);
   std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
   for (std::string_view line : SplitLines(text)) ApplyAttrLine(attr, Str255(line));
 }

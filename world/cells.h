@@ -27,6 +27,7 @@ constexpr std::uint16_t kCodeDownstairs = 2;
 
 // Fills Cells (Width x Height x Layers bytes, set up by the caller) from
 // MapFileName. A missing or short file is no error: what is not read stays 0.
+// One that is there but is not a regular file is a fatal error naming it.
 void ReadCellFile(TileMap& map);
 
 // Writes all of Cells to MapFileName, replacing the file safely; a failure
@@ -35,7 +36,8 @@ void WriteCellFile(const TileMap& map);
 
 // Sets the defaults (0 for values 0 and 255, autohide for 1..254), then
 // applies each line of the attribute file: a first tile number, an optional
-// last one, attribute words. A missing file leaves the defaults.
+// last one, attribute words. A missing file leaves the defaults; one that
+// is there but is not a regular file is a fatal error naming it.
 void LoadAttributes(AttrTable& attr, std::string_view name);
 
 // The words of one attribute file line that are no attribute words and so

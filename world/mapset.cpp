@@ -2,6 +2,7 @@
 #include "world/mapset.h"
 
 #include <algorithm>
+#include <cassert>
 
 #include "common/fatal.h"
 
@@ -35,7 +36,8 @@ TileMap& MapSet::Get(const std::string& name) {
   if (TileMap* map = Find(name)) return *map;
   GameFile file = FileOfMap(name);
   auto map = std::make_unique<TileMap>();
-  LoadMap(*map, file.path);
+  if (controllers_) LoadMap(*map, file.path, *controllers_);
+  else LoadMap(*map, file.path);
   entries_.push_back({name, std::move(file), std::move(map)});
   return *entries_.back().map;
 }
@@ -46,6 +48,7 @@ TileMap& MapSet::Enter(const std::string& name) {
 }
 
 const std::string& MapSet::CurrentName() const {
+  assert(current_ != nullptr && "CurrentName() before a map was entered");
   return std::find_if(entries_.begin(), entries_.end(),
                       [this](const Entry& entry) { return entry.map.get() == current_; })
       ->name;

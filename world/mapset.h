@@ -3,6 +3,7 @@
 // file: every name of one file of the game folder finds the same map.
 #pragma once
 
+#include <cassert>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,6 +20,10 @@ class MapSet {
     std::unique_ptr<TileMap> map;  // held apart: actors keep its address
   };
 
+  // A set whose maps bind their actors to the controllers registered in
+  // the registry given, which outlives the set (none: every actor walks).
+  explicit MapSet(const ControllerRegistry* controllers = nullptr) : controllers_(controllers) {}
+
   // The map of the named definition file. Its first use loads it with
   // LoadMap from the name's one spelling (GamePath); later uses under any
   // name of the same file find it as it was left. The current map stays.
@@ -28,12 +33,16 @@ class MapSet {
   // Makes the map of the named file the current one (Get) and returns it.
   // The shell enters "MAP1.DEF" at start-up.
   TileMap& Enter(const std::string& name);
-  // The current map. Assumes a map has been entered.
-  TileMap& Current() { return *current_; }
+  // The current map. Assumes a map has been entered (checked in debug
+  // builds).
+  TileMap& Current() {
+    assert(current_ != nullptr && "Current() before a map was entered");
+    return *current_;
+  }
   // True once a map has been entered.
   bool HasCurrent() const { return current_ != nullptr; }
   // The name the current map is known by: the first it was used under.
-  // Assumes a map has been entered.
+  // Assumes a map has been entered (checked in debug builds).
   const std::string& CurrentName() const;
   // The maps used so far, in the order of first use.
   const std::vector<Entry>& Entries() const { return entries_; }
@@ -51,6 +60,7 @@ class MapSet {
   // The entry of the named file, or entries_.end().
   std::vector<Entry>::iterator FindEntry(const std::string& name);
 
+  const ControllerRegistry* controllers_;
   std::vector<Entry> entries_;  // in the order of first use
   TileMap* current_ = nullptr;
 };

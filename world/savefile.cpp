@@ -9,6 +9,8 @@
 //       Move TEXT X Y LAYER | Move -
 //       LastResult VALUE
 //       Muted 0|1                     may be left out: 0
+//       Music TEXT | Music -          may be left out: the map's own tune
+//       Effects MS ...                may be left out: none sounding
 //   #end
 //   #variables
 //       Var TEXT VALUE                one per variable, in creation order
@@ -26,13 +28,16 @@
 // A TEXT is quoted and escaped (EncodeSaveText), a VALUE is "n" and the
 // double's 64 bits in hex or "t" and a TEXT. Tokens are parted by one blank.
 // Every map name lies inside the game folder, and no two spell one path.
+// Each map block is checked against the game's map of its name as soon as
+// its size has been read, so that nothing larger than the game's own maps
+// is built.
 #include "world/savefile.h"
 
 #include <algorithm>
 #include <bit>
 #include <charconv>
-#include <set>
 #include <stdexcept>
+#include <unordered_set>
 
 #include "common/gamepath.h"
 #include "script/variables.h"
@@ -47,14 +52,11 @@ constexpr std::size_t kMaxLineBytes = 4096;
 constexpr std::size_t kMaxNameBytes = kScriptNameLength;
 constexpr std::size_t kMaxFileNameBytes = 255;
 constexpr int kActorFields = 9;
-
-constexpr std::string_view kDamaged = "The save is damaged.";
-constexpr std::string_view kOlder = "The save is of an older version.";
-constexpr std::string_view kNewer = "The save is of a newer version.";
+constexpr std::size_t kQuotedBytes = 32;  // of a token that a refusal shows
 
 // Thrown inside the reader; ReadSaveText turns it into a fault.
 struct Refusal {
-  std::string message;
+  Word message;
   std::string reason;
 };
 
@@ -112,6 +114,11 @@ void WriteGame(Writer& w, const SaveData& save) {
          save.move ? EncodeSaveText(save.move->file) + " " + EncodePlace(save.move->place) : "-");
   w.Line(1, "LastResult", EncodeValue(save.lastResult));
   w.Line(1, "Muted", save.muted ? "1" : "0");
+  if (save.music) w.Line(1, "Music", save.music->empty() ? "-" : EncodeSaveText(*save.music));
+  std::string effects;
+  for (std::int64_t left : save.effectsLeftMs)
+    effects += (effects.empty() ? "" : " ") + std::to_string(left);
+  w.Line(1, "Effects", effects);
   w.Line(0, kEnd);
   w.Line(0, "#variables");
   for (const SavedVariable& v : save.variables)
@@ -182,6 +189,12 @@ void WriteMap(Writer& w, const SavedMap& map) {
 
 // ---- reading
 
+// A token of the file as a refusal shows it: its first bytes in quotes,
+// written as the save writes a text, so that a control byte (the carriage
+// return of a line end from another system) is seen and reaches no
+// terminal.
+std::string Quoted(std::string_view token) { return EncodeSaveText(token.substr(0, kQuotedBytes)); }
+
 // One line of the file: its key and the tokens of its value.
 struct Line {
   std::string_view key;
@@ -193,13 +206,13 @@ class Reader {
   explicit Reader(std::string_view text) : text_(text) {}
 
   [[noreturn]] void Fail(const std::string& why) const {
-    throw Refusal{std::string(kDamaged), "line " + std::to_string(number_) + ": " + why};
+    throw Refusal{Word::SaveDamaged, "line " + std::to_string(number_) + ": " + why};
   }
   // The next line, which must have the key and that many tokens (-1: any).
   Line Expect(std::string_view key, int tokens) {
     Line line = Next();
     if (line.key != key)
-      Fail("\"" + std::string(key) + "\" expected, \"" + std::string(line.key) + "\" found");
+      Fail("\"" + std::string(key) + "\" expected, " + Quoted(line.key) + " found");
     if (tokens >= 0 && line.tokens.size() != std::size_t(tokens)) {
       Fail("\"" + std::string(key) + "\" takes " + std::to_string(tokens) + " values");
     }
@@ -221,7 +234,7 @@ class Reader {
     bool digitsOnly = !token.empty() && token.size() <= 20 && token[0] != '+';
     auto [end, ec] = std::from_chars(token.data(), token.data() + token.size(), n);
     if (!digitsOnly || ec != std::errc() || end != token.data() + token.size()) {
-      Fail("\"" + std::string(token.substr(0, 32)) + "\" is not a whole number");
+      Fail(Quoted(token) + " is not a whole number");
     }
     if (n < low || n > high) {
       Fail(std::string(token) + " is out of range " + std::to_string(low) + " to " +
@@ -338,6 +351,27 @@ int ReadVersion(Reader& r) {
   return static_cast<int>(r.Int(line.tokens[0], 0, 1 << 30));
 }
 
+// "Music TEXT" or "Music -": the tune, or none. A tune is named as the
+// script or the map named it.
+std::string ReadMusic(Reader& r) {
+  std::string_view token = r.Expect("Music", 1).tokens[0];
+  if (token == "-") return {};
+  std::string name = r.Text(token);
+  if (name.empty() || name.size() > kMaxFileNameBytes)
+    r.Fail("a tune's file name empty or too long");
+  return name;
+}
+
+// "Effects MS ...": the time left of each effect sounding.
+std::vector<std::int64_t> ReadEffects(Reader& r) {
+  Line line = r.Expect("Effects", -1);
+  if (line.tokens.size() > std::size_t{kMaxEffects})
+    r.Fail("more effects than " + std::to_string(kMaxEffects) + " sounding at once");
+  std::vector<std::int64_t> left;
+  for (std::string_view token : line.tokens) left.push_back(r.Int(token, 1, kLongestEffectMs));
+  return left;
+}
+
 void ReadGame(Reader& r, SaveData& save) {
   r.Expect("#game", 0);
   save.current = FileName(r, r.Expect("Map", 1).tokens[0]);
@@ -354,14 +388,17 @@ void ReadGame(Reader& r, SaveData& save) {
   else if (move.tokens.size() != 1 || move.tokens[0] != "-")
     r.Fail("\"Move\" takes a map, a place or -");
   save.lastResult = r.Value(r.Expect("LastResult", 1).tokens[0]);
-  // Saves made before sound existed have no such line.
+  // Saves made before sound existed have no such line, and those made
+  // before the tune and the effects were kept none of the later two.
   if (r.PeekKey() == "Muted") save.muted = r.Int(r.Expect("Muted", 1).tokens[0], 0, 1) == 1;
+  if (r.PeekKey() == "Music") save.music = ReadMusic(r);
+  if (r.PeekKey() == "Effects") save.effectsLeftMs = ReadEffects(r);
   r.Expect(kEnd, 0);
 }
 
 void ReadVariables(Reader& r, SaveData& save) {
   r.Expect("#variables", 0);
-  std::set<std::string> names;
+  std::unordered_set<std::string> names;
   while (r.PeekKey() != kEnd) {
     Line line = r.Expect("Var", 2);
     SavedVariable v{r.Text(line.tokens[0]), r.Value(line.tokens[1])};
@@ -442,7 +479,44 @@ SavedActor ReadActor(const Reader& r, const Line& line) {
   return a;
 }
 
-void ReadAnims(Reader& r, SavedMap& map) {
+// Refuses the save as one for other maps, naming the map and why.
+[[noreturn]] void OtherMaps(const SavedMap& map, const std::string& why) {
+  throw Refusal{Word::SaveForOtherMaps, map.file + ": " + why};
+}
+
+// Whether the map has the size and layer count of the shape.
+bool SameSize(const SaveMapShape& shape, const SavedMap& map) {
+  return shape.width == map.width && shape.height == map.height && shape.layers == map.layers;
+}
+
+// Whether an animated slot of that many frames (0: none) has the frame.
+bool HasFrame(const SavedAnim& anim, std::size_t frames) {
+  return anim.current < std::max<std::size_t>(frames, 1);
+}
+
+// The game's shape of the block's map, refused when the game has no such
+// map or has it in another size.
+SaveMapShape ShapeOf(const SaveMapAnswer& answer, const SavedMap& map) {
+  if (!answer.shape) throw Refusal{Word::SaveForOtherMaps, answer.reason};
+  const SaveMapShape& shape = *answer.shape;
+  if (!SameSize(shape, map))
+    OtherMaps(map, "the map's size or layer count differs from the save's");
+  return shape;
+}
+
+constexpr std::string_view kActorsDiffer = "the map's actors differ from the save's";
+
+// The "Actor" lines, refused at the first one more than the game's map
+// has actors.
+void ReadActors(Reader& r, SavedMap& map, std::size_t count) {
+  while (r.PeekKey() == "Actor") {
+    if (map.actors.size() == count) OtherMaps(map, std::string(kActorsDiffer));
+    map.actors.push_back(ReadActor(r, r.Expect("Actor", -1)));
+  }
+}
+
+// The "Anim" lines of slots 198..254, each at a frame the game's slot has.
+void ReadAnims(Reader& r, SavedMap& map, const SaveMapShape& shape) {
   for (int i = 0; i < kAnimSlotCount; ++i) {
     Line line = r.Expect("Anim", 4);
     if (r.Int(line.tokens[0], 0, 255) != kFirstAnimSlot + i)
@@ -452,21 +526,28 @@ void ReadAnims(Reader& r, SavedMap& map) {
     anim.countdown = static_cast<std::uint16_t>(r.Int(line.tokens[2], 0, 65535));
     if (line.tokens[3] != "-")
       anim.shows = static_cast<std::uint8_t>(r.Int(line.tokens[3], 0, kSheetSlots - 1));
+    if (!HasFrame(anim, shape.animFrames[i]))
+      OtherMaps(map, "the map's tile animations differ from the save's");
   }
 }
 
 // One "#map" block. `paths` holds the one spelling of every map read so
-// far: a map under two names is one map twice.
-void ReadMap(Reader& r, SaveData& save, std::set<std::string>& paths) {
+// far: a map under two names is one map twice. Its name is looked up in
+// the game (a second block of one map refused first) as soon as its size
+// is known, before its cells.
+void ReadMap(Reader& r, SaveData& save, std::unordered_set<std::string>& paths,
+             const SaveMapLookup& lookup) {
   SavedMap map;
   std::string_view name = r.Expect("#map", 1).tokens[0];
   map.file = FileName(r, name);
   if (!paths.insert(*GamePath(map.file)).second) r.Fail("the map " + std::string(name) + " twice");
   ReadSize(r, map);
+  SaveMapShape shape = ShapeOf(lookup(map), map);
   if (r.PeekKey() == "#cells") ReadCells(r, map);
-  while (r.PeekKey() == "Actor") map.actors.push_back(ReadActor(r, r.Expect("Actor", -1)));
-  ReadAnims(r, map);
+  ReadActors(r, map, shape.actors);
+  ReadAnims(r, map, shape);
   r.Expect(kEnd, 0);
+  if (map.actors.size() != shape.actors) OtherMaps(map, std::string(kActorsDiffer));
   save.maps.push_back(std::move(map));
 }
 
@@ -481,20 +562,20 @@ void FindCurrent(const Reader& r, SaveData& save) {
   r.Fail("the current map \"" + save.current + "\" has no block");
 }
 
-SaveData ReadAll(Reader& r) {
+SaveData ReadAll(Reader& r, const SaveMapLookup& lookup) {
   int version = ReadVersion(r);
   if (version < kSaveVersion)
-    throw Refusal{std::string(kOlder), "version " + std::to_string(version) + ", no longer read"};
+    throw Refusal{Word::SaveOlder, "version " + std::to_string(version) + ", no longer read"};
   if (version > kSaveVersion) {
-    throw Refusal{std::string(kNewer), "version " + std::to_string(version) +
-                                           ", this engine reads version " +
-                                           std::to_string(kSaveVersion)};
+    throw Refusal{Word::SaveNewer, "version " + std::to_string(version) +
+                                       ", this engine reads version " +
+                                       std::to_string(kSaveVersion)};
   }
   SaveData save;
   ReadGame(r, save);
   ReadVariables(r, save);
-  std::set<std::string> paths;
-  while (!r.AtEnd()) ReadMap(r, save, paths);
+  std::unordered_set<std::string> paths;
+  while (!r.AtEnd()) ReadMap(r, save, paths, lookup);
   FindCurrent(r, save);
   return save;
 }
@@ -523,6 +604,21 @@ std::string EncodeSaveNumber(double number) {
   return out;
 }
 
+bool SaveMapFits(const SavedMap& map, const SaveMapShape& shape) {
+  if (!SameSize(shape, map) || map.actors.size() != shape.actors) return false;
+  for (int i = 0; i < kAnimSlotCount; ++i) {
+    if (!HasFrame(map.anims[i], shape.animFrames[i])) return false;
+  }
+  return true;
+}
+
+SaveMapShape MapShape(const TileMap& map) {
+  SaveMapShape shape{map.Width, map.Height, map.Layers, map.Actors.Members.size(), {}};
+  for (int i = 0; i < kAnimSlotCount; ++i)
+    shape.animFrames[i] = map.Anims[kFirstAnimSlot + i].frames.size();
+  return shape;
+}
+
 std::string WriteSaveText(const SaveData& save) {
   Writer w;
   w.Line(0, kVersionKey, std::to_string(kSaveVersion));
@@ -531,16 +627,15 @@ std::string WriteSaveText(const SaveData& save) {
   return w.Take();
 }
 
-SaveReadResult ReadSaveText(std::string_view text) {
+SaveReadResult ReadSaveText(std::string_view text, const SaveMapLookup& lookup) {
   SaveReadResult result;
   if (text.size() > kMaxSaveBytes) {
-    result.fault = {std::string(kDamaged),
-                    "larger than " + std::to_string(kMaxSaveBytes) + " bytes"};
+    result.fault = {Word::SaveDamaged, "larger than " + std::to_string(kMaxSaveBytes) + " bytes"};
     return result;
   }
   try {
     Reader reader(text);
-    result.data = ReadAll(reader);
+    result.data = ReadAll(reader, lookup);
   } catch (const Refusal& refusal) {
     result.fault = {refusal.message, refusal.reason};
   }

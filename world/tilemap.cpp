@@ -83,6 +83,8 @@ struct LateSettings {
   bool exits = false;
   bool onEnter = false;
   bool music = false;
+  bool spots = false;
+  bool centre = false;
 };
 
 LateSettings FindLateSettings(const DefTree& tree) {
@@ -92,6 +94,8 @@ LateSettings FindLateSettings(const DefTree& tree) {
     late.exits = late.exits || line.key == "#exit";
     late.onEnter = late.onEnter || line.key == "#on_enter";
     late.music = late.music || line.key == "Music";
+    late.spots = late.spots || line.key == "#spot";
+    late.centre = late.centre || line.key == "CentreSmallMap";
     return true;
   });
   return late;
@@ -104,13 +108,15 @@ void ReadLateSettings(TileMap& map, DefLine* block, const std::vector<DefLine*>&
   DefCursor cursor;
   if (late.onEnter) map.OnEnter = FindLine(cursor, block->children, "#on_enter", false);
   if (late.music) map.Music = ReadFileSetting(block, "Music", "");
+  if (late.spots) LoadSpots(map, block);
+  if (late.centre) map.CentreSmallMap = StrToInt(GetValue(block, "CentreSmallMap")) != 0;
 }
 
 }  // namespace
 
 TileMap::~TileMap() { ReleaseMap(*this); }
 
-void LoadMap(TileMap& map, const std::string& name) {
+void LoadMap(TileMap& map, const std::string& name, const ControllerRegistry& controllers) {
   ReleaseMap(map);
   TextList kinds;
   RegisterBlockKinds(kinds, kMapBlockKinds);
@@ -119,7 +125,7 @@ void LoadMap(TileMap& map, const std::string& name) {
   DefLine* block = MapBlock(map);
   if (!block) Refuse("load", name, "it has no #map block");
   MapGridSize size = ReadMapSettings(map, block);
-  std::vector<DefLine*> actorBlocks = LoadActors(map.Actors, map, block);
+  std::vector<DefLine*> actorBlocks = LoadActors(map.Actors, map, block, controllers);
   LoadTileAnims(map, block);
   ReadLateSettings(map, block, actorBlocks);
   SetUpGrid(map, size);
@@ -153,5 +159,7 @@ void ReleaseMap(TileMap& map) {
   map.Exits.clear();
   map.OnEnter = nullptr;
   map.Music = Str255();
+  map.Spots.clear();
+  map.CentreSmallMap = false;
   ReleaseDefList(map.Tree);
 }

@@ -16,6 +16,7 @@
 #include "world/exits.h"
 #include "world/mapsettings.h"
 #include "world/pixel.h"
+#include "world/spots.h"
 #include "world/tileanim.h"
 
 // The attribute word of each cell value.
@@ -43,9 +44,11 @@ struct TileMap {
   std::array<Str255, kSpriteBanks> SpriteSetFile;  // empty: cut from "TILES1.PCX"
   std::array<TileAnim, kTileSlots> Anims;          // only slots 198..254 animate
   AttrTable Attr{};
-  std::vector<MapExit> Exits;  // in file order
-  DefLine* OnEnter = nullptr;  // the "#on_enter" block, or none
-  Str255 Music;                // the tune played on this map; empty: none named
+  std::vector<MapExit> Exits;   // in file order
+  DefLine* OnEnter = nullptr;   // the "#on_enter" block, or none
+  Str255 Music;                 // the tune played on this map; empty: none named
+  std::vector<MapSpot> Spots;   // in file order
+  bool CentreSmallMap = false;  // a side smaller than the view is shown centred
 
   TileMap() = default;
   TileMap(const TileMap&) = delete;
@@ -56,14 +59,18 @@ struct TileMap {
 // Releases what the map held, then reads the definition file and loads
 // everything it names: settings, actors, tile animations, cells, the tile
 // set, the attributes and both sprite banks. Actors' names, exits, the
-// "#on_enter" block and the "Music" setting are read after all of that, in
-// that order, and only when the file holds a "Name" line, an "#exit", an
-// "#on_enter" or a "Music" line, so that a file
-// without them carries out its directives as often as it always did. A file that cannot be read is
+// "#on_enter" block, the "Music" setting, spots and "CentreSmallMap" are
+// read after all of that, in that order, and only when the file holds a
+// "Name" line, an "#exit", an "#on_enter", a "Music" line, a "#spot" or a
+// "CentreSmallMap" line, so that a file without them carries out its
+// directives as often as it always did. A file that cannot be read is
 // a fatal I/O error; a definition without a "#map" block, with more than 4
 // layers or with more cells than can be held is refused with a FatalError
-// naming the file. Called by MapSet on a map's first entry.
-void LoadMap(TileMap& map, const std::string& name);
+// naming the file. Each actor is bound to the controller its class names
+// in the registry (none given: every actor walks). Called by MapSet on a
+// map's first entry.
+void LoadMap(TileMap& map, const std::string& name,
+             const ControllerRegistry& controllers = ControllerRegistry());
 
 // Writes Width, Height and the two file names back into the "#map" block,
 // then the cells to MapFileName and the tree to the named file, each

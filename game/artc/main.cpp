@@ -57,7 +57,7 @@ Options ReadOptions(int argc, char** argv) {
 constexpr ReadLimit kSourceLimit{16u << 20, "an art source"};
 
 std::string ReadText(const std::string& file) {
-  std::vector<std::uint8_t> bytes = ReadFileBytes(file, kSourceLimit);
+  std::vector<std::uint8_t> bytes = ReadFileBytes(file, kSourceLimit, FileOrigin::kUser);
   return std::string(bytes.begin(), bytes.end());
 }
 

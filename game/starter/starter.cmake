@@ -43,7 +43,7 @@ list(APPEND STARTER_OUTPUTS ${STARTER}/MAP1.MAP)
 # The definition files go in as they are, and the map's source beside them,
 # to be edited and built again with maptool; a change to one of them makes
 # the build copy it again.
-foreach(file MAP1.DEF TILES1.ATR SKIN.SKN WHAT.TLK FRIEND.TLK map.txt)
+foreach(file MAP1.DEF TILES1.ATR SKIN.SKN WHAT.TLK FRIEND.TLK SIGN.TLK map.txt)
   configure_file(${STARTER_SOURCE}/${file} ${STARTER}/${file} COPYONLY)
 endforeach()
 

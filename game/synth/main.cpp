@@ -21,8 +21,8 @@ constexpr ToolUsage kUsage{
 constexpr ReadLimit kScoreLimit{1u << 20, "a score"};
 
 int Render(const std::string& source, const std::string& output) {
-  ExpectTextFile(source, "a score");
-  std::vector<std::uint8_t> bytes = ReadFileBytes(source, kScoreLimit);
+  ExpectTextFile(source, "a score", FileOrigin::kUser);
+  std::vector<std::uint8_t> bytes = ReadFileBytes(source, kScoreLimit, FileOrigin::kUser);
   Score score = ReadScore(std::string(bytes.begin(), bytes.end()), source);
   std::vector<std::int16_t> samples = RenderScore(score);
   WriteFileSafely(output, EncodeWav(samples, 1, static_cast<std::uint32_t>(score.rate)));

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <deque>
 #include <limits>
+#include <utility>
 
 #include "platform/session/session.h"
 #include "platform/signal/stop_signal.h"
@@ -22,6 +23,11 @@ struct KeyEvent {
   std::uint8_t byte;
 };
 
+struct Call {
+  std::int64_t ns;
+  std::function<void()> call;
+};
+
 struct Snapshot {
   std::int64_t ns;
   bool taken;
@@ -36,6 +42,8 @@ struct State {
   KeyByteHandler keyHandler = nullptr;
   std::vector<KeyEvent> keys;  // sorted by time, stable
   std::size_t nextKey = 0;
+  std::vector<Call> calls;  // sorted by time, stable
+  std::size_t nextCall = 0;
   std::deque<std::uint8_t> pendingBytes;
   std::int64_t endNs = kNever;
   std::vector<Snapshot> snapshots;
@@ -70,11 +78,15 @@ void AdvanceTo(std::int64_t target) {
   for (;;) {
     std::int64_t tick = NextTickNs();
     std::int64_t key = state.nextKey < state.keys.size() ? state.keys[state.nextKey].ns : kNever;
-    std::int64_t next = std::min(tick, key);
+    std::int64_t call =
+        state.nextCall < state.calls.size() ? state.calls[state.nextCall].ns : kNever;
+    std::int64_t next = std::min({tick, key, call});
     if (next > target) break;
     TakeSnapshotsBefore(next);
     state.now = next;
-    if (key <= tick) {
+    if (call == next) {
+      state.calls[state.nextCall++].call();
+    } else if (key <= tick) {
       state.pendingBytes.push_back(state.keys[state.nextKey++].byte);
     } else {
       ++state.tickPeriodCount;
@@ -115,6 +127,12 @@ void ScheduleKeyByte(std::int64_t ms, std::uint8_t byte) {
   auto at = std::upper_bound(state.keys.begin(), state.keys.end(), event,
                              [](const KeyEvent& a, const KeyEvent& b) { return a.ns < b.ns; });
   state.keys.insert(at, event);
+}
+
+void ScheduleCall(std::int64_t ms, std::function<void()> call) {
+  auto at = std::upper_bound(state.calls.begin(), state.calls.end(), ms * kNsPerMs,
+                             [](std::int64_t ns, const Call& c) { return ns < c.ns; });
+  state.calls.insert(at, Call{ms * kNsPerMs, std::move(call)});
 }
 
 void SetEndTime(std::int64_t ms) { state.endNs = ms * kNsPerMs; }
@@ -194,7 +212,9 @@ void SetTitle(std::string_view title) {
   session::NameGame(title);
 }
 
-void SetKeyHandler(KeyByteHandler handler) { state.keyHandler = handler; }
+std::vector<std::string> PreferredLanguages() { return {}; }
+
+void SetKeyHandler(KeyByteHandler handler) { state.keyHandler = std::move(handler); }
 
 void PumpEvents() {
   ThrowIfStopSignalled();

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,9 @@ struct SoundEvent {
 void Reset();
 // Delivers the keyboard byte when virtual time reaches the millisecond.
 void ScheduleKeyByte(std::int64_t ms, std::uint8_t byte);
+// Runs the call when virtual time reaches the millisecond, before the key
+// bytes and ticks that fall due then (calls of one time in the order given).
+void ScheduleCall(std::int64_t ms, std::function<void()> call);
 // At that millisecond the run ends as if the window were closed.
 void SetEndTime(std::int64_t ms);
 // Keeps a copy of the picture on screen at that millisecond (the last frame

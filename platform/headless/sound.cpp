@@ -30,7 +30,7 @@ namespace platform {
 
 using headless::Log;
 
-void OpenSound() {}
+std::string OpenSound() { return ""; }
 
 void CloseSound() { headless::playingTune.clear(); }
 

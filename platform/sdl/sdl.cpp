@@ -1,23 +1,26 @@
 // The window backend: an SDL2 window that shows the indexed frame through
 // the palette, scaled sharply to the 4:3 shape of the old screen (or with
 // square pixels, F10); SDL key events and gamepads turned into
-// keyboard-controller bytes, each pump noted for a recorded session; a
-// tick thread.
+// keyboard-controller bytes as the player's controls say, each pump noted
+// for a recorded session; a tick thread.
 #include <SDL.h>
 
 #include <algorithm>
 #include <array>
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "common/fatal.h"
 #include "common/gamefiles.h"
+#include "common/gamelang.h"
 #include "platform/platform.h"
 #include "platform/sdl/gamepad.h"
-#include "platform/sdl/keycodes.h"
+#include "platform/keys/controls.h"
 #include "platform/sdl/scaler.h"
 #include "platform/session/session.h"
 #include "platform/signal/stop_signal.h"
@@ -48,6 +51,7 @@ struct Display {
 
 Display display;
 KeyByteHandler keyHandler = nullptr;
+Controls controls;  // what the keyboard's keys stand for
 
 // The game controllers plugged in, and the keys they hold.
 struct Gamepads {
@@ -76,9 +80,12 @@ void Deliver(const std::vector<std::uint8_t>& bytes) {
   }
 }
 
+static_assert(SDL_SCANCODE_A == 0x04 && SDL_SCANCODE_RIGHT == 0x4F && SDL_SCANCODE_LCTRL == 0xE0,
+              "SDL's scan codes are the USB usages of the keyboard page");
+
 void SendKey(SDL_Scancode sc, bool released) {
   std::vector<std::uint8_t> bytes;
-  AppendKeyBytes(sc, released, bytes);
+  AppendSet1Bytes(controls.KeyCode(static_cast<std::uint16_t>(sc)), released, bytes);
   Deliver(bytes);
 }
 
@@ -142,7 +149,8 @@ void GamepadEvent(const SDL_Event& event) {
                                    event.cbutton.timestamp));
       return;
     case SDL_CONTROLLERAXISMOTION:
-      Deliver(gamepads.keys.Axis(event.caxis.which, event.caxis.axis, event.caxis.value));
+      Deliver(gamepads.keys.Axis(event.caxis.which, event.caxis.axis, event.caxis.value,
+                                 event.caxis.timestamp));
       return;
     default: return;
   }
@@ -158,6 +166,7 @@ void OpenGamepads() {
 void CloseGamepads() {
   for (SDL_GameController* pad : gamepads.open) SDL_GameControllerClose(pad);
   gamepads = Gamepads{};
+  gamepads.keys.Use(controls);
 }
 
 void HandleEvent(const SDL_Event& event) {
@@ -346,7 +355,17 @@ void SetTitle(std::string_view title) {
   if (display.window) SDL_SetWindowTitle(display.window, std::string(title).c_str());
 }
 
-void SetKeyHandler(KeyByteHandler handler) { keyHandler = handler; }
+std::vector<std::string> PreferredLanguages() {
+  return EnvironmentLanguages(
+      [](const char* variable) -> const char* { return std::getenv(variable); });
+}
+
+void SetKeyHandler(KeyByteHandler handler) { keyHandler = std::move(handler); }
+
+void SetControls(const Controls& given) {
+  controls = given;
+  gamepads.keys.Use(given);
+}
 
 void PumpEvents() {
   Pump();

@@ -1,11 +1,11 @@
 // The window backend's sound service through SDL2_mixer: effects on mixer
 // channels, the tune as the mixer's music, both mixed in SDL's audio
 // thread. Each effect file is loaded once and kept until the device closes.
-// A device that cannot be opened leaves the game silent, said once.
+// A device that cannot be opened leaves the game silent, its reason given
+// once.
 #include <SDL.h>
 #include <SDL_mixer.h>
 
-#include <cstdio>
 #include <map>
 #include <string>
 
@@ -61,16 +61,16 @@ void FreeTune() {
 
 }  // namespace
 
-void OpenSound() {
-  if (sound.open || sound.refused) return;
+std::string OpenSound() {
+  if (sound.open || sound.refused) return "";
   if (!OpenDevice()) {
-    std::fprintf(stderr, "no sound device (%s): the game plays silently\n", SDL_GetError());
     sound.refused = true;
-    return;
+    return SDL_GetError();
   }
   Mix_AllocateChannels(kMixChannels);
   sound.open = true;
   ApplyVolume();
+  return "";
 }
 
 void CloseSound() {

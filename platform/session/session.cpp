@@ -16,11 +16,13 @@ namespace {
 
 constexpr std::string_view kHeader = "engine-session 1";
 constexpr std::string_view kGamePrefix = "game ";
+constexpr std::string_view kLanguagePrefix = "language ";
 constexpr char kRefresh = static_cast<char>(PumpKind::Refresh);
 constexpr char kPump = static_cast<char>(PumpKind::Pump);
 constexpr char kTicksTaken = 'T';
 constexpr char kTicksDropped = 'Z';
 constexpr char kQuitInPoll = 'Q';
+constexpr char kReload = 'L';
 constexpr char kRun = '*';
 // An hour of play is a few megabytes.
 constexpr ReadLimit kSessionLimit{std::size_t{1} << 30, "a session"};
@@ -52,6 +54,7 @@ struct Player {
   std::vector<std::string_view> lines;
   std::size_t next = 0;  // index of the line to read next
   std::string game;
+  std::string language;    // the language it was played in
   Event event;             // the last line read
   std::int64_t run = 0;    // times it is still to be given
   std::int64_t polls = 0;  // PollQuit calls since the last event
@@ -60,6 +63,7 @@ struct Player {
 Recorder recorder;
 Player player;
 std::string gameName;  // for the header of a recording
+std::string language;  // likewise; empty for none
 
 // Writes the text, after the header when it opens the file.
 void WriteText(std::string_view text) {
@@ -68,6 +72,7 @@ void WriteText(std::string_view text) {
     recorder.file.reset(std::fopen(recorder.name.c_str(), "wb"));
     if (!recorder.file) ThrowIoError("write", recorder.name, errno);
     written = std::string(kHeader) + "\n" + std::string(kGamePrefix) + gameName + "\n";
+    if (!language.empty()) written += std::string(kLanguagePrefix) + language + "\n";
   }
   written += text;
   if (std::fwrite(written.data(), 1, written.size(), recorder.file.get()) != written.size() ||
@@ -142,7 +147,7 @@ Event ReadEvent(std::string_view text, std::size_t line) {
     event.count = ReadCount(rest.substr(1), event.kind == kTicksTaken ? 0 : 1, line);
   } else if (pump && rest.starts_with(kRun)) {
     event.count = ReadCount(rest.substr(1), 1, line);
-  } else if (pump) {
+  } else if (pump || event.kind == kReload) {
     event.bytes = ReadBytes(rest, line);
   } else if (event.kind != kTicksDropped || !rest.empty()) {
     Refuse(line, "not an event: " + Excerpt(text));
@@ -156,6 +161,7 @@ std::string_view EventName(char kind) {
     case kPump: return "a pump of a waiting loop";
     case kTicksTaken: return "a taking of ticks";
     case kQuitInPoll: return "the end in a long computation";
+    case kReload: return "a reload of the game's files";
     default: return "a drop of the ticks";
   }
 }
@@ -198,9 +204,12 @@ void Reset() {
   recorder = Recorder{};
   player = Player{};
   gameName.clear();
+  language.clear();
 }
 
 void NameGame(std::string_view name) { gameName = name; }
+
+std::string PlayedLanguage() { return player.language; }
 
 void NoteKeyByte(std::uint8_t byte) {
   if (!recorder.name.empty()) recorder.bytes.push_back(byte);
@@ -222,7 +231,7 @@ void NotePump(PumpKind kind) {
 
 void StartPlaying(const std::string& file) {
   player = Player{};
-  player.text = ReadFileBytes(file, kSessionLimit);
+  player.text = ReadFileBytes(file, kSessionLimit, FileOrigin::kUser);
   player.lines =
       SplitLines({reinterpret_cast<const char*>(player.text.data()), player.text.size()});
   player.name = file;
@@ -233,6 +242,10 @@ void StartPlaying(const std::string& file) {
   }
   player.game = player.lines[1].substr(kGamePrefix.size());
   player.next = 2;
+  if (player.lines.size() > 2 && player.lines[2].starts_with(kLanguagePrefix)) {
+    player.language = player.lines[2].substr(kLanguagePrefix.size());
+    player.next = 3;
+  }
 }
 
 bool Playing() { return !player.name.empty(); }
@@ -270,6 +283,24 @@ void DropTicks(std::atomic<std::int32_t>& count) {
   if (session::Playing()) session::Expect(session::kTicksDropped);
   session::WriteEvent(session::kTicksDropped, "");
 }
+
+std::string TakeReload(const std::string& due) {
+  std::string files = due;
+  if (session::Playing()) {
+    files.clear();
+    bool next = player.run == 0 && player.next < player.lines.size() &&
+                player.lines[player.next].starts_with(session::kReload);
+    if (next) {
+      std::vector<std::uint8_t> bytes = session::Expect(session::kReload).bytes;
+      files.assign(bytes.begin(), bytes.end());
+    }
+  }
+  if (!files.empty())
+    session::WriteEvent(session::kReload,
+                        session::HexBytes(std::vector<std::uint8_t>(files.begin(), files.end())));
+  return files;
+}
+void NoteLanguage(std::string_view code) { session::language = code; }
 
 void RecordSession(const std::string& file) {
   recorder = session::Recorder{};

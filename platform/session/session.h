@@ -6,13 +6,16 @@
 // their pumps here (recording is their common part); the headless one also
 // plays a session back in place of its scripted keys and virtual ticks.
 //
-// The file is text: a header "engine-session 1" and "game NAME", then one
-// event a line:
+// The file is text: a header "engine-session 1" and "game NAME", then
+// "language XX" when the game was played in a translation, then one event
+// a line:
 //   R [XX ...]   a refresh, with the key bytes it delivered, in hex
 //   P [XX ...]   a pump of a waiting loop, likewise
 //   R*N, P*N     N of them in a row that delivered nothing
 //   T N          the frame loop took N ticks
 //   Z            the count was dropped after a conversation
+//   L XX ...     the maker's mode reloaded the game's files, named by the
+//                bytes of the text (in hex) that named them
 //   Q N          last: the session ended at the Nth PollQuit after the
 //                event before, inside a long computation
 // A pump cut short by the end of the session is not written: the engine
@@ -42,6 +45,10 @@ void NotePump(PumpKind kind);
 // session: counted, and noted as the session's end when it throws
 // QuitRequested; a played session that ended in a poll ends there again.
 void Poll(void (*look)());
+
+// The language the session played back was played in; empty for the
+// game's own files.
+std::string PlayedLanguage();
 
 // Reads a session to play back: from now on the pumps and the timer's
 // count take what it holds. A file that cannot be read or is not a session

@@ -1,5 +1,7 @@
 // SIGINT and SIGTERM as a request to quit, shared by both backends: the
-// handler sets a flag that the backends' pumps turn into QuitRequested.
+// handler sets a flag that the backends' pumps and the console's waits turn
+// into QuitRequested. A program with the console and no backend (talkplay)
+// polls it itself besides.
 #pragma once
 
 namespace platform {

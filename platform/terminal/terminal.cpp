@@ -1,14 +1,19 @@
 // The text console over standard input and output: colours as terminal
 // escape sequences, keys read one at a time with echo and line editing off.
+// Every wait of the console sleeps in poll(), which a signal always cuts
+// short, so that a request to quit is answered while a key or a stalled
+// output is awaited.
 #include <poll.h>
 #include <termios.h>
 #include <unistd.h>
 
-#include <csignal>
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
-#include <utility>
 
+#include "common/fatal.h"
 #include "platform/platform.h"
+#include "platform/signal/stop_signal.h"
 
 namespace platform {
 namespace {
@@ -16,25 +21,66 @@ namespace {
 // PC text colours 0..7 in the order of the terminal's colour numbers.
 constexpr int kTerminalColour[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
-termios savedMode;
-volatile std::sig_atomic_t rawMode = 0;
-int readAhead = -1;  // the byte ConsoleInputEnded read; -1 for none
+// How long a wait sleeps at most before it looks again for a request to
+// quit (one that came just before the wait began).
+constexpr int kStopCheckMs = 100;
 
-void RestoreMode() {
-  if (rawMode) tcsetattr(STDIN_FILENO, TCSANOW, &savedMode);
-  rawMode = 0;
+// The most written at once: a pipe that poll() finds writable takes this
+// much without blocking.
+constexpr std::size_t kWriteChunk = 512;
+
+// Waits until the descriptor is ready for the events, or in a state that
+// the next call on it reports; throws QuitRequested once a stop signal has
+// come (CatchStopSignals).
+void AwaitReady(int fd, short events) {
+  pollfd ready{fd, events, 0};
+  for (;;) {
+    ThrowIfStopSignalled();
+    int count = poll(&ready, 1, kStopCheckMs);
+    if (count > 0 || (count < 0 && errno != EINTR)) return;
+  }
 }
 
-// A signal while a key is awaited must not leave the terminal without echo.
-void RestoreAndDie(int sig) {
-  RestoreMode();
-  std::signal(sig, SIG_DFL);
-  std::raise(sig);
-}
+// A terminal with echo and line editing off, one byte a key, for as long
+// as the object lives; anything but a terminal is left as it is.
+class RawMode {
+ public:
+  RawMode() {
+    if (!isatty(STDIN_FILENO) || tcgetattr(STDIN_FILENO, &saved_) != 0) return;
+    termios raw = saved_;
+    raw.c_lflag &= ~(ICANON | ECHO);
+    raw.c_cc[VMIN] = 1;
+    raw.c_cc[VTIME] = 0;
+    active_ = tcsetattr(STDIN_FILENO, TCSANOW, &raw) == 0;
+  }
+  ~RawMode() {
+    if (active_) tcsetattr(STDIN_FILENO, TCSANOW, &saved_);
+  }
+  RawMode(const RawMode&) = delete;
+  RawMode& operator=(const RawMode&) = delete;
 
-int ReadByte() {
-  unsigned char c;
-  return read(STDIN_FILENO, &c, 1) == 1 ? c : -1;
+ private:
+  termios saved_{};
+  bool active_ = false;
+};
+
+// Writes the bytes to standard output at once, after whatever the
+// program's stdio still holds for it. A closed output (its reader gone,
+// with SIGPIPE ignored, or no standard output at all) is ConsoleClosed; any
+// other failure a FatalError naming its reason.
+void WriteOut(std::string_view bytes) {
+  std::fflush(stdout);
+  while (!bytes.empty()) {
+    AwaitReady(STDOUT_FILENO, POLLOUT);
+    ssize_t written = write(STDOUT_FILENO, bytes.data(), std::min(bytes.size(), kWriteChunk));
+    if (written > 0) {
+      bytes.remove_prefix(static_cast<std::size_t>(written));
+    } else if (written < 0 && errno != EINTR) {
+      int error = errno;
+      if (error == EPIPE || error == EBADF) throw ConsoleClosed{};
+      ThrowIoError("write", "the standard output", error);
+    }
+  }
 }
 
 }  // namespace
@@ -42,38 +88,19 @@ int ReadByte() {
 void ConsoleSetColour(std::uint8_t colour) {
   if (!isatty(STDOUT_FILENO)) return;
   colour &= 15;
-  std::printf("\x1b[%d;%dm", colour >= 8 ? 1 : 0, 30 + kTerminalColour[colour & 7]);
-  std::fflush(stdout);
+  char sequence[16];
+  int length = std::snprintf(sequence, sizeof sequence, "\x1b[%d;%dm", colour >= 8 ? 1 : 0,
+                             30 + kTerminalColour[colour & 7]);
+  WriteOut(std::string_view(sequence, static_cast<std::size_t>(length)));
 }
 
-void ConsoleWrite(std::string_view text) {
-  std::fwrite(text.data(), 1, text.size(), stdout);
-  std::fflush(stdout);
-}
+void ConsoleWrite(std::string_view text) { WriteOut(text); }
 
 int ConsoleReadKey() {
-  if (readAhead >= 0) return std::exchange(readAhead, -1);
-  if (!isatty(STDIN_FILENO)) return ReadByte();
-  if (tcgetattr(STDIN_FILENO, &savedMode) != 0) return ReadByte();
-  termios raw = savedMode;
-  raw.c_lflag &= ~(ICANON | ECHO);
-  raw.c_cc[VMIN] = 1;
-  raw.c_cc[VTIME] = 0;
-  std::signal(SIGINT, RestoreAndDie);
-  std::signal(SIGTERM, RestoreAndDie);
-  rawMode = 1;
-  tcsetattr(STDIN_FILENO, TCSANOW, &raw);
-  int key = ReadByte();
-  RestoreMode();
-  return key;
-}
-
-bool ConsoleInputEnded() {
-  if (readAhead >= 0 || isatty(STDIN_FILENO)) return false;
-  pollfd input{STDIN_FILENO, POLLIN, 0};
-  if (poll(&input, 1, 0) <= 0) return false;  // nothing yet, but more may come
-  readAhead = ReadByte();
-  return readAhead < 0;
+  RawMode raw;
+  AwaitReady(STDIN_FILENO, POLLIN);
+  unsigned char c;
+  return read(STDIN_FILENO, &c, 1) == 1 ? c : -1;
 }
 
 }  // namespace platform

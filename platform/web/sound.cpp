@@ -1,7 +1,7 @@
 // The browser's sound service: each request is handed to Web Audio in the
 // page (sound_library.js) and returns at once; decoding and mixing are the
-// browser's. A browser without Web Audio leaves the game silent, said once.
-#include <cstdio>
+// browser's. A browser without Web Audio leaves the game silent, its reason
+// given once.
 #include <string>
 #include <string_view>
 
@@ -18,12 +18,11 @@ void web_set_muted(int muted);
 
 namespace platform {
 
-void OpenSound() {
+std::string OpenSound() {
   static bool said = false;
-  if (web_open_sound() || said) return;
-  std::fprintf(stderr,
-               "no sound device (this browser has no Web Audio): the game plays silently\n");
+  if (web_open_sound() || said) return "";
   said = true;
+  return "this browser has no Web Audio";
 }
 
 void CloseSound() { web_close_sound(); }

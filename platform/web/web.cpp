@@ -21,10 +21,11 @@
 #include <cmath>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "common/gamefiles.h"
-#include "platform/keys/set1.h"
+#include "platform/keys/controls.h"
 #include "platform/platform.h"
 #include "platform/session/session.h"
 #include "platform/signal/stop_signal.h"
@@ -72,7 +73,9 @@ struct Ticks {
 Display display;
 Ticks ticks;
 KeyByteHandler keyHandler = nullptr;
-double lastYield = 0;  // when PollQuit last gave the browser its turn
+Controls controls;      // what the page's keys stand for
+double lastYield = 0;   // when PollQuit last gave the browser its turn
+bool fromPage = false;  // set while a call from the page's script runs
 
 // Calls the tick handler once for every period of the browser's clock
 // that has passed by `until` since the last call.
@@ -86,7 +89,8 @@ void DeliverTicks(double until) {
 void DeliverKeys(double until) {
   std::vector<std::uint8_t> bytes;
   for (int event = web_take_key(until); event >= 0; event = web_take_key(until)) {
-    AppendUsageBytes(static_cast<std::uint16_t>(event & 0xFFFF), (event & kReleaseBit) != 0, bytes);
+    AppendSet1Bytes(controls.KeyCode(static_cast<std::uint16_t>(event & 0xFFFF)),
+                    (event & kReleaseBit) != 0, bytes);
   }
   if (!keyHandler) return;
   for (std::uint8_t b : bytes) keyHandler(b);
@@ -177,6 +181,8 @@ void SetTitle(std::string_view title) {
   EM_ASM({ document.title = UTF8ToString($0); }, text.c_str());
 }
 
+std::vector<std::string> PreferredLanguages() { return {}; }
+
 void WaitRefresh() {
   RestWhileHidden();
   double now = emscripten_get_now();
@@ -202,7 +208,9 @@ void Present(const std::uint8_t frame[kFrameBytes]) {
   DrawShown();
 }
 
-void SetKeyHandler(KeyByteHandler handler) { keyHandler = handler; }
+void SetKeyHandler(KeyByteHandler handler) { keyHandler = std::move(handler); }
+
+void SetControls(const Controls& given) { controls = given; }
 
 void PumpEvents() {
   RestWhileHidden();
@@ -216,9 +224,21 @@ void PumpEvents() {
 void PollQuit() {
   ThrowIfStopSignalled();
   double now = emscripten_get_now();
-  if (now - lastYield < kYieldMs) return;
+  if (fromPage || now - lastYield < kYieldMs) return;
   lastYield = now;
   emscripten_sleep(0);
+}
+
+void CallFromPage(const std::function<void()>& work) {
+  bool outer = fromPage;
+  fromPage = true;
+  try {
+    work();
+  } catch (...) {
+    fromPage = outer;
+    throw;
+  }
+  fromPage = outer;
 }
 
 void StartTicks(unsigned rate, TickHandler handler) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 extern "C" {
 // Sizes the canvas to its place on the page and starts queueing keys.
@@ -21,3 +22,10 @@ int web_page_hidden();
 // page is hidden or shown meanwhile: then it returns 1, else 0.
 int web_sleep(unsigned ms);
 }
+
+namespace platform {
+// Runs work that the page's script calls into the engine for while the
+// engine sleeps between frames. Such a call must not sleep itself, so
+// PollQuit gives the browser no turn while it runs.
+void CallFromPage(const std::function<void()>& work);
+}  // namespace platform

@@ -78,13 +78,35 @@ TEST(Calc, StopsAtTheEndOfInput) {
   }
 }
 
+// The statement padded with blanks to the length.
+std::string Padded(const std::string& statement, std::size_t length) {
+  return statement + std::string(length - statement.size(), ' ');
+}
+
 TEST(Calc, CutsLongLines) {
   // 255 bytes or more: evaluated without the end-of-line marker, so the
-  // previous result is printed again; the rest of the line is skipped.
-  std::string longLine = "1+1" + std::string(300, ' ') + "junk";
-  CalcRun run = RunCalc("5\n" + longLine + "\n3\n");
-  EXPECT_EQ(run.out, "5.00\n5.00\n3.00\n");
-  EXPECT_EQ(run.status, 0);
+  // previous result is printed again, whatever the statement, a syntax
+  // error or a call of four arguments included; the rest of the line is
+  // skipped. One byte shorter, the statement is evaluated as it stands.
+  const struct {
+    std::string statement;
+    const char* shorter;  // its value on a line of 254 bytes
+  } cases[] = {
+      {"1+1", "2.00"},
+      {"1 +", ""},
+      {"Foo(1, 2, 3, 4)", ""},
+      {"x = Copy(\"abc\", 1, 2, 3)", ""},
+      {"Round(1, 2, 3, 4) + 1", ""},
+      {"Foo(1, 2, 3, 4, 5)", ""},
+  };
+  for (const auto& c : cases) {
+    std::string longLine = Padded(c.statement, 300) + "junk";
+    CalcRun run = RunCalc("5\n" + longLine + "\n" + Padded(c.statement, 255) + "\n3\n");
+    EXPECT_EQ(run.out, "5.00\n5.00\n5.00\n3.00\n") << c.statement;
+    EXPECT_EQ(run.status, 0);
+    run = RunCalc("5\n" + Padded(c.statement, 254) + "\n");
+    EXPECT_EQ(run.out, "5.00\n" + std::string(c.shorter) + "\n") << c.statement;
+  }
 }
 
 TEST(Calc, StopsOnATokenThatReaches255Bytes) {

@@ -188,11 +188,18 @@ TEST_F(TreeTest, StrayClosersAndMiddlesLeaveOrEndTheWalk) {
 TEST_F(TreeTest, WalkBudgetEndsAFilesEndlessLoop) {
   LoadText("#block\n First\n #while 1\n  Again\n #endwhile\n#end\n");
   GlobalDefWalk().SetBudget(10);
+  EXPECT_EQ(GlobalDefWalk().StoppedAt(), nullptr);
   Lines seen = WalkAfter(Top(0)->children.first);
   EXPECT_EQ(seen, Lines(5, "Again"));  // each pass carries out "#while" and "#endwhile"
+  EXPECT_EQ(GlobalDefWalk().Budget(), 0u);
+  // The eleventh directive, the sixth "#while", is where the walk was ended.
+  const DefLine* loop = Top(0)->children.first->next;
+  EXPECT_EQ(GlobalDefWalk().StoppedAt(), loop);
   DefCursor cursor;
   EXPECT_EQ(FindLine(cursor, Top(0)->children, "Never", false), nullptr);
+  EXPECT_EQ(GlobalDefWalk().StoppedAt(), loop);  // the first refusal is kept
   GlobalDefWalk().SetBudget(kNoWalkBudget);
+  EXPECT_EQ(GlobalDefWalk().StoppedAt(), nullptr);
   DefLine* step = Top(0)->children.first;
   for (int pass = 0; pass < 1000; ++pass) step = NextLine(step);
   EXPECT_EQ(step->key, "Again");
@@ -318,6 +325,18 @@ TEST_F(TreeTest, ReloadReleasesWhatTheTreeHeldAndMovesKeepOwnership) {
   DefTree other;
   other = std::move(moved);
   EXPECT_EQ(other.first->next->value, "chain");
+}
+
+// A script function that walks the body it is called from enters RunBody
+// again during its walk, which the test builds catch.
+using TreeDeathTest = TreeTest;
+TEST_F(TreeDeathTest, RunBodyEnteredAgainDuringAWalkIsCaught) {
+  LoadText("#block\n _expr Again()\n#end\n");
+  DefLine* block = Top(0);
+  GlobalScriptEngine().SetHostFunction("Again",
+                                       [block](ScriptValue&, ScriptArgs) { RunBody(block); });
+  EXPECT_DEATH(RunBody(block), "RunBody entered again during a walk from the root");
+  GlobalScriptEngine().SetHostFunction("Again", nullptr);
 }
 
 }  // namespace

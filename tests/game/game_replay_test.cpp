@@ -132,6 +132,14 @@ TEST_F(GameReplay, TheQuestEndsWithTheLanternsLit) {
   ExpectShotMatches("ending.png");
 }
 
+// The signpost by the south road is a spot: Ctrl in front of it shows its
+// talk file as a person's, and the log names it with the sprite index 0.
+TEST_F(GameReplay, TheSignpostByTheSouthRoadCanBeRead) {
+  Play("sign.keys", 4000, {{3000, "sign.png"}});
+  EXPECT_EQ(DebugLog(), "Talk Target: Signpost; 0; GATESIGN.TLK; 2\r\n");
+  ExpectShotMatches("sign.png");
+}
+
 // What the quest sounds like: the village's tune from the start, the
 // lanterns catching and the fanfare as Hilde lights them, the cellar door
 // and the cellar's own tune on the way down (shortly before the reviewed

@@ -1,7 +1,8 @@
 // Hostile inputs handed to each tool: numbers beyond a double, huge values,
-// files that never end, and output that cannot be written. Each must end
-// the tool with its exit status and one line naming the file and the
-// reason, never with a signal, and within a bound on memory.
+// files that never end, saves that claim huge maps, and output that cannot
+// be written. Each must end the tool with its exit status and one line
+// naming the file and the reason, never with a signal, and within bounds
+// on memory and time.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -18,6 +19,9 @@ namespace {
 // that every case must keep; the sanitizers need room of their own.
 constexpr long kMemoryLimitMb = 1024;
 constexpr long kMemoryBoundMb = kAddressSanitizer ? 1024 : 384;
+// The bound on a case's wall time: each is refused at once, also under
+// the sanitizers on a busy machine.
+constexpr double kTimeBoundSeconds = 20;
 
 const std::string kData = std::string(BUILD_ROOT) + "/game/data";
 
@@ -70,6 +74,7 @@ void CheckCase(const Case& c) {
     EXPECT_EQ(run.output, "");  // no result of a failed run
   }
   EXPECT_LT(run.peakMemoryMb, kMemoryBoundMb);
+  EXPECT_LT(run.seconds, kTimeBoundSeconds);
 }
 
 const std::string kHugeWord(8u << 20, '7');  // within every limit, far too long to quote
@@ -108,6 +113,20 @@ TEST(HostileInput, NumbersBeyondADoubleAndHugeValuesAreOneShortLine) {
        1,
        "maptool: m.json: not a JSON file: number overflow parsing '" + kHugeWord.substr(0, 135) +
            "..."},
+      {"tmx_huge_attribute",
+       {"maptool", "import-tiled", "m.tmx", "o.txt"},
+       {{"m.tmx", "<map width=\"" + kHugeWord + "\"/>"}},
+       1,
+       "maptool: m.tmx: the map: \"width\" must be a whole number 1..65535, not \"" +
+           kHugeWord.substr(0, 39) + "..."},
+      {"tmx_huge_data",
+       {"maptool", "import-tiled", "m.tmx", "o.txt"},
+       {{"m.tmx",
+         "<map width=\"1\" height=\"1\"><layer width=\"1\" height=\"1\">"
+         "<data encoding=\"csv\">" +
+             std::string(kHugeWord.size(), ',') + "</data></layer></map>"}},
+       1,
+       "maptool: m.tmx: layer \"\": \"data\" must be a list of 1 tile numbers"},
       {"source_huge_word",
        {"maptool", "build", "m.txt", "o.map"},
        {{"m.txt", "map " + kHugeWord + " 1 1\n"}},
@@ -119,7 +138,30 @@ TEST(HostileInput, NumbersBeyondADoubleAndHugeValuesAreOneShortLine) {
        2,
        "engine-replay: not a time in milliseconds: " + kQuoted + "\n" +
            "usage: engine-replay [--keys FILE | --play SESSION] [--record SESSION] [--until MS]"
-           " [--snap MS=FILE.png ...] [--hash] [--sound-log FILE] [GAME-FOLDER]"},
+           " [--snap MS=FILE.png ...] [--hash] [--sound-log FILE]\n"
+           "       [--start FILE.DEF:X,Y[,LAYER]] [--set NAME=VALUE ...] [--load N] [--debug]"
+           " [--watch NAME[,NAME...]] [--change MS=NAME=SOURCE ...] [GAME-FOLDER]"},
+  };
+  for (const Case& c : cases) CheckCase(c);
+}
+
+// A value nested far deeper than any map is quoted by its start, and a map
+// whose walk never ends is refused at its loop instead of hanging the tool.
+TEST(HostileInput, DeepNestingAndEndlessWalksAreOneShortLine) {
+  constexpr std::size_t kNesting = 100000;
+  const std::vector<Case> cases = {
+      {"tiled_nested_100000",
+       {"maptool", "import-tiled", "m.json", "o.txt"},
+       {{"m.json", "{\"width\":" + std::string(kNesting, '[') + std::string(kNesting, ']') + "}"}},
+       1,
+       "maptool: m.json: the map: \"width\" must be a whole number 1..65535, not " +
+           std::string(40, '[') + "..."},
+      {"export_tiled_endless_walk",
+       {"maptool", "export-tiled", "MAP1.DEF", "o.json"},
+       {{"MAP1.DEF", "#map\n    Width 4\n    #while 1\n    #endwhile\n#end\n"}},
+       1,
+       "maptool: MAP1.DEF:3: \"#while 1\" does not end (the walk was stopped after 16777216 "
+       "directives): the engine never finishes loading the map"},
   };
   for (const Case& c : cases) CheckCase(c);
 }
@@ -200,28 +242,36 @@ TEST(HostileInput, FilesThatNeverEndOrAreTooLargeAreRefusedWithinTheMemoryBound)
   for (const Case& c : cases) CheckCase(c);
 }
 
-// The engine reads the tile attribute file beside the tile set; one that
-// never ends is refused by name instead of filling memory.
-TEST(HostileInput, AnAttributeFileThatNeverEndsEndsTheEngineWithItsName) {
-  const Case c{"attributes_zero",
-               {"engine-replay", "--until", "100"},
-               {},
-               1,
-               "engine-replay: cannot read TILES1.ATR: more than 1048576 bytes, too large for a "
-               "tile attribute file"};
-  SCOPED_TRACE(c.name);
-  TempFolder folder(c.name);
-  for (const auto& file : std::filesystem::directory_iterator(kData)) {
-    if (file.path().filename() == "TILES1.ATR") continue;
-    std::filesystem::copy(file.path(), folder / file.path().filename().string());
+// A save of the game's first map and 29 more, each as the largest map
+// the engine holds (one run of 67,108,864 cells), loaded by F9.
+std::string LargestMapsSave() {
+  std::string save =
+      "EngineSave 1\n#game\n    Map \"MAP1.DEF\"\n    TickPhase 0\n    Camera 0 0\n"
+      "    PutAt -\n    Move -\n    LastResult n0000000000000000\n#end\n#variables\n#end\n";
+  for (int map = 1; map <= 30; ++map) {
+    save += "#map \"MAP" + std::to_string(map) +
+            ".DEF\"\n    Size 8192 8192 1\n    Visible 1 1 1 1\n    #cells\n"
+            "        Runs 67108864x0\n    #end\n";
+    for (int slot = 198; slot <= 254; ++slot)
+      save += "    Anim " + std::to_string(slot) + " 0 0 -\n";
+    save += "#end\n";
   }
-  std::filesystem::create_symlink("/dev/zero", folder / "TILES1.ATR");
-  ChildRun run = RunCase(c, folder);
-  EXPECT_EQ(run.signal, 0);
-  EXPECT_EQ(run.status, c.status);
-  EXPECT_EQ(run.errors, c.report + "\n");
-  EXPECT_EQ(run.output, "");
-  EXPECT_LT(run.peakMemoryMb, kMemoryBoundMb);
+  return save;
+}
+
+// The engine checks each map of a save against the game's before it
+// builds the map's cells; the refusal is a line and the game goes on.
+TEST(HostileInput, ASaveClaimingHugeMapsIsRefusedWithinTheMemoryBound) {
+  const Case c{"save_largest_maps",
+               {"engine-replay", "--keys", "f9.keys", "--until", "1000"},
+               {{"SAVE0.SAV", LargestMapsSave()}, {"f9.keys", "500 down 67\n600 up 67\n"}},
+               0,
+               "engine-replay: SAVE0.SAV: MAP1.DEF: the map's size or layer count differs from "
+               "the save's",
+               {},
+               "/dev/null",
+               true};
+  CheckCase(c);
 }
 
 TEST(HostileOutput, AStandardOutputThatCannotBeWrittenFailsTheTool) {
@@ -296,6 +346,32 @@ TEST(HostileOutput, PngWritersReportTheFullDevice) {
        "",
        "/dev/null",
        true},
+  };
+  for (const Case& c : cases) CheckCase(c);
+}
+
+// A file of another kind is named for what it is, and a file that cannot
+// be written is the one asked for, never the temporary file written first.
+TEST(HostileInput, ReportsNameWhatTheFileIsAndTheFileAskedFor) {
+  const std::string notPcx =
+      ": not a PCX file (it starts 72 6F 6F, where a PCX file has 0A, its version and 01)";
+  const std::string passwd = "root:x:0:0:root:/root:/bin/bash\n" + std::string(1100, 'x') + "\n";
+  const std::vector<Case> cases = {
+      {"topng_not_pcx",
+       {"pcxtool", "topng", "passwd", "o.png"},
+       {{"passwd", passwd}},
+       1,
+       "pcxtool: cannot read passwd" + notPcx},
+      {"grid_not_pcx",
+       {"pcxtool", "grid", "passwd", "o.png"},
+       {{"passwd", passwd}},
+       1,
+       "pcxtool: cannot read passwd" + notPcx},
+      {"export_tiled_no_folder",
+       {"maptool", "export-tiled", "DATA/MAP1.DEF", "/no-such-folder/map.json"},
+       {},
+       1,
+       "maptool: cannot write /no-such-folder/map-tiles.png: No such file or directory"},
   };
   for (const Case& c : cases) CheckCase(c);
 }

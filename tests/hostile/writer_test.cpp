@@ -1,6 +1,7 @@
-// The writers' error paths and targets: symbolic links kept, devices and
-// /dev/stdout written straight into, a full disk reported with its cause
-// and the old file kept, and an empty picture refused before writing.
+// The writers' error paths and targets: symbolic links kept, temporary
+// names already taken passed by, devices and /dev/stdout written straight
+// into, a full disk reported with its cause and the old file kept, and an
+// empty picture refused before writing.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -34,6 +35,22 @@ TEST(WriteFileSafely, ALinkIsKeptAndTheFileItPointsAtReplaced) {
   EXPECT_EQ(FileText(folder / "sub/real.bin"), "new");
   EXPECT_EQ(FileText(folder / "sub/new.bin"), "new");
   EXPECT_EQ(std::distance(fs::directory_iterator(folder / "sub"), fs::directory_iterator()), 4);
+}
+
+// The old fixed temporary name, taken by a link or a pipe, is never
+// opened: each write makes a file of its own, and leaves none behind.
+TEST(WriteFileSafely, WhatLiesUnderATemporaryNameIsNeverOpened) {
+  TempFolder folder("planted");
+  WriteFile(folder / "victim", "old");
+  fs::create_symlink(folder / "victim", folder / "out.bin.tmp");
+  ASSERT_EQ(mkfifo((folder / "pipe.bin.tmp").c_str(), 0644), 0);
+  WriteFileSafely(folder / "out.bin", kBytes);
+  WriteFileSafely(folder / "pipe.bin", kBytes);
+  EXPECT_EQ(FileText(folder / "victim"), "old");
+  EXPECT_EQ(FileText(folder / "out.bin"), "new");
+  EXPECT_EQ(FileText(folder / "pipe.bin"), "new");
+  EXPECT_TRUE(fs::is_fifo(folder / "pipe.bin.tmp"));
+  EXPECT_EQ(std::distance(fs::directory_iterator(folder.str()), fs::directory_iterator()), 5);
 }
 
 TEST(WriteFileSafely, ADeviceIsWrittenStraightIntoAndStaysADevice) {

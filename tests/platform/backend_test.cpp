@@ -9,6 +9,7 @@
 #include <regex>
 #include <vector>
 
+#include "platform/keys/controls.h"
 #include "platform/platform.h"
 #include "platform/sdl/gamepad.h"
 #include "platform/sdl/scaler.h"
@@ -32,6 +33,7 @@ class WindowBackend : public testing::Test {
   }
   void TearDown() override {
     if (pad_) SDL_JoystickClose(pad_);
+    platform::SetControls(platform::Controls{});
     platform::SetKeyHandler(nullptr);
     platform::CloseDisplay();
   }
@@ -185,6 +187,22 @@ TEST_F(WindowBackend, F12ReachesTheGameAndTheTitleNamesTheWindow) {
   EXPECT_EQ(received, (std::vector<std::uint8_t>{0x58, 0xD8}));
   platform::SetTitle("Brookfield");
   EXPECT_STREQ(SDL_GetWindowTitle(EngineWindow()), "Brookfield");
+}
+
+// The player's controls give keys and buttons other game keys; the others
+// keep theirs, and the right shoulder button is Tab.
+TEST_F(WindowBackend, ControlsGiveKeysAndButtonsTheirGameKeys) {
+  std::vector<platform::ControlsProblem> problems;
+  platform::SetControls(platform::ParseControls("KeyD = Right\nPad North = M\n", problems));
+  ASSERT_TRUE(problems.empty());
+  PushKey(SDL_SCANCODE_D);
+  PushKey(SDL_SCANCODE_A);
+  Pump();
+  EXPECT_EQ(received, (std::vector<std::uint8_t>{0xE0, 0x4D, 0xE0, 0xCD, 0x1E, 0x9E}));
+  PlugIn();
+  EXPECT_EQ(Press(SDL_CONTROLLER_BUTTON_Y), (std::vector<std::uint8_t>{0x32, 0xB2}));
+  EXPECT_EQ(Press(SDL_CONTROLLER_BUTTON_A), (std::vector<std::uint8_t>{0x1D, 0x9D}));
+  EXPECT_EQ(Press(SDL_CONTROLLER_BUTTON_RIGHTSHOULDER), (std::vector<std::uint8_t>{0x0F, 0x8F}));
 }
 
 // A recording in the window notes the ticks taken, each pump with the

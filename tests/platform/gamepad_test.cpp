@@ -1,5 +1,8 @@
-// Gamepad buttons and stick as key bytes, event by event.
+// Gamepad buttons and stick as key bytes, event by event, with the default
+// controls and with a controls file's.
 #include "platform/sdl/gamepad.h"
+
+#include "platform/keys/controls.h"
 
 #include <gtest/gtest.h>
 
@@ -23,6 +26,7 @@ struct Step {
 struct PadCase {
   const char* name;
   std::vector<Step> steps;
+  const char* controls = "";  // the text of a controls file
 };
 
 Step Down(int button, Bytes bytes, Uint32 ms = 0, SDL_JoystickID pad = 0) {
@@ -31,8 +35,8 @@ Step Down(int button, Bytes bytes, Uint32 ms = 0, SDL_JoystickID pad = 0) {
 Step Up(int button, Bytes bytes, Uint32 ms = 0, SDL_JoystickID pad = 0) {
   return Step{Step::kButton, pad, button, 0, ms, std::move(bytes)};
 }
-Step Stick(int axis, int value, Bytes bytes) {
-  return Step{Step::kAxis, 0, axis, value, 0, std::move(bytes)};
+Step Stick(int axis, int value, Bytes bytes, Uint32 ms = 0) {
+  return Step{Step::kAxis, 0, axis, value, ms, std::move(bytes)};
 }
 Step Tick(Uint32 ms, Bytes bytes) { return Step{Step::kTick, 0, 0, 0, ms, std::move(bytes)}; }
 Step Removed(SDL_JoystickID pad, Bytes bytes) {
@@ -43,7 +47,7 @@ Bytes Apply(platform::GamepadKeys& keys, const Step& s) {
   switch (s.kind) {
     case Step::kButton: return keys.Button(s.pad, static_cast<Uint8>(s.what), s.value != 0, s.ms);
     case Step::kAxis:
-      return keys.Axis(s.pad, static_cast<Uint8>(s.what), static_cast<Sint16>(s.value));
+      return keys.Axis(s.pad, static_cast<Uint8>(s.what), static_cast<Sint16>(s.value), s.ms);
     case Step::kTick: return keys.Tick(s.ms);
     default: return keys.Removed(s.pad);
   }
@@ -53,12 +57,16 @@ class PadSteps : public testing::TestWithParam<PadCase> {};
 
 TEST_P(PadSteps, DeliverTheKeyboardsBytes) {
   platform::GamepadKeys keys;
+  std::vector<platform::ControlsProblem> problems;
+  keys.Use(platform::ParseControls(GetParam().controls, problems));
+  ASSERT_TRUE(problems.empty()) << problems[0].reason;
   const std::vector<Step>& steps = GetParam().steps;
   for (std::size_t i = 0; i < steps.size(); ++i)
     EXPECT_EQ(Apply(keys, steps[i]), steps[i].bytes) << "step " << i;
 }
 
 constexpr int kX = SDL_CONTROLLER_AXIS_LEFTX, kY = SDL_CONTROLLER_AXIS_LEFTY;
+constexpr int kLeftTrigger = SDL_CONTROLLER_AXIS_TRIGGERLEFT;
 
 const PadCase kCases[] = {
     {"DpadIsTheArrows",
@@ -96,6 +104,26 @@ const PadCase kCases[] = {
     {"AKeyStaysDownWhileAnyPadHoldsIt",
      {Down(SDL_CONTROLLER_BUTTON_A, {0x1D}, 0, 1), Down(SDL_CONTROLLER_BUTTON_A, {}, 0, 2),
       Up(SDL_CONTROLLER_BUTTON_A, {}, 0, 1), Up(SDL_CONTROLLER_BUTTON_A, {0x9D}, 0, 2)}},
+    {"RightShoulderIsTab",
+     {Down(SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, {0x0F}),
+      Up(SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, {0x8F})}},
+    {"RemappedButtonsAndTriggerDeliverTheirKeys",
+     {Down(SDL_CONTROLLER_BUTTON_Y, {0x32}), Up(SDL_CONTROLLER_BUTTON_Y, {0xB2}),
+      Down(SDL_CONTROLLER_BUTTON_A, {0x1C}), Up(SDL_CONTROLLER_BUTTON_A, {0x9C}),
+      Down(SDL_CONTROLLER_BUTTON_X, {0x39}), Up(SDL_CONTROLLER_BUTTON_X, {0xB9}),
+      Stick(kLeftTrigger, 16000, {}), Stick(kLeftTrigger, 20000, {0x0F}),
+      Stick(kLeftTrigger, 32767, {}), Stick(kLeftTrigger, 0, {0x8F})},
+     "Pad North = M\nPad South = Enter\nPad LeftTrigger = Tab\n"},
+    {"AnyButtonGivenEscapeIsHeldFirst",
+     {Down(SDL_CONTROLLER_BUTTON_Y, {}, 100), Tick(1099, {}), Tick(1100, {0x01}),
+      Up(SDL_CONTROLLER_BUTTON_Y, {0x81}, 1200), Down(SDL_CONTROLLER_BUTTON_START, {0x1C}, 2000),
+      Up(SDL_CONTROLLER_BUTTON_START, {0x9C}, 2001), Stick(kLeftTrigger, 32767, {}, 3000),
+      Tick(3999, {}), Stick(kLeftTrigger, 0, {}, 3999), Tick(5000, {})},
+     "Pad North = Escape\nPad Start = Enter\nPad LeftTrigger = Escape\n"},
+    {"TwoButtonsOfOneKeyHoldItTogether",
+     {Down(SDL_CONTROLLER_BUTTON_A, {0x1D}), Down(SDL_CONTROLLER_BUTTON_Y, {}),
+      Up(SDL_CONTROLLER_BUTTON_A, {}), Up(SDL_CONTROLLER_BUTTON_Y, {0x9D})},
+     "Pad North = Ctrl"},
     {"UnpluggedPadLetsGo",
      {Down(SDL_CONTROLLER_BUTTON_X, {0x39}, 0, 3), Down(SDL_CONTROLLER_BUTTON_START, {}, 0, 3),
       Tick(1000, {0x01}), Removed(3, {0xB9, 0x81}), Tick(5000, {}),

@@ -5,6 +5,7 @@
 // and in every variable, in the order the variables were created.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <random>
@@ -282,12 +283,25 @@ std::vector<std::string> KnownStatements() {
 }
 
 // Statements made of random pieces: well-formed expressions, assignments
-// and calls, and soups of tokens that are mostly syntax errors.
+// and calls, and soups of tokens that are mostly syntax errors; one in
+// eight of them on a line of 255 bytes or more.
 class StatementMaker {
  public:
   explicit StatementMaker(std::uint32_t seed) : random_(seed) {}
 
-  std::string Next() {
+  std::string Next() { return Pick(8) == 0 ? Long(Short()) : Short(); }
+
+  // The statement padded with blanks to a line of 255 to 300 bytes, which
+  // is evaluated without its end-of-line marker: after the statement, or
+  // before it when it holds a quote (blanks after an unclosed string
+  // would make a token that stops the scanner).
+  std::string Long(const std::string& statement) {
+    std::string blanks(255 + Pick(46) - std::min<std::size_t>(statement.size(), 255), ' ');
+    return statement.find('"') == std::string::npos ? statement + blanks : blanks + statement;
+  }
+
+ private:
+  std::string Short() {
     switch (Pick(6)) {
       case 0: return Soup();
       case 1: return Name() + " = " + Expr(3);
@@ -400,6 +414,26 @@ TEST(KeptStatements, GiveWhatStatementsCompiledEachTimeGive) {
     ExpectSameVariables(uncached, tiny);
   }
   EXPECT_GT(uncached.Variables().Count(), 20u) << "the statements make variables to compare";
+}
+
+// Without its end-of-line marker no statement completes: a line of 255
+// bytes or more leaves LastResult as it was, whatever it holds (a syntax
+// error, a call of four arguments to a name that is no host function), on
+// an engine with the language's functions only, none of which writes to
+// the places that refer to LastResult.
+TEST(KeptStatements, LongLinesLeaveTheLastResultAsItWas) {
+  constexpr int kStatements = 4000;
+  for (std::size_t kept : {std::size_t{0}, kCachedStatements}) {
+    ScriptEngine engine(kept);
+    StatementMaker maker(20270103);
+    for (int i = 0; i < kStatements; ++i) {
+      engine.EvaluateText(maker.Next());
+      const ScriptValue before = engine.LastResult();
+      std::string line = maker.Long(maker.Next());
+      engine.EvaluateText(line);
+      ASSERT_TRUE(SameValue(engine.LastResult(), before)) << "kept " << kept << ": " << line;
+    }
+  }
 }
 
 TEST(KeptStatements, EvaluateBoolAndRunStatementAgreeWithEvaluateText) {

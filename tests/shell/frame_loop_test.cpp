@@ -101,6 +101,21 @@ TEST_F(EngineRun, TheLoopConsumesEveryTickOfTheVirtualClock) {
   EXPECT_EQ(platform::headless::FramesPresented(), 69);
 }
 
+TEST_F(EngineRun, TabHeldProcessesFourTicksForEachOneTaken) {
+  WriteFont();
+  WriteWorld();
+  platform::headless::ScheduleKeyByte(0, kKeyTab);
+  platform::headless::SetEndTime(1000);
+  Game game;
+  EXPECT_EQ(RunEngine(game), 0);
+  // The same 98 ticks taken as without Tab, each processed four times: the
+  // world and the sound board's clock are four times as far on, while the
+  // display refreshed as often as ever.
+  EXPECT_EQ(game.TickPhase, kFastForward * 98);
+  EXPECT_EQ(game.ElapsedMs, kFastForward * 98 * kMsPerTick);
+  EXPECT_EQ(platform::headless::FramesPresented(), 69);
+}
+
 TEST_F(EngineRun, MissingFontEndsWithAReportAfterTheDisplayIsClosed) {
   testing::internal::CaptureStderr();
   EXPECT_EQ(RunEngine(), 1);
@@ -129,10 +144,10 @@ TEST_F(EngineRun, AStatementThatStopsTheScannerLeavesTheRunWithTheMachinePutBack
   std::ofstream("MAP1.DEF") << "#map\n    Width 20\n    Height 13\n"
                                "    #actor\n        Class Console\n        X 16\n        Y 16\n"
                                "        Sprite 0 0\n    #end\n#end\n";
-  RegisterController(RunOverlongStatement, "Console");
+  Game game;
+  game.Controllers.Register(RunOverlongStatement, "Console");
   platform::headless::SetEndTime(1000);
-  EXPECT_THROW(RunEngine(), ScriptStop);
-  ClearControllers();
+  EXPECT_THROW(RunEngine(game), ScriptStop);
   EXPECT_FALSE(platform::headless::DisplayOpen());
   EXPECT_FALSE(TimerInstalled());
   EXPECT_LT(platform::headless::NowMs(), 1000) << "the first world step stopped the run";

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <initializer_list>
+#include <string>
 
 #include "input/keyboard.h"
 #include "shell/engine.h"
@@ -15,10 +16,12 @@ namespace {
 class PlayerTest : public PlayerWorldFolder {
  protected:
   // An empty map of the given size with one player at (x, y).
-  Actor& LoadPlayerMap(int width, int height, std::int32_t x, std::int32_t y, int layers = 1) {
+  Actor& LoadPlayerMap(int width, int height, std::int32_t x, std::int32_t y, int layers = 1,
+                       const std::string& more = "") {
     LoadWorld("#map\n  Width " + std::to_string(width) + "\n  Height " + std::to_string(height) +
-              "\n  Layers " + std::to_string(layers) + "\n  #actor\n    Class Player\n    X " +
-              std::to_string(x) + "\n    Y " + std::to_string(y) + "\n  #end\n#end\n");
+              "\n  Layers " + std::to_string(layers) + "\n" + more +
+              "  #actor\n    Class Player\n    X " + std::to_string(x) + "\n    Y " +
+              std::to_string(y) + "\n  #end\n#end\n");
     return map_.Actors.Members.front();
   }
   void Steps(int n) {
@@ -44,8 +47,34 @@ TEST_F(PlayerTest, TheCameraCentresOnThePlayerAndStaysOnTheMap) {
   for (const CameraCase& c : cases) {
     LoadPlayerMap(c.width, c.height, c.x, c.y);
     Steps(1);
-    EXPECT_EQ(CameraX, c.cameraX) << c.width << "x" << c.height << " at " << c.x;
-    EXPECT_EQ(CameraY, c.cameraY) << c.width << "x" << c.height << " at " << c.y;
+    EXPECT_EQ(world_.CameraX, c.cameraX) << c.width << "x" << c.height << " at " << c.x;
+    EXPECT_EQ(world_.CameraY, c.cameraY) << c.width << "x" << c.height << " at " << c.y;
+  }
+}
+
+// With CentreSmallMap a side smaller than the screen is centred wherever
+// the player stands; a side at least as large keeps the rules above.
+TEST_F(PlayerTest, CentreSmallMapCentresOnlyTheSidesSmallerThanTheScreen) {
+  const CameraCase cases[] = {
+      {12, 8, 0, 0, -64, -36},  // (192 - 320) div 2, (128 - 200) div 2
+      {12, 8, 176, 112, -64, -36},  {12, 30, 176, 96, -64, 5},  // only across: down as without it
+      {12, 30, 176, 464, -64, 280}, {40, 12, 160, 176, 9, -4},  // only down: (192 - 200) div 2
+      {20, 13, 304, 192, 0, 8},  // one screen wide exactly: as without it
+      {10, 6, 144, 80, -80, -52},   {1, 1, 0, 0, -152, -92},
+  };
+  for (const CameraCase& c : cases) {
+    LoadPlayerMap(c.width, c.height, c.x, c.y, 1, "  CentreSmallMap 1\n");
+    Steps(1);
+    EXPECT_EQ(world_.CameraX, c.cameraX) << c.width << "x" << c.height << " at " << c.x;
+    EXPECT_EQ(world_.CameraY, c.cameraY) << c.width << "x" << c.height << " at " << c.y;
+  }
+  // 0 is off, and so is a value that reads as no number: the far clamp
+  // of the rules then puts the small map's far edge at the screen's.
+  for (const char* off : {"  CentreSmallMap 0\n", "  CentreSmallMap yes\n"}) {
+    LoadPlayerMap(12, 8, 176, 112, 1, off);
+    Steps(1);
+    EXPECT_EQ(world_.CameraX, 192 - 319 - 1) << off;
+    EXPECT_EQ(world_.CameraY, 128 - 199 - 1) << off;
   }
 }
 
@@ -53,8 +82,8 @@ TEST_F(PlayerTest, TheCameraCentresOnTheClipRectInForce) {
   LoadPlayerMap(40, 30, 160, 96);
   ClipRect = {0, 159, 0, 99};
   Steps(1);
-  EXPECT_EQ(CameraX, 160 - 79 + 8);
-  EXPECT_EQ(CameraY, 96 - 49 + 8);
+  EXPECT_EQ(world_.CameraX, 160 - 79 + 8);
+  EXPECT_EQ(world_.CameraY, 96 - 49 + 8);
 }
 
 TEST_F(PlayerTest, ArrowKeysSetTheDirectionDownAndRightWinning) {
@@ -175,8 +204,8 @@ TEST_F(PlayerTest, WithTwoPlayersTheCameraFollowsTheLaterOne) {
   Steps(17);
   EXPECT_EQ(map_.Actors.Members.front().X, 144);
   EXPECT_EQ(map_.Actors.Members.back().X, 304);
-  EXPECT_EQ(CameraX, 304 - 151);
-  EXPECT_EQ(CameraY, 192 - 91);
+  EXPECT_EQ(world_.CameraX, 304 - 151);
+  EXPECT_EQ(world_.CameraY, 192 - 91);
 }
 
 }  // namespace

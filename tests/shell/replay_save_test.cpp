@@ -1,15 +1,19 @@
 // Saved games end to end through engine-replay: a run that saves at a
 // moment A and plays on to B, and a run that loads that save at A and
 // plays on the same way, show the same frames from A to B (the message
-// window aside while it says "Game saved." or "Game loaded."), on a game
-// of two maps of this folder and on the bundled game.
+// window aside while it says "Game saved." or "Game loaded.") and, with a
+// tune and effects that a conversation started, play the same sounds; on
+// games of this folder and on the bundled game. A save asked for in a
+// conversation that Ctrl starts is taken once every actor has stepped.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "sound/soundfile.h"
 #include "tests/shell/two_map_game.h"
 #include "video/pngio.h"
 
@@ -30,9 +34,11 @@ struct Span {
 constexpr Span kShort{3500, 8000};
 constexpr int kMessageTop = 150;  // the message window lies below
 
-// Plays the keys with a snapshot at every moment, named PREFIX-MS.png.
+// Plays the keys with a snapshot at every moment, named PREFIX-MS.png,
+// and the sound log PREFIX.log.
 void Play(const std::string& keys, const std::string& prefix, const Span& span = kShort) {
-  std::string args = "--keys " + keys + " --until " + std::to_string(span.end);
+  std::string args =
+      "--keys " + keys + " --until " + std::to_string(span.end) + " --sound-log " + prefix + ".log";
   for (int ms : span.Moments())
     args += " --snap " + std::to_string(ms) + "=" + prefix + "-" + std::to_string(ms) + ".png";
   ASSERT_EQ(RunReplay(args, "replay.err", true), 0) << FileText("replay.err");
@@ -96,6 +102,78 @@ TEST_F(ReplaySave, DamagedOrMissingSavesAreRefusedAndTheGameGoesOn) {
   EXPECT_EQ(FileText("replay.err"),
             "engine-replay: SAVE0.SAV: no such file\nengine-replay: SAVE0.SAV: line 3: the file "
             "ends early\n");
+}
+
+// A WAV file of that many tenths of a second.
+std::vector<std::uint8_t> Tenths(int tenths) {
+  return EncodeWav(std::vector<std::int16_t>(std::size_t(tenths) * 2205, 99), 1, 22050);
+}
+
+// The sound log's lines from the millisecond on, as "WORD FILE".
+std::vector<std::string> SoundsFrom(const std::string& log, long from) {
+  std::vector<std::string> sounds;
+  std::istringstream in(FileText(log));
+  long ms = 0;
+  std::string rest;
+  while (in >> ms && std::getline(in, rest)) {
+    if (ms >= from) sounds.push_back(rest.substr(1));
+  }
+  return sounds;
+}
+
+// The village's tune, which Space's conversation replaces by the cellar's
+// while it fills the eight voices with an effect of 2.5 s; a walker plays
+// a short effect on each cell it enters when a voice is free.
+class ReplaySaveSound : public TwoMapGame {
+ protected:
+  void SetUp() override {
+    TwoMapGame::SetUp();
+    WriteGame(TEST_FIXTURES "/savesound");
+    for (const char* name : {"VILLAGE.WAV", "CELLAR.WAV", "TENTH.WAV"}) WriteBytes(name, Tenths(1));
+    WriteBytes("LONG.WAV", Tenths(25));
+  }
+};
+
+TEST_F(ReplaySaveSound, TheTuneAndTheEffectsAScriptStartedPlayOnAfterALoad) {
+  constexpr Span kSound{1500, 8000};
+  Play("play.keys", "saved", kSound);
+  EXPECT_NE(FileText("SAVE0.SAV").find("    Music \"CELLAR.WAV\"\n"), std::string::npos);
+  Play("load.keys", "loaded", kSound);
+  ExpectSameFrames("saved", "loaded", kSound);
+  // The load starts the saved tune over the village's, and then the runs
+  // sound alike: no short effect while the long ones hold every voice,
+  // the short ones once they are over.
+  std::vector<std::string> saved = SoundsFrom("saved.log", kSound.save);
+  std::vector<std::string> loaded = SoundsFrom("loaded.log", kSound.save);
+  ASSERT_FALSE(loaded.empty());
+  EXPECT_EQ(loaded.front(), "music CELLAR.WAV");
+  loaded.erase(loaded.begin());
+  EXPECT_EQ(loaded, saved);
+  std::vector<std::string> later = SoundsFrom("saved.log", 2800);
+  EXPECT_EQ(saved, later) << "no voice was free before the long effects ended";
+  EXPECT_FALSE(later.empty());
+  EXPECT_EQ(FileText("replay.err"), "");
+}
+
+// The conversation runs inside the player's step: the walkers after it
+// have stepped too when the save is taken.
+TEST_F(ReplaySaveSound, ASaveFromACtrlConversationWaitsForTheStepsEnd) {
+  ASSERT_EQ(RunReplay("--keys ctrl.keys --until 2000", "replay.err"), 0) << FileText("replay.err");
+  std::istringstream save(FileText("SAVE1.SAV"));
+  std::vector<std::string> steps;
+  for (std::string key; save >> key;) {
+    std::string line;
+    std::getline(save, line);
+    if (key != "Actor") continue;
+    std::istringstream fields(line);
+    std::string field;
+    for (int i = 0; i < 8; ++i) fields >> field;  // X Y LAYER DX DY FRAME FACING STEPS
+    steps.push_back(field);
+  }
+  ASSERT_EQ(steps.size(), 4u) << FileText("SAVE1.SAV");
+  EXPECT_NE(steps[0], "0");
+  for (const std::string& count : steps) EXPECT_EQ(count, steps[0]);
+  EXPECT_EQ(FileText("replay.err"), "");
 }
 
 // The bundled game, with its walkers and animated water and torches.

@@ -10,6 +10,8 @@
 #include <chrono>
 #include <csignal>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -76,6 +78,47 @@ class ReplayStop : public testing::Test {
     return pid;
   }
 
+  // The processor time the process has used so far, in clock ticks (the
+  // fields utime and stime of /proc/PID/stat).
+  static long ProcessorTicks(pid_t pid) {
+    std::ifstream file("/proc/" + std::to_string(pid) + "/stat");
+    std::string stat;
+    std::getline(file, stat);
+    // The fields after the command's closing parenthesis, from the state
+    // (field 3) on; utime and stime are fields 14 and 15.
+    std::istringstream fields(stat.substr(stat.rfind(')') + 1));
+    std::string skipped;
+    for (int field = 3; field < 14; ++field) fields >> skipped;
+    long user = 0, system = 0;
+    fields >> user >> system;
+    return user + system;
+  }
+
+  // Waits until the process has spun in its loop: it has used a fifth of a
+  // second of processor time and not ended, while the same run without the
+  // loop ends by itself with less than a hundredth. The time it is given,
+  // however busy the machine, does not count. False, with the test failed,
+  // when it ends first or takes over 30 s of real time (it is then killed).
+  static bool WaitUntilLooping(pid_t pid) {
+    const long enough = sysconf(_SC_CLK_TCK) / 5;
+    Clock::time_point end = Clock::now() + std::chrono::seconds(30);
+    for (;;) {
+      int status = 0;
+      if (waitpid(pid, &status, WNOHANG) != 0) {
+        ADD_FAILURE() << "the replay ended: it did not loop";
+        return false;
+      }
+      if (ProcessorTicks(pid) >= enough) return true;
+      if (Clock::now() > end) {
+        ADD_FAILURE() << "the replay used under 0.2 s of processor time in 30 s";
+        kill(pid, SIGKILL);
+        waitpid(pid, &status, 0);
+        return false;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+  }
+
   // Waits up to the limit for the process to end; -1 when it did not end
   // normally in time (it is then killed).
   static int WaitForExit(pid_t pid, Clock::duration limit) {
@@ -104,11 +147,7 @@ TEST_F(ReplayStop, SignalsEndAnEndlessLoopInOrderWithinASecond) {
       Write("keys.txt", loop.keys);
       pid_t pid = Start();
       ASSERT_GT(pid, 0);
-      // Without the loop the run would end at 2 s of virtual time, in a
-      // moment of real time.
-      std::this_thread::sleep_for(std::chrono::milliseconds(700));
-      int status = 0;
-      ASSERT_EQ(waitpid(pid, &status, WNOHANG), 0) << "the replay did not loop";
+      if (!WaitUntilLooping(pid)) return;
       kill(pid, signal);
       EXPECT_EQ(WaitForExit(pid, std::chrono::seconds(1)), 0);
       EXPECT_EQ(Read("out.txt").size(), 17u) << Read("out.txt");  // the hash was written
@@ -126,9 +165,8 @@ TEST_F(ReplayStop, ASessionStoppedInALoopPlaysBackToItsEnd) {
     Write("keys.txt", loop.keys);
     pid_t pid = Start({"--keys", "keys.txt", "--record", "s.session", "--hash"});
     ASSERT_GT(pid, 0);
-    // Time enough to be inside the loop on a busy machine; how soon the
-    // signal ends it is the test above.
-    std::this_thread::sleep_for(std::chrono::milliseconds(700));
+    // How soon the signal ends the loop is the test above.
+    if (!WaitUntilLooping(pid)) return;
     kill(pid, SIGTERM);
     ASSERT_EQ(WaitForExit(pid, std::chrono::seconds(5)), 0);
     std::string hash = Read("out.txt");

@@ -18,7 +18,11 @@ constexpr int kRoundTripSlot = 9;
 // load into the game (which is left as it was).
 inline void ExpectSavesAndLoadsBack(Game& game) {
   std::string text = WriteSaveText(GatherSave(game));
-  SaveReadResult read = ReadSaveText(text);
+  SaveReadResult read = ReadSaveText(text, [&game](const SavedMap& header) -> SaveMapAnswer {
+    const TileMap* map = game.Maps.Find(header.file);
+    if (!map) return {std::nullopt, header.file + ": not a map of the game"};
+    return {MapShape(*map), {}};
+  });
   ASSERT_TRUE(read.data) << read.fault.reason;
   EXPECT_EQ(WriteSaveText(*read.data), text);
   ASSERT_TRUE(SaveToSlot(game, kRoundTripSlot));

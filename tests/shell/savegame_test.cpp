@@ -1,26 +1,33 @@
 // Saved games inside the engine: the whole state of a game of two maps
 // saved and put back (changed cells, a hidden actor, a walker mid-route,
 // texts and numbers, a map left and not entered again, a change of map
-// asked for), a load into a game that never entered the second map, and
-// refusals and failed saves that leave the game as it was.
+// asked for), a load into a game that never entered the second map, a
+// save asked for inside a world step that a fresh game loads and plays on
+// exactly, tune and effects with it, and refusals and failed saves that
+// leave the game as it was.
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <csignal>
 #include <filesystem>
 #include <memory>
 #include <string>
 
+#include "common/datafolder.h"
 #include "input/keyboard.h"
 #include "script/engine.h"
 #include "script/script.h"
 #include "shell/engine.h"
 #include "shell/player.h"
+#include "shell/requests.h"
 #include "shell/savegame.h"
+#include "shell/sound_functions.h"
 #include "shell/travel.h"
 #include "shell/world_functions.h"
+#include "sound/soundfile.h"
 #include "tests/shell/player_fixture.h"
 #include "tests/shell/round_trip.h"
 #include "world/cells.h"
@@ -58,24 +65,31 @@ class SaveGameTest : public PlayerWorldFolder {
   void EndGame() {
     functions_.reset();
     saves_.reset();
+    sounds_.reset();
     game_.reset();
   }
   // A new game on the first map, its variables as at program start.
   void Start() {
     EndGame();
     ResetScriptEngine();
-    game_ = std::make_unique<Game>();
+    game_ = NewGame();
     functions_ = std::make_unique<WorldFunctions>(*game_);
     saves_ = std::make_unique<SaveFunctions>(*game_);
+    sounds_ = std::make_unique<SoundFunctions>(*game_);
     game_->Maps.Enter("MAP1.DEF");
     ArriveAtStart(*game_, Str255("MAP1.DEF"));
   }
   void Step(int n) {
     for (int i = 0; i < n; ++i) {
+      std::optional<PlayerPlace> before = PlayerPlaceNow(*game_);
       WorldStep(game_->Maps.Current());
-      EndWorldStep(*game_);
+      CarryOutStepRequests(*game_, before);
       ExpectSavesAndLoadsBack(*game_);
     }
+  }
+  // Ticks as the frame loop processes them, a world step on every fourth.
+  void Tick(int n) {
+    ProcessTicks(*game_, n, TickActions{[this] { StepWorld(*game_); }, nullptr});
   }
   static std::string Eval(const std::string& statement) {
     return EvaluateText(Str255(statement)).str();
@@ -100,6 +114,7 @@ class SaveGameTest : public PlayerWorldFolder {
   std::unique_ptr<Game> game_;
   std::unique_ptr<WorldFunctions> functions_;
   std::unique_ptr<SaveFunctions> saves_;
+  std::unique_ptr<SoundFunctions> sounds_;
 };
 
 TEST_F(SaveGameTest, EveryKindOfStateComesBackAsItWasSaved) {
@@ -161,6 +176,65 @@ TEST_F(SaveGameTest, ASaveCopiedToAnotherCopyOfTheGameLoadsThere) {
   EXPECT_EQ(state, saved);
 }
 
+// A game folder that cannot be written: with a data folder, F5's save goes
+// there, SaveExists and the load look there, and the game folder is left
+// as it was.
+TEST_F(SaveGameTest, WithADataFolderSavesGoThereAndLoadFromThere) {
+  TempFolder home("user_data");
+  setenv("XDG_DATA_HOME", home.path().c_str(), 1);
+  std::string data = UserDataFolder("Brook: the \"game\"");
+  unsetenv("XDG_DATA_HOME");
+  EXPECT_EQ(data, (home.path() / "engine/Brook_ the _game_").string());
+  Play();
+  std::string saved = State();
+  UseDataFolder(data);
+  bool written = SaveToSlot(*game_, 0);
+  std::string exists = Eval("SaveExists(0)");
+  Start();
+  bool loaded = LoadFromSlot(*game_, 0);
+  UseDataFolder("");
+  EXPECT_TRUE(written);
+  EXPECT_EQ(exists, "1.00");
+  EXPECT_TRUE(loaded);
+  EXPECT_EQ(State(), saved);
+  EXPECT_TRUE(std::filesystem::is_regular_file(data + "/SAVE0.SAV"));
+  EXPECT_FALSE(std::filesystem::exists("SAVE0.SAV"));
+  EXPECT_EQ(Eval("SaveExists(0)"), "0.00");
+  namespace fs = std::filesystem;
+  for (const fs::path& made : {fs::path(data), home.path() / "engine"})
+    EXPECT_EQ(fs::status(made).permissions() & fs::perms::all, fs::perms::owner_all) << made;
+}
+
+// The page's check of an uploaded file: the reader's own verdict, with the
+// running game left as it was.
+TEST_F(SaveGameTest, AnOfferedFileIsCheckedAsALoadWouldCheckIt) {
+  Play();
+  ASSERT_TRUE(SaveToSlot(*game_, 0));
+  std::string good = SaveFile();
+  std::string state = State();
+  WriteText("DAMAGED.SAV", good.substr(0, good.size() / 2));
+  WriteText("FOREIGN.SAV", std::string(good).replace(good.find("MAP2.DEF"), 8, "MAP7.DEF"));
+  EXPECT_EQ(SaveFileFault("SAVE0.SAV"), "");
+  EXPECT_EQ(SaveFileFault("DAMAGED.SAV").rfind("The save is damaged. (", 0), 0u)
+      << SaveFileFault("DAMAGED.SAV");
+  EXPECT_EQ(SaveFileFault("FOREIGN.SAV"),
+            "The save is for other maps. (cannot open MAP7.DEF: No such file or directory)");
+  EXPECT_EQ(SaveFileFault("NONE.SAV"), "No saved game. (no such file)");
+  EXPECT_EQ(State(), state);
+}
+
+TEST(SafeFileName, KeepsLettersDigitsAndFewSignsAndNeverNamesAFolder) {
+  const std::pair<const char*, const char*> kCases[] = {{"Brookfield", "Brookfield"},
+                                                        {"The Cellar-2.0_b", "The Cellar-2.0_b"},
+                                                        {"a/b\\c:d", "a_b_c_d"},
+                                                        {"caf\xc3\xa9", "caf__"},
+                                                        {"", "_"},
+                                                        {".", "_."},
+                                                        {"..", "_.."},
+                                                        {".hidden", ".hidden"}};
+  for (const auto& [name, safe] : kCases) EXPECT_EQ(SafeFileName(name), safe) << name;
+}
+
 // M's silence is part of the game that is saved.
 TEST_F(SaveGameTest, TheSoundIsMutedOrHeardAsItWasSaved) {
   game_->Sound.ToggleMute();
@@ -171,11 +245,115 @@ TEST_F(SaveGameTest, TheSoundIsMutedOrHeardAsItWasSaved) {
   EXPECT_TRUE(game_->Sound.Muted());
 }
 
+// Walkers before and after one whose "#on_move" saves, starts a tune and
+// fills the eight voices with a long effect on its third cell; the last
+// walker plays a short effect on each of its cells and keeps the answers.
+constexpr const char* kSavingMap =
+    "#map\n  Width 20\n  Height 13\n  Music \"VILLAGE.WAV\"\n"
+    "  #actor\n    Name Before\n    X 16\n    Y 16\n    Walk E8;W8\n  #end\n"
+    "  #actor\n    Name Saver\n    X 16\n    Y 64\n    Walk E8;W8\n"
+    "    #on_move\n      _expr moves = moves + 1\n      #if moves == 3\n"
+    "        _expr saved = SaveGame(0)\n        _expr tune = PlayMusic(\"CELLAR.WAV\")\n"
+    "        _expr n = 0\n        #while n < 8\n          _expr n = n + 1\n"
+    "          _expr fx = fx + PlaySound(\"LONG.WAV\")\n        #endwhile\n"
+    "      #endif\n    #end\n  #end\n"
+    "  #actor\n    Name After\n    X 16\n    Y 112\n    Walk E8;W8\n"
+    "    #on_move\n      _expr heard = heard * 2 + PlaySound(\"TENTH.WAV\")\n    #end\n  #end\n"
+    "  #actor\n    Class Player\n    X 160\n    Y 160\n  #end\n#end\n";
+
+// A WAV file of that many tenths of a second.
+std::vector<std::uint8_t> Tenths(int tenths) {
+  return EncodeWav(std::vector<std::int16_t>(std::size_t(tenths) * 2205, 99), 1, 22050);
+}
+
+TEST_F(SaveGameTest, ASaveFromOnMoveIsTakenWhenTheStepEndsAndPlaysOnExactly) {
+  WriteText("MAP1.DEF", kSavingMap);
+  for (const char* tune : {"VILLAGE.WAV", "CELLAR.WAV", "TENTH.WAV"}) WriteBytes(tune, Tenths(1));
+  WriteBytes("LONG.WAV", Tenths(25));
+  Start();
+  int ticks = 0;
+  while (!std::filesystem::exists("SAVE0.SAV") && ticks < 4000) {
+    Tick(1);
+    ++ticks;
+  }
+  ASSERT_TRUE(std::filesystem::exists("SAVE0.SAV"));
+  // The save is the game as it stands once the tick is over: every actor
+  // had stepped, the walkers after the saver too; the tune the saver
+  // started plays, and its effects, played in the tick, have a tick less
+  // left.
+  std::string saved = SaveFile();
+  EXPECT_EQ(State(), saved);
+  for (const char* name : {"Before", "Saver", "After"})
+    EXPECT_EQ(Named(name).StepCount, CurrentPlayer(*game_)->StepCount) << name;
+  EXPECT_EQ(GlobalScriptEngine().FindVariable("saved").number, 1);
+  EXPECT_NE(saved.find("    Music \"CELLAR.WAV\"\n"), std::string::npos) << saved;
+  EXPECT_NE(saved.find("    Effects 2490 2490 2490 2490 2490 2490 2490 2490\n"), std::string::npos)
+      << saved;
+
+  // The game goes on a while: the effects end, the short ones get voices.
+  constexpr int kOn = 1200;
+  Tick(kOn);
+  std::string wentOn = State();
+  EXPECT_EQ(game_->Sound.Music(), "CELLAR.WAV");
+  double heard = GlobalScriptEngine().FindVariable("heard").number;
+
+  // A fresh game, playing the map's own tune, loads the save and goes on
+  // for as many ticks: the same game, tune and answers.
+  Start();
+  EXPECT_EQ(game_->Sound.Music(), "VILLAGE.WAV");
+  ASSERT_TRUE(LoadFromSlot(*game_, 0));
+  EXPECT_EQ(State(), saved);
+  EXPECT_EQ(game_->Sound.Music(), "CELLAR.WAV");
+  Tick(kOn);
+  EXPECT_EQ(State(), wentOn);
+  EXPECT_EQ(GlobalScriptEngine().FindVariable("heard").number, heard);
+  EXPECT_NE(heard, 0) << "some effects got a voice";
+  EXPECT_NE(heard, std::exp2(Named("After").StepCount / 16) - 1) << "not every one did";
+}
+
+// A save taken in a Space conversation, on a tick with a world step, and
+// loaded in one (on another tick) or between frames: the tick counts as
+// over, so the loaded game takes no step twice and skips none.
+TEST_F(SaveGameTest, ASaveOrALoadDuringATickCountsThatTickAsOver) {
+  // A conversation on the tick, and what is asked in it made at its end.
+  auto onSpace = [this](const char* statement) {
+    Hold({kKeySpace});
+    ProcessTicks(*game_, 1,
+                 {[this] { StepWorld(*game_); },
+                  [this, statement] {
+                    Eval(statement);
+                    CarryOutRequests(*game_);
+                  }});
+    Hold({});
+  };
+  constexpr int kOn = 200;
+  Tick(40);
+  ASSERT_EQ(game_->TickPhase % 4, 0) << "the next tick has a world step";
+  onSpace("SaveGame(1)");
+  Tick(kOn);
+  std::string wentOn = State();
+  for (int load = 0; load < 2; ++load) {
+    SCOPED_TRACE(load == 0 ? "loaded during a tick" : "loaded between frames");
+    Start();
+    Tick(7);
+    if (load == 0) {
+      onSpace("LoadGame(1)");
+    } else {
+      ASSERT_TRUE(LoadFromSlot(*game_, 1));
+    }
+    EXPECT_FALSE(game_->AskedLoad);
+    Tick(kOn);
+    EXPECT_EQ(State(), wentOn);
+  }
+}
+
 TEST_F(SaveGameTest, AMoveAskedForIsMadeWhenTheSaveIsLoaded) {
   Eval("GoToMap(\"MAP2.DEF\", 80, 96, 0)");
   ASSERT_TRUE(SaveToSlot(*game_, 0));
   Start();
   ASSERT_TRUE(LoadFromSlot(*game_, 0));
+  EXPECT_TRUE(game_->AskedMove) << "asked again, as when it was saved";
+  CarryOutRequests(*game_);
   EXPECT_EQ(Eval("MapFile"), "MAP2.DEF");
   EXPECT_EQ(CurrentPlayer(*game_)->X, 80);
   EXPECT_FALSE(game_->AskedMove);

@@ -19,7 +19,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr std::string_view kHeader = "engine-session 1\ngame brook\n";
+// The bundled game is named by its Title.
+constexpr std::string_view kHeader = "engine-session 1\ngame Brookfield\n";
 
 class Session : public testing::Test {
  protected:
@@ -104,7 +105,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadSession{
             "AnotherWay", std::string(kHeader) + "R\n",
             "cannot play s: line 3: the run went another way: a taking of ticks where the session "
-            "has a refresh (was it recorded of this game, \"brook\"?)"},
+            "has a refresh (was it recorded of this game, \"Brookfield\"?)"},
         BadSession{"AnotherWayInARun", kStart + "R*3\nT 1\nR\nR\n",
                    "line 4: the run went another way"}),
     [](const testing::TestParamInfo<BadSession>& info) { return info.param.what; });
@@ -221,6 +222,9 @@ class GameNames : public Session, public testing::WithParamInterface<Naming> {};
 
 TEST_P(GameNames, HeadTheRecording) {
   std::string map = Read("MAP1.DEF");
+  std::size_t own = map.find("    Title ");  // the bundled game's own, taken out first
+  ASSERT_NE(own, std::string::npos);
+  map.erase(own, map.find('\n', own) + 1 - own);
   std::size_t block = map.find("#map");
   ASSERT_NE(block, std::string::npos);
   if (!GetParam().mapLine.empty()) map.insert(map.find('\n', block) + 1, GetParam().mapLine + "\n");

@@ -9,7 +9,7 @@
 
 #include "input/keyboard.h"
 #include "input/timer.h"
-#include "shell/engine.h"
+#include "shell/game.h"
 #include "shell/talk_target.h"
 #include "talk/conversation.h"
 #include "tests/world/world_fixture.h"
@@ -18,9 +18,8 @@ namespace {
 
 std::vector<std::string> shown;  // every text line the conversation showed
 
-bool RecordText(const TextList& lines) {
+void RecordText(const TextList& lines) {
   for (const Str255& line : lines) shown.push_back(line.str());
-  return true;
 }
 
 std::string ReadLog() {
@@ -34,12 +33,11 @@ class TalkTarget : public WorldFolder {
     WorldFolder::SetUp();
     KeyState.fill(0);
     shown.clear();
-    TalkPresentation = {RecordText, ChooseOnConsole};
-    CreateDebugLog();
+    game_.TalkPresentation = {RecordText, ChooseOnConsole};
+    CreateDebugLog(game_);
   }
   void TearDown() override {
-    CloseDebugLog();
-    TalkPresentation = kConsolePresentation;
+    CloseDebugLog(game_);
     WorldFolder::TearDown();
   }
   // A map with the player first and the given actor blocks after it.
@@ -49,6 +47,8 @@ class TalkTarget : public WorldFolder {
     return map_.Actors.Members.front();
   }
   static std::string ActorBlock(const std::string& body) { return " #actor\n" + body + " #end\n"; }
+
+  Game game_;  // its presentation records, its debug log is DEBUG.INF
 };
 
 struct ProbeCase {
@@ -87,12 +87,12 @@ TEST_F(TalkTarget, TheProbePointFindsTheActorInFrontOnTheSameLayer) {
   };
   for (const ProbeCase& c : cases) {
     SCOPED_TRACE(c.what);
-    CloseDebugLog();
-    CreateDebugLog();
+    CloseDebugLog(game_);
+    CreateDebugLog(game_);
     Actor& player = LoadActors("  X " + std::to_string(c.x) + "\n  Y " + std::to_string(c.y) + "\n",
                                ActorBlock(c.target));
     player.Facing = c.facing;
-    ProbeTalkTarget(player);
+    ProbeTalkTarget(game_, player);
     EXPECT_EQ(ReadLog(), c.log);
     EXPECT_TRUE(shown.empty());
   }
@@ -103,8 +103,8 @@ TEST_F(TalkTarget, OfTwoActorsAtTheProbePointTheEarlierIsTaken) {
       LoadActors("  X 32\n  Y 48\n", ActorBlock("  Class First\n  X 48\n  Y 40\n") +
                                          ActorBlock("  Class Second\n  X 48\n  Y 48\n"));
   player.Facing = kFacingRight;
-  ProbeTalkTarget(player);
-  ProbeTalkTarget(player);
+  ProbeTalkTarget(game_, player);
+  ProbeTalkTarget(game_, player);
   EXPECT_EQ(ReadLog(), "Talk Target: First; 0; ; 6\r\nTalk Target: First; 0; ; 6\r\n")
       << "one line per probe";
 }
@@ -114,17 +114,85 @@ TEST_F(TalkTarget, AnExistingScriptFileIsRunAsAConversationAndTheTicksAreDropped
   Actor& player = LoadActors("  X 32\n  Y 48\n",
                              ActorBlock("  Class Guard\n  X 32\n  Y 64\n  Script \"GUARD.TLK\"\n"));
   TickCount = 40;
-  ProbeTalkTarget(player);
+  ProbeTalkTarget(game_, player);
   EXPECT_EQ(ReadLog(), "Talk Target: Guard; 0; GUARD.TLK; 2\r\n");
   EXPECT_EQ(shown, (std::vector<std::string>{"Halt!", "Who goes there?"}));
   EXPECT_EQ(TickCount, 0);
 }
 
+// A spot with a Script line is found as an actor is, where no actor stands,
+// and logged by its Name with the sprite index 0; its conversation runs.
+TEST_F(TalkTarget, ASpotWithAScriptIsTalkedToWhereNoActorStands) {
+  WriteText("SIGN.TLK", "#node main\n\\North: the mill.\n#end\n");
+  const std::string sign =
+      " #spot\n  X 48\n  Y 48\n  Name \"Old sign\"\n  Script \"SIGN.TLK\"\n #end\n";
+  struct SpotCase {
+    const char* what;
+    std::string blocks;  // after the player's
+    std::uint8_t facing;
+    std::string log;
+    std::vector<std::string> shown;
+    bool hideActors = false;  // every actor but the player hidden, as ShowActor does
+  } cases[] = {
+      {"the sign in front",
+       sign,
+       kFacingRight,
+       "Talk Target: Old sign; 0; SIGN.TLK; 6\r\n",
+       {"North: the mill."}},
+      {"an actor on the sign comes first",
+       sign + ActorBlock("  Class Guard\n  Sprite 0 5\n  X 48\n  Y 48\n"),
+       kFacingRight,
+       "Talk Target: Guard; 5; ; 6\r\n",
+       {}},
+      {"a hidden actor there does not",
+       sign + ActorBlock("  Class Guard\n  X 48\n  Y 48\n"),
+       kFacingRight,
+       "Talk Target: Old sign; 0; SIGN.TLK; 6\r\n",
+       {"North: the mill."},
+       true},
+      {"behind the player", sign, kFacingLeft, "", {}},
+      {"on another layer",
+       " #spot\n  X 48\n  Y 48\n  Layer 1\n  Script \"SIGN.TLK\"\n #end\n",
+       kFacingRight,
+       "",
+       {}},
+      {"without a Name it is Spot, an empty Script is logged",
+       " #spot\n  X 48\n  Y 48\n  Script\n #end\n",
+       kFacingRight,
+       "Talk Target: Spot; 0; ; 6\r\n",
+       {}},
+      {"without a Script line Ctrl passes it by",
+       " #spot\n  X 48\n  Y 48\n  Name Plate\n  #on_step\n   _expr x = 1\n  #end\n #end\n",
+       kFacingRight,
+       "",
+       {}},
+      {"of two spots there the earlier",
+       " #spot\n  X 48\n  Y 40\n  Name First\n  Script \"NONE.TLK\"\n #end\n" + sign,
+       kFacingRight,
+       "Talk Target: First; 0; NONE.TLK; 6\r\n",
+       {}},
+  };
+  for (const SpotCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    CloseDebugLog(game_);
+    CreateDebugLog(game_);
+    shown.clear();
+    Actor& player = LoadActors("  X 32\n  Y 48\n", c.blocks);
+    for (Actor& actor : map_.Actors.Members) {
+      if (c.hideActors && &actor != &player) actor.Shown = 0;
+    }
+    player.Facing = c.facing;
+    ProbeTalkTarget(game_, player);
+    EXPECT_EQ(ReadLog(), c.log);
+    EXPECT_EQ(shown, c.shown);
+  }
+}
+
 TEST_F(TalkTarget, TheLogIsEmptiedWhenCreated) {
-  WriteDebugLog("old line");
-  CloseDebugLog();
+  WriteDebugLog(game_, "old line");
+  CloseDebugLog(game_);
   EXPECT_EQ(ReadLog(), "old line\r\n");
-  CreateDebugLog();
+  CreateDebugLog(game_);
   EXPECT_EQ(ReadLog(), "");
 }
 

@@ -16,6 +16,7 @@
 #include "script/script.h"
 #include "shell/engine.h"
 #include "shell/player.h"
+#include "shell/requests.h"
 #include "shell/travel.h"
 #include "shell/world_functions.h"
 #include "tests/shell/player_fixture.h"
@@ -70,15 +71,16 @@ class Travel : public PlayerWorldFolder {
   void Start(int x = 32, int y = 48, const std::string& first = "") {
     WriteText("MAP1.DEF", first.empty() ? FirstMap(x, y) : first);
     functions_.reset();
-    game_ = std::make_unique<Game>();
+    game_ = NewGame();
     functions_ = std::make_unique<WorldFunctions>(*game_);
     game_->Maps.Enter("MAP1.DEF");
     ArriveAtStart(*game_, Str255("MAP1.DEF"));
   }
   void Step(int n = 1) {
     for (int i = 0; i < n; ++i) {
+      std::optional<PlayerPlace> before = PlayerPlaceNow(*game_);
       WorldStep(game_->Maps.Current());
-      EndWorldStep(*game_);
+      CarryOutStepRequests(*game_, before);
       ExpectSavesAndLoadsBack(*game_);
     }
   }
@@ -99,7 +101,7 @@ TEST_F(Travel, TheFirstArrivalNamesTheMapAndRunsItsOnEnterWithTheMapCurrent) {
   EXPECT_EQ(Eval("MapFile"), "MAP1.DEF");
   EXPECT_EQ(Var("entered1"), 1);
   EXPECT_EQ(Var("seen"), 7) << "its functions act on it";
-  EXPECT_EQ(CameraX, 0) << "the camera waits for the first step, as before";
+  EXPECT_EQ(game_->CameraX, 0) << "the camera waits for the first step, as before";
 }
 
 TEST_F(Travel, AnExitFiresWhenThePlayerWalksOntoItFromAnySide) {
@@ -123,8 +125,8 @@ TEST_F(Travel, AnExitFiresWhenThePlayerWalksOntoItFromAnySide) {
     EXPECT_EQ(player().Y, 240);
     EXPECT_EQ(player().Dx | player().Dy, 0) << "standing still";
     EXPECT_EQ(player().Facing, c.facing);
-    EXPECT_EQ(CameraX, 320 - 151) << "the camera follows at once";
-    EXPECT_EQ(CameraY, 240 - 91);
+    EXPECT_EQ(game_->CameraX, 320 - 151) << "the camera follows at once";
+    EXPECT_EQ(game_->CameraY, 240 - 91);
     EXPECT_EQ(Eval("where"), "MAP2.DEF") << "MapFile as the exit wrote it";
     EXPECT_EQ(Var("entered2"), 1);
   }
@@ -226,7 +228,7 @@ TEST_F(Travel, AMoveAskedForIsMadeOnlyWhenTheStepOrConversationHasEnded) {
   Start();
   EXPECT_EQ(Eval("GoToMap(\"MAP2.DEF\", 64, 80, 0)"), "1.00");
   EXPECT_EQ(current().DefFileName.str(), "MAP1.DEF");
-  MakeAskedMove(*game_);  // as after a conversation
+  CarryOutRequests(*game_);  // as after a conversation
   EXPECT_EQ(current().DefFileName.str(), "MAP2.DEF");
   EXPECT_EQ(player().Y, 80);
   EXPECT_EQ(Eval("GoToMap(\"MAP1.DEF\", 16, 16, 0) + GoToMap(\"MAP1.DEF\", 32, 32, 0)"), "2.00");
@@ -314,6 +316,92 @@ TEST_F(Travel, PlaceActorRestartsAWalkersRouteAndPutsThePlayerWithoutFiringAnExi
   EXPECT_EQ(Eval("PlaceActor(\"Player\", 48, 48, 0)"), "1.00");
   Step(5);
   EXPECT_EQ(current().DefFileName.str(), "MAP1.DEF") << "put on the door";
+}
+
+// The first map with spots: a plate at (64, 48) that counts the steps onto
+// it and marks cell (5, 5), one on layer 1 at (80, 48), and one that
+// shares the door's place (48, 48) and notes the order with the door's map.
+std::string SpotMap(const std::string& more = "") {
+  return "#map\n  Width 20\n  Height 13\n  Layers 2\n  MapFileName \"TWO.MAP\"\n"
+         "  #actor\n    Class Player\n    X 32\n    Y 48\n  #end\n"
+         "  #spot\n    X 64\n    Y 48\n    Name Plate\n    #on_step\n"
+         "      _expr plate = plate + 1\n      _expr marked = SetCell(0, 5, 5, 9)\n"
+         "    #end\n  #end\n"
+         "  #spot\n    X 80\n    Y 48\n    Layer 1\n    #on_step\n      _expr upper = 1\n"
+         "    #end\n  #end\n"
+         "  #spot\n    X 48\n    Y 48\n    #on_step\n      _expr order = order * 10 + 1\n" +
+         more +
+         "    #end\n  #end\n"
+         "  #exit\n    X 48\n    Y 48\n    Map \"MAP2.DEF\"\n    ToX 64\n    ToY 64\n  "
+         "#end\n#end\n";
+}
+
+class SpotTravel : public Travel {
+ protected:
+  void StartSpots(const std::string& more = "") {
+    WriteBytes("TWO.MAP", std::vector<std::uint8_t>(20 * 13 * 2, 0));
+    WriteText("MAP2.DEF",
+              "#map\n  #actor\n    Class Player\n  #end\n"
+              "  #on_enter\n    _expr order = order * 10 + 2\n  #end\n#end\n");
+    Start(0, 0, SpotMap(more));
+  }
+  // One cell on from standing: the key read on the first step, then 16
+  // steps of a pixel, the last `left` of them left out.
+  void WalkCell(ScanCode key, int left = 0) {
+    Hold({key});
+    Step(1);
+    Hold({});
+    Step(16 - left);
+  }
+};
+
+TEST_F(SpotTravel, AMoveThatEndsOnASpotRunsItsOnStepOnceTillThePlayerStepsOnAgain) {
+  StartSpots();
+  Eval("PlaceActor(\"Player\", 64, 32, 0)");
+  WalkCell(kKeyDown, 1);
+  EXPECT_EQ(Var("plate"), 0) << "one pixel short";
+  Step(1);
+  EXPECT_EQ(Var("plate"), 1);
+  EXPECT_EQ(GetCell(current(), 5, 5, 0), 9) << "its functions act on the map";
+  Step(40);
+  EXPECT_EQ(Var("plate"), 1) << "standing on it runs nothing more";
+  WalkCell(kKeyRight);
+  EXPECT_EQ(Var("upper"), 0) << "the spot at (80, 48) lies on layer 1";
+  WalkCell(kKeyLeft);
+  EXPECT_EQ(Var("plate"), 2) << "off and on again";
+}
+
+TEST_F(SpotTravel, BeingPutOnASpotRunsNothingTillThePlayerStepsOffAndOn) {
+  StartSpots();
+  EXPECT_EQ(Eval("PlaceActor(\"Player\", 64, 48, 0)"), "1.00");
+  Step(20);
+  EXPECT_EQ(Var("plate"), 0) << "put by PlaceActor";
+  Eval("GoToMap(\"MAP1.DEF\", 64, 48, 0)");
+  Step(20);
+  EXPECT_EQ(Var("plate"), 0) << "put by a move to the map";
+  WalkCell(kKeyRight);
+  WalkCell(kKeyLeft);
+  EXPECT_EQ(Var("plate"), 1);
+}
+
+TEST_F(SpotTravel, ASpotWhereAnExitIsRunsFirstThenTheExit) {
+  StartSpots();
+  WalkCell(kKeyRight);
+  EXPECT_EQ(Var("order"), 12) << "the spot's block, then the door's map's #on_enter";
+  EXPECT_EQ(current().DefFileName.str(), "MAP2.DEF");
+}
+
+TEST_F(SpotTravel, ASpotThatMovesOrPutsThePlayerTakesThePlaceOfTheExit) {
+  StartSpots("      _expr gone = GoToMap(\"MAP1.DEF\", 160, 96, 0)\n");
+  WalkCell(kKeyRight);
+  EXPECT_EQ(current().DefFileName.str(), "MAP1.DEF") << "its own move is made, not the door's";
+  EXPECT_EQ(player().X, 160);
+  EXPECT_EQ(Var("order"), 1);
+  StartSpots("      _expr put = PlaceActor(\"Player\", 96, 96, 0)\n");
+  WalkCell(kKeyRight);
+  Step(5);
+  EXPECT_EQ(current().DefFileName.str(), "MAP1.DEF") << "put elsewhere: the door is not taken";
+  EXPECT_EQ(player().Y, 96);
 }
 
 // A map that counts its loads: its directive runs on each (once for

@@ -2,7 +2,9 @@
 // files that cannot be played, each with its fault.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
+#include <vector>
 
 #include "sound/soundfile.h"
 #include "tests/sound/damaged_sounds.h"
@@ -56,5 +58,13 @@ INSTANTIATE_TEST_SUITE_P(Files, DamagedSoundFile, testing::ValuesIn(DamagedSound
                          [](const testing::TestParamInfo<DamagedSound>& info) {
                            return info.param.what;
                          });
+
+// Each format's check assumes its magic, which the test builds check.
+TEST(SoundFileDeathTest, EachFormatsCheckOnTheOtherFormatsBytesIsCaught) {
+  const std::vector<std::uint8_t> ogg = {'O', 'g', 'g', 'S', 0, 0, 0, 0};
+  const std::vector<std::uint8_t> wav = {'R', 'I', 'F', 'F', 0, 0, 0, 0};
+  EXPECT_DEATH(CheckWavBytes(ogg), "without the RIFF magic");
+  EXPECT_DEATH(CheckOggBytes(wav), "without the OggS magic");
+}
 
 }  // namespace

@@ -1,6 +1,6 @@
 // The starter game end to end: engine-replay, started in a folder of its
 // own, plays a copy of the built starter game named on its command line,
-// walks up to the friend and talks with her. The frames are compared with
+// walks up to the friend and talks with her, and reads the sign. The frames are compared with
 // reviewed pictures in golden/; set GAME_GOLDEN_UPDATE=1 to write new ones
 // after a deliberate change (and look at each before keeping it).
 #include <gtest/gtest.h>
@@ -52,6 +52,17 @@ TEST_F(StarterGame, WalkingUpToTheFriendAndTalking) {
   EXPECT_EQ(FileText(root_ / "game" / "DEBUG.INF"), "Talk Target: Friend; 8; FRIEND.TLK; 6\r\n");
   EXPECT_FALSE(fs::exists(root_ / "run" / "DEBUG.INF"));
   for (const char* shot : {"talk.png", "menu.png", "answer.png"}) ExpectShotMatches(shot);
+}
+
+// The sign beside the door is a spot: Ctrl below it reads SIGN.TLK, and
+// the log names it as it names a person, with the sprite index 0.
+TEST_F(StarterGame, ReadingTheSignBesideTheDoor) {
+  std::string command = "cd '" + (root_ / "run").string() +
+                        "' && '" BUILD_ROOT "/tools/engine-replay' --keys '" TEST_FIXTURES
+                        "/sign.keys' --until 12000 --snap 11000=sign.png ../game";
+  ASSERT_EQ(RunCommand(command).status, 0) << command;
+  EXPECT_EQ(FileText(root_ / "game" / "DEBUG.INF"), "Talk Target: Sign; 0; SIGN.TLK; 8\r\n");
+  ExpectShotMatches("sign.png");
 }
 
 }  // namespace

@@ -12,10 +12,7 @@ constexpr int kStopAt = 1000;
 int shown = 0;
 int polls = 0;
 
-bool CountShown(const TextList& /*lines*/) {
-  ++shown;
-  return true;
-}
+void CountShown(const TextList& /*lines*/) { ++shown; }
 
 struct Stop {};
 void StopAtLimit() {

@@ -16,12 +16,10 @@ namespace {
 
 std::vector<std::string> transcript;  // "text: ..." and "menu: a|b|c" entries
 std::deque<std::uint8_t> answers;     // choices to give, in order
-bool readerLeft = true;               // what showing a text answers
 
-bool RecordText(const TextList& lines) {
+void RecordText(const TextList& lines) {
   for (const Str255& line : lines) transcript.push_back("text: " + line.str());
   if (lines.empty()) transcript.push_back("(no text)");
-  return readerLeft;
 }
 
 std::uint8_t RecordMenu(const TextList& items) {
@@ -40,7 +38,6 @@ class Runner : public testing::Test {
     ResetScriptEngine();
     transcript.clear();
     answers.clear();
-    readerLeft = true;
   }
 
   // Loads the text as a talk file and runs it with the given menu answers.
@@ -114,18 +111,6 @@ TEST_F(Runner, EachKindOfMenuAction) {
     expected.insert(expected.end(), c.after.begin(), c.after.end());
     EXPECT_EQ(Play(file, {c.choice, 1}), expected) << "choice " << int(c.choice);
   }
-}
-
-// With no one left to read, a node leads to no other node; a menu it jumps
-// to is still offered, and its answer is followed.
-TEST_F(Runner, WithNoReaderLeftNoFurtherNodeIsShown) {
-  readerLeft = false;
-  EXPECT_EQ(Play("#node main\n\\again\ncallnode main\n#end\n"), (Lines{"text: again"}));
-  EXPECT_EQ(step_, EndConversation);
-  transcript.clear();
-  EXPECT_EQ(Play("#node main\n\\ask\ncallmenu m\n#end\n#menu m\nmenuitem Again main\n#end\n", {1}),
-            (Lines{"text: ask", "menu: [Again]", "text: ask", "menu: [Again]"}));
-  EXPECT_EQ(step_, EndConversation);
 }
 
 // The runner's state belongs to each conversation: a second one starts

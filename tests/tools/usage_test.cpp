@@ -99,6 +99,14 @@ TEST(ToolUsage, AnEmptyFolderOrNoneIsReportedInTheToolsOwnName) {
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.errors,
             "engine: cannot enter the game folder no-such-game: No such file or directory\n");
+  // A folder that holds no first map is named as no game, given or current.
+  TempFolder other("not_a_game");
+  run = RunTool(kTools[0], {other.str()}, folder);
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.errors, "engine: " + other.str() + " is not a game folder: it has no MAP1.DEF\n");
+  run = RunTool(kTools[0], {}, other);
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.errors, "engine: " + other.str() + " is not a game folder: it has no MAP1.DEF\n");
 }
 
 TEST(ToolUsage, AFileOfAnotherKindIsNamedInOneLine) {

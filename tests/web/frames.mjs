@@ -8,14 +8,16 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 
 // Runs engine-replay in a copy of the game folder with the key lines given
-// ("MS down CODE") and returns the snapshots at the times, as PNG bytes.
-export function replay(engineReplay, gameData, keyLines, times) {
+// ("MS down CODE") and any further arguments, and returns the snapshots at
+// the times, as PNG bytes.
+export function replay(engineReplay, gameData, keyLines, times, more = []) {
   const dir = mkdtempSync(join(tmpdir(), 'web-replay-'));
   try {
     cpSync(gameData, dir, { recursive: true });
     writeFileSync(join(dir, 'test.keys'), keyLines.join('\n') + '\n');
     const args = ['--keys', 'test.keys', '--until', String(Math.max(...times) + 1)];
     times.forEach((t, i) => args.push('--snap', `${t}=shot${i}.png`));
+    args.push(...more);
     execFileSync(engineReplay, args, { cwd: dir, stdio: ['ignore', 'ignore', 'inherit'] });
     return times.map((_, i) => readFileSync(join(dir, `shot${i}.png`)).toString('base64'));
   } finally {

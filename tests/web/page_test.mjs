@@ -3,7 +3,9 @@
 // screen), the view and the conversation windows as engine-replay shows
 // them (Space, and Ctrl at the end of a walk in real time), the game keys
 // kept from the browser, the end screen with and without an error, and the
-// saved games kept per game across a reload, downloaded and loaded back.
+// saved games kept per game across a reload, downloaded and loaded back:
+// an upload only under a slot's name and when the engine reads it as a
+// save of this game, and the storage asked to be kept.
 // Nothing is fetched from anywhere but the test's own server.
 //
 // Run by `make web-test`, which sets WEB_BUILD (the WebAssembly build with
@@ -264,6 +266,39 @@ describe('the bundled game', () => {
   });
 });
 
+describe('the bundled game in a German browser', () => {
+  // The browser's language chooses the game's German translation, lang/de/,
+  // and the page's own words from its MESSAGES.TXT.
+  test('shows the German game and the page\'s German words', async () => {
+    const keys = [`1000 down ${kSpace}`, `1250 up ${kSpace}`];
+    const still = replay(ENGINE_REPLAY, GAME_DATA, [], span(200, 3000, 50), ['--lang', 'de']);
+    const [german] = replay(ENGINE_REPLAY, GAME_DATA, keys, [2400], ['--lang', 'de']);
+    const [english] = replay(ENGINE_REPLAY, GAME_DATA, keys, [2400]);
+    const context = await newContext({ locale: 'de-AT' });
+    const page = await open('/brookfield/', context);
+    assert.equal(await page.evaluate(() => document.documentElement.lang), 'de');
+    assert.equal(await page.textContent('[data-word="PageLoading"]'), 'Lade');
+    assert.equal(await page.textContent('#fullscreen'), 'Vollbild');
+    assert.equal(await page.textContent('#download'), 'Spielstände herunterladen');
+    assert.equal(await page.textContent('[data-word="PageLoadSaves"]'), 'Spielstände laden');
+    await waitForFrame(page, still[0], still, 'first scene');
+    await hold(page, 'Space', 250);
+    await waitForFrame(page, german, still, 'the German conversation window');
+    const asEnglish = await compareFrame(page, english, still);
+    assert.ok(asEnglish.differing > 0, 'the English window is not the one shown');
+    await page.click('#download');
+    assert.equal(await page.textContent('#message'), 'Noch keine Spielstände.');
+    await page.close();
+    const again = await open('/brookfield/', context);
+    await waitForFrame(again, still[0], still, 'first scene');
+    await hold(again, 'Escape', 300);
+    await again.waitForSelector('#ended:not([hidden])');
+    assert.equal(await again.textContent('#ended-title'), 'Das Spiel ist zu Ende.');
+    assert.equal(await again.textContent('#again'), 'Noch einmal spielen');
+    await context.close();
+  });
+});
+
 describe('a game folder with a broken MAP1.DEF', () => {
   test('shows its error on the page', async () => {
     const page = await open('/broken/');
@@ -315,15 +350,89 @@ describe('saved games', () => {
     assert.equal(download.suggestedFilename(), 'SAVE0.SAV');
     assert.deepEqual([...readFileSync(await download.path())], save);
 
-    const uploaded = [...save].reverse();
-    await page.setInputFiles('#upload', { name: 'save5.sav', mimeType: 'application/octet-stream',
-                                          buffer: Buffer.from(uploaded) });
+    await upload(page, 'save5.sav', save);
     await page.waitForFunction(() => FS.readdir('/game').includes('SAVE5.SAV'));
-    assert.deepEqual(await page.evaluate(() => [...FS.readFile('/game/SAVE5.SAV')]), uploaded);
+    assert.deepEqual(await page.evaluate(() => [...FS.readFile('/game/SAVE5.SAV')]), save);
     await waitForStored(page, 'SAVE5.SAV');
     await page.reload();
     await page.waitForFunction(() => window.Module?.calledRun === true);
     assert.deepEqual((await filesOf(page)).sort(), ['SAVE0.SAV', 'SAVE5.SAV']);
+    await context.close();
+  });
+
+  // A file offered on the page, as the file chooser hands it over.
+  const upload = (page, name, bytes) => page.setInputFiles('#upload', {
+    name, mimeType: 'application/octet-stream', buffer: Buffer.from(bytes) });
+  const message = (page) => page.textContent('#message');
+  // The saves of the game's folder and of the browser's storage.
+  const kept = (page) => page.evaluate(() => {
+    const store = `/saves/${document.documentElement.dataset.game}`;
+    const files = (dir) => Object.fromEntries(FS.readdir(dir).filter((n) => /\.SAV$/i.test(n))
+      .map((n) => [n, [...FS.readFile(`${dir}/${n}`)].join()]));
+    return { game: files('/game'), stored: files(store) };
+  });
+
+  test('an upload is taken under the slot its name stands for, as browsers name repeated downloads', async () => {
+    const page = await open('/brookfield/');
+    await hold(page, 'F5', 100);
+    await page.waitForFunction(() => FS.readdir('/game').includes('SAVE0.SAV'));
+    const save = await page.evaluate(() => [...FS.readFile('/game/SAVE0.SAV')]);
+    const kCases = [['SAVE3.SAV', 'SAVE3.SAV'], ['save4 (1).sav', 'SAVE4.SAV'],
+                    ['SAVE6(12).SAV', 'SAVE6.SAV'], ['SAVE12.SAV', null], ['SAVE7 copy.SAV', null]];
+    for (const [name, slot] of kCases) {
+      const before = await kept(page);
+      await upload(page, name, save);
+      if (slot) {
+        await page.waitForFunction((n) => FS.readdir('/game').includes(n), slot);
+        assert.match(await message(page), new RegExp(`Loaded ${name.replace(/[()]/g, '\\$&')}`));
+      } else {
+        await page.waitForFunction((n) => document.getElementById('message').textContent.includes(n), name);
+        assert.match(await message(page), /is not a saved game \(SAVE0\.SAV to SAVE9\.SAV\)/);
+        assert.deepEqual(await kept(page), before, `${name} changed the saves`);
+      }
+    }
+    assert.deepEqual(Object.keys((await kept(page)).game).sort(),
+                     ['SAVE0.SAV', 'SAVE3.SAV', 'SAVE4.SAV', 'SAVE6.SAV']);
+    await page.context().close();
+  });
+
+  test('a damaged save or one of another game is refused with the reader\'s reason, nothing stored changed', async () => {
+    const page = await open('/brookfield/');
+    await hold(page, 'F5', 100);
+    await page.waitForFunction(() => FS.readdir('/game').includes('SAVE0.SAV'));
+    await waitForStored(page, 'SAVE0.SAV');
+    const before = await kept(page);
+    const save = before.game['SAVE0.SAV'].split(',').map(Number);
+    assert.deepEqual(before.stored, before.game);
+    const text = Buffer.from(save).toString('latin1');
+    const kCases = [[save.slice(0, save.length >> 1), /The save is damaged\. \(line \d+/],
+                    [Buffer.from(text.replaceAll('MAP1.DEF', 'MAP9.DEF'), 'latin1'),
+                     /The save is for other maps\. \(.*MAP9\.DEF/]];
+    for (const [bytes, reason] of kCases) {
+      await page.evaluate(() => { document.getElementById('message').textContent = ''; });
+      await upload(page, 'SAVE0.SAV', bytes);
+      await page.waitForFunction(() => document.getElementById('message').textContent !== '');
+      const said = await message(page);
+      assert.match(said, /^SAVE0\.SAV was not loaded: /);
+      assert.match(said, reason);
+      await page.waitForTimeout(1200);  // a look for new saves has come and gone
+      assert.deepEqual(await kept(page), before);
+    }
+    await page.context().close();
+  });
+
+  test('the page asks the browser to keep its storage and says once when it will not', async () => {
+    const context = await newContext();
+    await context.addInitScript(() => {
+      window.persistAsked = 0;
+      navigator.storage.persist = () => { window.persistAsked += 1; return Promise.resolve(false); };
+    });
+    const page = await open('/brookfield/', context);
+    await page.waitForFunction(() => window.persistAsked > 0);
+    await page.waitForFunction(() => document.getElementById('message').textContent !== '');
+    assert.match(await message(page), /may clear saved games when space runs short/);
+    await page.waitForTimeout(1000);
+    assert.equal(await page.evaluate(() => window.persistAsked), 1);
     await context.close();
   });
 });

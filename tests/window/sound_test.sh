@@ -13,6 +13,10 @@ work=$(mktemp -d)
 trap 'kill $(jobs -p) 2>/dev/null; rm -rf "$work"' EXIT
 . "$(dirname "$0")/xvfb.sh"
 export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/out.raw"
+# A desktop session's runtime folder: without one, a library under SDL now
+# and then says so on standard error, which the last case reads.
+mkdir -m 700 "$work/runtime"
+export XDG_RUNTIME_DIR="$work/runtime"
 
 # The smallest world, with a tune of square waves at a quarter of full
 # scale and an effect at a half: the effect's samples are the only ones
@@ -52,14 +56,47 @@ stop() {
   wait "$pid" || fail "the engine ended with status $?: $(cat "$work/stderr")"
 }
 
+# What the driver has written: the bytes so far, whole frames of 4 bytes
+# (two 16-bit channels), and from byte FROM on each frame's louder channel,
+# one a line.
+written() { local size; size=$(stat -c %s "$work/out.raw" 2>/dev/null || echo 0); echo $((size / 4 * 4)); }
+levels_from() {
+  tail -c +$(($1 + 1)) "$work/out.raw" 2>/dev/null | od -An -v -t d2 -w4 |
+    awk '{ v = ($1 < 0 ? -$1 : $1); w = ($2 < 0 ? -$2 : $2); print (w > v ? w : v) }'
+}
+# Whether a frame from byte FROM on is above LEVEL; whether the last FRAMES
+# frames written are silent.
+above_since() { levels_from "$1" | awk -v level="$2" '$1 > level { found = 1; exit } END { exit !found }'; }
+silent_end() { levels_from "$1" | awk -v need="$2" '{ run = ($1 == 0 ? run + 1 : 0) } END { exit !(run >= need) }'; }
+
+# Two more frames: F12 tapped twice, each tap waited for as the picture it
+# writes in the game's folder. The frame that writes the second picture has
+# looked at every key sent before the first tap.
+shots=0
+two_frames() {
+  local tap name
+  for tap in 1 2; do
+    shots=$((shots + 1))
+    name=$(printf 'SHOT%04d.PNG' "$shots")
+    xdotool key F12
+    poll 20 "[ -e \"\$game/$name\" ]" || fail "F12 wrote no $name within 20 s: $(cat "$work/stderr")"
+  done
+}
+
+# M is looked at once a frame: each press is held until the sound shows
+# that it was seen (SDL takes the X server's repeats for the held key), and
+# its release is seen before the next press.
 start
-# M is looked at between frames: each press is held a moment.
-press_m() { xdotool keydown m; sleep 0.2; xdotool keyup m; }
-sleep 1.5
-press_m
-sleep 1.5
-press_m
-sleep 1
+poll 20 'above_since 0 12000' || fail "the effect was not heard within 20 s"
+mark=$(written)
+xdotool keydown m
+poll 20 'silent_end $mark 44100' || fail "M did not silence the sound for a second within 20 s"
+xdotool keyup m
+two_frames
+mark=$(written)
+xdotool keydown m
+poll 20 'above_since $mark 0' || fail "the second M did not bring the sound back within 20 s"
+xdotool keyup m
 stop
 [ -s "$work/out.raw" ] || fail "the disk audio driver wrote nothing: $(cat "$work/stderr")"
 
@@ -77,9 +114,13 @@ read -r loudest longest after <"$work/figures"
 
 # A driver that is not there: silence, one line, and a game that goes on.
 SDL_AUDIODRIVER=none-such start
-sleep 1
-press_m
+poll 20 'grep -q "^engine: no sound device" "$work/stderr"' ||
+  fail "without a device the engine did not say so within 20 s: $(cat "$work/stderr")"
+# M held over two frames, so that it was seen before Escape.
+xdotool keydown m
+two_frames
+xdotool keyup m
 stop
-[ "$(grep -c . "$work/stderr")" -eq 1 ] && grep -q "^no sound device (.*): the game plays silently$" "$work/stderr" ||
+[ "$(grep -c . "$work/stderr")" -eq 1 ] && grep -q "^engine: no sound device (.*): the game plays silently$" "$work/stderr" ||
   fail "without a device the engine said: $(cat "$work/stderr")"
 echo "ok: loudest sample $loudest, silence of $longest frames after M"

@@ -20,6 +20,7 @@ work=$(mktemp -d)
 trap 'kill $(jobs -p) 2>/dev/null; rm -rf "$work"' EXIT
 
 . "$(dirname "$0")/xvfb.sh"
+. "$(dirname "$0")/engine_window.sh"
 export SDL_AUDIODRIVER=dummy
 
 # The small world of the shell tests, with the bundled game's font and skin
@@ -27,32 +28,6 @@ export SDL_AUDIODRIVER=dummy
 mkdir "$work/game" "$work/empty"
 cp "$(dirname "$0")"/../shell/world/* "$work/game/"
 cp "$game_data/FONT.BIN" "$game_data/SKIN.SKN" "$game_data/SKIN.PCX" "$work/game/"
-
-# Starts the engine in a folder, with any further arguments, and waits for
-# its window, named as $title says (the folder's name unless set).
-start() {
-  local folder=$1
-  shift
-  (cd "$folder" && exec "$engine" "$@") 2>"$work/stderr" &
-  pid=$!
-  local name=${title:-$(basename "$folder")}
-  poll 10 'kill -0 "$pid" 2>/dev/null || fail "the engine ended before its window appeared: $(cat "$work/stderr")"
-    window=$(xdotool search --name "^$name\$" 2>/dev/null | head -1); [ -n "$window" ]' ||
-    fail "no window named $name appeared"
-  poll 10 '[ "$(size)" = "960x720" ]' || fail "window is $(size), expected 960x720 (320x200 at 3x, 4:3)"
-}
-size() { xdotool getwindowgeometry "$window" 2>/dev/null | awk '/Geometry/ {print $2}'; }
-# A digest of what the window shows now.
-picture() { import -window "$window" rgb:- 2>/dev/null | md5sum; }
-# Polls until the window's picture keeps still.
-keeps_still() {
-  poll 10 'local before=$(picture); sleep 0.2; [ "$before" = "$(picture)" ]' || fail "$1"
-}
-running() {
-  local state
-  state=$(ps -o stat= -p "$pid" 2>/dev/null)
-  [ -n "$state" ] && [ "${state#Z}" = "$state" ]
-}
 
 start "$work/game"
 xdotool windowfocus --sync "$window"
@@ -115,14 +90,14 @@ title="A Test World" start "$work/titled"
 kill -TERM "$pid"
 wait "$pid"
 
-# A session of the bundled game, recorded: a walk, F12, Space. The first
+# A session of the bundled game (its window named by its Title), recorded: a walk, F12, Space. The first
 # page of the conversation keeps still, so the window's last picture is
 # the last frame presented; F10 then shows it with square pixels, 3 by 3
 # screen pixels each, for the comparison.
 mkdir "$work/brook" "$work/replay"
 cp "$game_data"/* "$work/brook/"
 cp "$game_data"/* "$work/replay/"
-start "$work/brook" --record "$work/brook.session"
+title=Brookfield start "$work/brook" --record "$work/brook.session"
 xdotool windowfocus --sync "$window"
 xdotool keydown Up; sleep 1.2; xdotool keyup Up
 xdotool keydown Right; sleep 0.7; xdotool keyup Right
@@ -139,12 +114,12 @@ xdotool keyup space
 xdotool key F10
 keeps_still "the conversation with square pixels does not keep still"
 [ "$(size)" = "960x720" ] || fail "the window changed its size to $(size)"
-import -window "$window" -depth 8 rgb:"$work/window.rgb" 2>/dev/null
+shown=$(shown_frame)
 kill -TERM "$pid"
 wait "$pid"; status=$?
 [ "$status" -eq 0 ] || fail "the recorded session ended with status $status"
 [ -s "$work/brook.session" ] || fail "no session was recorded"
-head -2 "$work/brook.session" | tr '\n' ' ' | grep -qx 'engine-session 1 game brook ' ||
+head -2 "$work/brook.session" | tr '\n' ' ' | grep -qx 'engine-session 1 game Brookfield ' ||
   fail "unexpected header: $(head -2 "$work/brook.session")"
 
 # The replay shows the frame the window showed last (both through the
@@ -152,20 +127,17 @@ head -2 "$work/brook.session" | tr '\n' ' ' | grep -qx 'engine-session 1 game br
 # the same screenshot.
 (cd "$work/replay" && "$engine_replay" --play "$work/brook.session" \
   --snap 100000000=final.png) || fail "the session did not replay"
-shown=$(convert -size 960x720 -depth 8 rgb:"$work/window.rgb" -crop 960x600+0+60 +repage \
-  -sample 320x200! rgb:- | md5sum)
-replayed=$(convert "$work/replay/final.png" -depth 8 rgb:- | md5sum)
-[ "$shown" = "$replayed" ] || fail "the replay's last frame differs from the window's picture"
-window_shot=$(convert "$work/brook/SHOT0001.PNG" -depth 8 rgb:- | md5sum)
-replay_shot=$(convert "$work/replay/SHOT0001.PNG" -depth 8 rgb:- | md5sum)
-[ "$window_shot" = "$replay_shot" ] || fail "the window's screenshot differs from the replay's"
+[ "$shown" = "$(png_frame "$work/replay/final.png")" ] ||
+  fail "the replay's last frame differs from the window's picture"
+[ "$(png_frame "$work/brook/SHOT0001.PNG")" = "$(png_frame "$work/replay/SHOT0001.PNG")" ] ||
+  fail "the window's screenshot differs from the replay's"
 [ "$(identify -format '%wx%h %[type]' "$work/brook/SHOT0001.PNG")" = "320x200 Palette" ] ||
   fail "SHOT0001.PNG is $(identify -format '%wx%h %[type]' "$work/brook/SHOT0001.PNG")"
 [ ! -e "$work/brook/SHOT0002.PNG" ] || fail "one tap of F12 wrote two screenshots"
 
 (cd "$work/empty" && "$engine") 2>"$work/stderr"; status=$?
-[ "$status" -ne 0 ] || fail "missing FONT.BIN gave status 0"
-grep -q "engine: cannot open FONT.BIN: No such file or directory" "$work/stderr" ||
+[ "$status" -ne 0 ] || fail "a folder without MAP1.DEF gave status 0"
+grep -q "engine: .* is not a game folder: it has no MAP1.DEF" "$work/stderr" ||
   fail "unexpected report: $(cat "$work/stderr")"
 # With no window system SDL would fall back to a driver that shows nothing.
 (cd "$work/game" && exec env -u DISPLAY -u WAYLAND_DISPLAY XDG_RUNTIME_DIR="$work/empty" \

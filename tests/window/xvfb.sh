@@ -1,16 +1,17 @@
 # Sourced by the window tests, with $work set to the test's own folder:
-# fail and poll, and an Xvfb server that answers on $DISPLAY.
+# fail and poll, an Xvfb server that answers on $DISPLAY, and a folder of
+# settings of the test's own, so that no player's controls file is read.
 
 fail() { echo "FAIL: $*"; exit 1; }
 # Polls the command (a string to eval) every 0.1 s until it succeeds; false
-# after the given number of seconds.
+# once the given number of seconds of real time have passed, however long
+# the command itself takes.
 poll() {
-  local seconds=$1 command=$2 i
-  for i in $(seq $((seconds * 10))); do
-    eval "$command" && return 0
+  local command=$2 end=$((SECONDS + $1))
+  until eval "$command"; do
+    [ "$SECONDS" -lt "$end" ] || return 1
     sleep 0.1
   done
-  return 1
 }
 
 Xvfb -displayfd 3 -screen 0 1280x1024x24 3>"$work/display" 2>/dev/null &
@@ -18,3 +19,4 @@ poll 10 '[ -s "$work/display" ]' || fail "Xvfb did not start (is it installed?)"
 export DISPLAY=":$(cat "$work/display")"
 # The server has written its number; wait until it answers too.
 poll 10 'xdotool getdisplaygeometry >/dev/null 2>&1' || fail "the display $DISPLAY does not answer"
+export XDG_CONFIG_HOME="$work/config"

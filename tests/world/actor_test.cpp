@@ -80,8 +80,8 @@ TEST_F(ActorTest, SettingsAreReadFromEachActorBlock) {
 }
 
 TEST_F(ActorTest, ClassesFindTheirControllerByExactName) {
-  RegisterController(OtherRobot, "Robot");
-  RegisterController(Robot, "Robot");  // replaces the first
+  controllers_.Register(OtherRobot, "Robot");
+  controllers_.Register(Robot, "Robot");  // replaces the first
   LoadWorld(
       "#map\n"
       "  #actor\n    Class Robot\n  #end\n"
@@ -89,10 +89,14 @@ TEST_F(ActorTest, ClassesFindTheirControllerByExactName) {
       "  #actor\n    Class Nobody\n  #end\n"
       "  #actor\n  #end\n"
       "#end\n");
-  std::vector<ActorController> controllers;
-  for (const Actor& actor : map_.Actors.Members) controllers.push_back(actor.Controller);
-  EXPECT_EQ(controllers, (std::vector<ActorController>{&Robot, &WalkController, &WalkController,
-                                                       &WalkController}));
+  using Routine = void (*)(Actor&);
+  std::vector<Routine> controllers;
+  for (const Actor& actor : map_.Actors.Members) {
+    const Routine* routine = actor.Controller.target<Routine>();
+    controllers.push_back(routine ? *routine : nullptr);
+  }
+  EXPECT_EQ(controllers,
+            (std::vector<Routine>{&Robot, &WalkController, &WalkController, &WalkController}));
   WorldStep(map_);
   WorldStep(map_);
   EXPECT_EQ(robotSteps, 2);
@@ -388,6 +392,12 @@ TEST_F(ActorTest, ActorAtFindsTheFirstActorWhoseSquareHoldsThePoint) {
   EXPECT_EQ(ActorAt(9, 10, 0, map_), nullptr);
   EXPECT_EQ(ActorAt(26, 26, 1, map_), &upper);
   EXPECT_EQ(ActorAt(INT32_MIN, INT32_MIN, 0, map_), nullptr);
+}
+
+// The precondition of the walking controller is checked in the test builds.
+TEST(ActorDeathTest, WalkingAnActorWithoutAMapIsCaught) {
+  Actor actor;
+  EXPECT_DEATH(WalkController(actor), "WalkController on an actor without a map");
 }
 
 }  // namespace

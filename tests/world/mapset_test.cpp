@@ -121,4 +121,12 @@ TEST_F(MapSetTest, ANameOutsideTheGameFolderIsRefused) {
   EXPECT_EQ(maps_.Entries().size(), 1u);
 }
 
+// The precondition of Current() and CurrentName() is checked in the test
+// builds.
+TEST(MapSetDeathTest, TheCurrentMapBeforeAnyEntryIsCaught) {
+  MapSet maps;
+  EXPECT_DEATH(maps.Current(), "Current\\(\\) before a map was entered");
+  EXPECT_DEATH(maps.CurrentName(), "CurrentName\\(\\) before a map was entered");
+}
+
 }  // namespace

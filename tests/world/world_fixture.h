@@ -37,7 +37,6 @@ inline int RunReplay(const std::string& args, const std::string& errFile, bool a
 class WorldFolder : public testing::Test {
  protected:
   void SetUp() override {
-    ClearControllers();
     ResetClipRect();
     ScreenBuffer.fill(0);
   }
@@ -72,10 +71,11 @@ class WorldFolder : public testing::Test {
   void LoadWorld(const std::string& definition) {
     WriteText("MAP1.DEF", definition);
     if (!std::filesystem::exists("TILES1.PCX")) WriteSheet("TILES1.PCX");
-    LoadMap(map_, "MAP1.DEF");
+    LoadMap(map_, "MAP1.DEF", controllers_);
   }
   static std::uint8_t Pixel(int x, int y) { return ScreenBuffer[y * kScreenWidth + x]; }
 
+  ControllerRegistry controllers_;  // what LoadWorld binds actors to
   TileMap map_;
   TempFolder folder_{"world"};
   InFolder in_{folder_.path()};

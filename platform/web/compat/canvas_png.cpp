@@ -46,3 +46,10 @@ void WriteIndexedPng(const std::string& name, int width, int height,
   }
   if (result != 0) throw FatalError("cannot write " + name + ": the browser could not make it");
 }
+
+// The page's file system holds the game's packed files alone, never a link
+// or a pipe, so a screenshot is written there as any picture is.
+void WriteGamePng(const std::string& name, int width, int height,
+                  const std::vector<std::uint8_t>& pixels, const std::uint8_t palette6[768]) {
+  WriteIndexedPng(name, width, height, pixels, palette6);
+}

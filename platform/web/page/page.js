@@ -1,8 +1,11 @@
 // The page around the engine: the progress of the game's files, the
 // full-screen button, the screen shown when the game ends, the saved
-// games, kept in the browser's storage under the game's own name, the
-// touch controls, the player's own keys (the Controls dialog), and the
-// screen kept awake while the game runs.
+// games, kept in the browser's storage under the game's own name, which
+// the page asks the browser to keep, the touch controls, the player's own
+// keys (the Controls dialog), and the screen kept awake while the game
+// runs. The game is played in the first of the browser's languages that it
+// has, and the page's words are those of that language (words.js, which
+// make_site writes from the game's MESSAGES.TXT files).
 'use strict';
 
 // The engine's keys, by the names of the controls file, and the keyboard
@@ -140,6 +143,9 @@ var Module = (function () {
   // name keeps two games of one host apart.
   var storeDir = '/saves/' + game;
   var savePattern = /^SAVE.*\.SAV$/i;
+  // A slot's file, and the names browsers give a second download of it:
+  // SAVE3.SAV, "SAVE3 (1).SAV", "SAVE3(1).SAV".
+  var uploadPattern = /^(SAVE\d)(?: ?\(\d+\))?\.SAV$/i;
   var errors = [];
   var stored = {};  // the bytes of each save as the storage holds them
   var watch = 0;    // the timer that looks for new saves while the game runs
@@ -148,8 +154,28 @@ var Module = (function () {
   var controls = [];  // the player's lines
   var awake = null;   // the screen wake lock, while held
   var running = false;
+  var gameWords = typeof GameWords === 'object' ? GameWords : { languages: [], words: {} };
+
+  // The first of the browser's languages that the game has, named as the
+  // engine names them ("de-AT" is "de"); empty for the game's own files.
+  var language = (navigator.languages || [navigator.language]).map(function (name) {
+    return String(name).split(/[-_.@]/)[0].toLowerCase();
+  }).filter(function (code) { return gameWords.languages.indexOf(code) >= 0; })[0] || '';
+  var texts = gameWords.words[language] || {};
+
+  // The page's word of the key, with {file} replaced; the page's own
+  // English text stands where the game gives none.
+  function word(key, fallback, file) {
+    var text = texts[key] || fallback;
+    return file === undefined ? text : text.split('{file}').join(file);
+  }
 
   function say(text) { element('message').textContent = text; }
+
+  Array.prototype.forEach.call(document.querySelectorAll('[data-word]'), function (node) {
+    node.textContent = word(node.dataset.word, node.textContent);
+  });
+  if (language) document.documentElement.lang = language;
 
   function saveNames(dir) {
     return FS.readdir(dir).filter(function (name) { return savePattern.test(name); });
@@ -190,7 +216,7 @@ var Module = (function () {
 
   function download() {
     var names = saveNames(gameDir);
-    if (names.length === 0) { say('No saved games yet.'); return; }
+    if (names.length === 0) { say(word('PageNoSaves', 'No saved games yet.')); return; }
     names.forEach(function (name) {
       var link = document.createElement('a');
       link.href = URL.createObjectURL(new Blob([FS.readFile(gameDir + '/' + name)]));
@@ -200,16 +226,45 @@ var Module = (function () {
     });
   }
 
-  // Files chosen on the page become saves of the game (and are kept).
+  // The engine's save reader on the bytes, in a file of their own: the
+  // reason it refuses them, or ''. The call is made straight, as ccall
+  // would wait for the engine's own sleep to end.
+  function saveFault(bytes) {
+    var file = '/tmp/offered.SAV';
+    var size = lengthBytesUTF8(file) + 1;
+    var name = Module._malloc(size);
+    stringToUTF8(file, name, size);
+    FS.writeFile(file, bytes);
+    try {
+      return UTF8ToString(Module._engine_save_fault(name));
+    } finally {
+      FS.unlink(file);
+      Module._free(name);
+    }
+  }
+
+  // Files chosen on the page become saves of the game (and are kept) when
+  // their names stand for a slot and the engine reads them as saves of this
+  // game; a refused one changes nothing.
   function upload(files) {
-    var loaded = [];
+    var notes = [];
+    var note = function (text) { notes.push(text); say(notes.join(' ')); };
+    if (!Module.calledRun) { say('The game is still loading.'); return; }
     Array.prototype.forEach.call(files, function (file) {
-      if (!savePattern.test(file.name)) { say(file.name + ' is not a saved game (SAVE*.SAV).'); return; }
+      var slot = uploadPattern.exec(file.name);
+      if (!slot) {
+        note(word('PageNotASave', '{file} is not a saved game (SAVE0.SAV to SAVE9.SAV).', file.name));
+        return;
+      }
+      var name = slot[1].toUpperCase() + '.SAV';
       file.arrayBuffer().then(function (buffer) {
-        FS.writeFile(gameDir + '/' + file.name.toUpperCase(), new Uint8Array(buffer));
+        var bytes = new Uint8Array(buffer);
+        var fault = saveFault(bytes);
+        if (fault) { note(file.name + ' was not loaded: ' + fault); return; }
+        FS.writeFile(gameDir + '/' + name, bytes);
         keepSaves();
-        loaded.push(file.name);
-        say('Loaded ' + loaded.join(', ') + '.');
+        var shown = name === file.name ? file.name : file.name + ' as ' + name;
+        note(word('PageSavesLoaded', 'Loaded {file}.', shown));
       });
     });
   }
@@ -298,6 +353,17 @@ var Module = (function () {
     awake = null;
   }
 
+  // Browsers may clear a site's storage when the disk runs short, unless
+  // asked to keep it; a refusal is said once, quietly.
+  function askToKeepSaves() {
+    if (!navigator.storage || !navigator.storage.persist) return;
+    navigator.storage.persist().then(function (kept) {
+      if (!kept && !element('message').textContent) {
+        say('This browser may clear saved games when space runs short: download them to keep them.');
+      }
+    });
+  }
+
   function ended(status, reason) {
     running = false;
     letScreenSleep();
@@ -308,7 +374,7 @@ var Module = (function () {
     element('ended').hidden = false;
     if (status === 0) return;
     var text = errors.length ? errors.join('\n') : String(reason || 'status ' + status);
-    element('ended-title').textContent = 'The game stopped with an error.';
+    element('ended-title').textContent = word('PageStopped', 'The game stopped with an error.');
     element('ended-error').textContent = text;
     element('ended-error').hidden = false;
   }
@@ -348,6 +414,7 @@ var Module = (function () {
   return {
     canvas: element('screen'),
     controls: Controls.mapping(controls),
+    arguments: language ? ['--lang', language] : [],
     // The packer reports its progress as "... (loaded/total)".
     setStatus: function (text) {
       var m = /\((\d+)\/(\d+)\)/.exec(text);
@@ -368,6 +435,7 @@ var Module = (function () {
       watch = setInterval(keepSaves, 1000);
       running = true;
       keepAwake();
+      askToKeepSaves();
     },
     onExit: function (status) { ended(status); },
     onAbort: function (reason) { ended(1, reason); }

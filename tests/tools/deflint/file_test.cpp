@@ -29,17 +29,25 @@ TEST(DefLint, ReportsEachSilentFaultWithItsLine) {
           f + "9: stray \"#endif\" inside \"#actor\" of line 7: it closes nothing\n" + f +
           "11: \"#actor\" is never closed: its \"#end\" never comes\n" + f +
           "12: \"#if\" is never closed: its \"#endif\" never comes\n" + f +
-          "16: stray \"#end\" inside \"#if\" of line 12: it closes nothing\n" + f +
+          "12: \"#if a\" stands first in \"#actor\" (line 11), whose lines lookups search: it is "
+          "never carried out, nor are the lines inside it; put a setting or a comment line before "
+          "it\n" +
+          f + "16: stray \"#end\" inside \"#if\" of line 12: it closes nothing\n" + f +
           "17: stray \"#end\" inside \"#if\" of line 12: it closes nothing\n" + f +
           "18: stray \"#endwhile\" inside \"#if\" of line 12: it closes nothing\n" + f +
           "19: \"#tileanim\" is never closed: its \"#end\" never comes\n");
 }
 
+// A talk file alone gets the checks of its game too: here its jump.
 TEST(DefLint, StraysAtTheTopLevelOfATalkFile) {
   std::string file = Fixture("lint_top.TLK");
   CommandRun run = RunTool("deflint", file);
   EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.output, file + ":5: stray \"#end\" at the top level: it closes nothing\n" + file +
+  EXPECT_EQ(run.output, file +
+                            ":3: \"callnode\" leads to the node \"next\", which the file does not "
+                            "have, so the conversation ends there\n" +
+                            file + ":5: stray \"#end\" at the top level: it closes nothing\n" +
+                            file +
                             ":6: stray \"#else\" at the top level: it belongs to no block here\n");
 }
 
@@ -69,10 +77,21 @@ TEST(DefLint, WarnsOfLoopsThatNeverEnd) {
   std::string talk = Fixture("lint_loops.TLK");
   CommandRun jumps = RunTool("deflint", talk);
   EXPECT_EQ(jumps.status, 1);
-  EXPECT_EQ(jumps.output, talk + ":8: \"callnode\": the jumps (a -> b -> a) lead only back here" +
-                              " without showing a line, so the conversation never ends\n" + talk +
-                              ":15: \"callnode\": the jumps (self -> self) lead only back here" +
-                              " without showing a line, so the conversation never ends\n");
+  const std::string first = "\" stands first in \"#node\" (line ";
+  const std::string never = "), whose lines lookups search: it is never carried out";
+  const std::string before = "; put a setting or a comment line before it\n";
+  EXPECT_EQ(jumps.output,
+            talk + ":7: \"_expr seen = 1" + first + "6" + never + before + talk +
+                ":8: \"callnode\": the jumps (a -> b -> a) lead only back here" +
+                " without showing a line, so the conversation never ends\n" + talk +
+                ":15: \"callnode\": the jumps (self -> self) lead only back here" +
+                " without showing a line, so the conversation never ends\n" + talk +
+                ":22: \"#if seen" + first + "21" + never + ", nor are the lines inside it" +
+                before + talk +
+                ":30: \"callmenu\" leads to the menu \"m\", which the file does not have, " +
+                "so the conversation ends there\n" + talk +
+                ":34: \"callnode\" leads to the node \"nowhere\", which the file does not have, " +
+                "so the conversation ends there\n");
 }
 
 }  // namespace

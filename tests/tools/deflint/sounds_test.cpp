@@ -15,7 +15,11 @@ TEST(DefLintSounds, MissingAndDamagedSoundFilesAreReportedWhereTheyAreNamed) {
   CommandRun run = RunCommand(std::string(BUILD_ROOT) + "/tools/deflint " + file + " 2>&1");
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.output,
-            file + ":5: the sound file GONE.OGG does not exist\n" + file +
+            file +
+                ":4: \"#if 1\" stands first in \"#map\" (line 3), whose lines lookups search: it "
+                "is never carried out, nor are the lines inside it; put a setting or a comment "
+                "line before it\n" +
+                file + ":5: the sound file GONE.OGG does not exist\n" + file +
                 ":12: the sound file BAD.OGG is neither a WAV nor an Ogg Vorbis file\n" + file +
                 ":13: the sound file MISSING.WAV does not exist\n");
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -147,7 +148,12 @@ TEST_F(MapTool, WrongCommandLinesShowTheUsage) {
   }
   ToolRun help = Run("--help");
   EXPECT_EQ(help.status, 0);
-  EXPECT_NE(help.output.find("maptool import-tiled MAP.json --map OUT.MAP"), std::string::npos);
+  EXPECT_NE(help.output.find("maptool import-tiled MAP.tmx --map OUT.MAP [--objects MAP1.DEF]"),
+            std::string::npos);
+  ToolRun format = Run("export-tiled MAP1.DEF map.png");
+  EXPECT_EQ(format.status, 1);
+  EXPECT_EQ(format.errors,
+            "maptool: map.png: a Tiled map is written as .tmx or .json; name it so\n");
   ToolRun size = Run("text x.MAP 0 2 1");
   EXPECT_EQ(size.status, 1);
   EXPECT_EQ(size.errors, "maptool: WIDTH must be 1..65535, not '0'\n");
@@ -155,26 +161,37 @@ TEST_F(MapTool, WrongCommandLinesShowTheUsage) {
 
 }  // namespace
 
-// export-tiled and import-tiled of the bundled game's map and the
-// starter's: the same cell file byte for byte, a JSON map with what Tiled
-// needs to open it, and the tile set packed slot for slot, colour 0 clear.
-TEST_F(MapTool, ExportToTiledAndImportGiveTheCellFileBack) {
+// export-tiled and import-tiled, through JSON and TMX, of the bundled
+// game's map and the starter's: the same cell file and, with --objects, the
+// same map definition byte for byte, a map with what Tiled needs to open it,
+// and the tile set packed slot for slot, colour 0 clear.
+TEST_F(MapTool, ExportToTiledAndImportGiveTheCellFileAndPlacesBack) {
+  for (const char* game : {"data", "starter"}) {
+    for (const char* format : {"json", "tmx"}) {
+      SCOPED_TRACE(std::string(game) + " " + format);
+      const fs::path from = fs::path(BUILD_ROOT) / "game" / game, out = dir_.path() / game / format;
+      fs::create_directories(out);
+      std::string map = (out / "map.").string() + format;
+      ToolRun exported = Run("export-tiled " + (from / "MAP1.DEF").string() + " " + map);
+      ASSERT_EQ(exported.status, 0) << exported.errors;
+      EXPECT_EQ(exported.errors, "");
+      fs::copy_file(from / "MAP1.DEF", out / "MAP1.DEF");
+      ToolRun imported = Run("import-tiled " + map + " --map " + (out / "MAP1.MAP").string() +
+                             " --objects " + (out / "MAP1.DEF").string());
+      ASSERT_EQ(imported.status, 0) << imported.errors;
+      EXPECT_EQ(FileText((out / "MAP1.MAP").string()), FileText((from / "MAP1.MAP").string()));
+      EXPECT_EQ(FileText((out / "MAP1.DEF").string()), FileText((from / "MAP1.DEF").string()));
+    }
+  }
+}
+
+TEST_F(MapTool, AnExportedMapHoldsWhatTiledNeedsAndThePlaces) {
   for (const char* game : {"data", "starter"}) {
     SCOPED_TRACE(game);
-    const fs::path from = fs::path(BUILD_ROOT) / "game" / game, out = dir_.path() / game;
-    fs::create_directories(out);
-    std::string maptool = std::string(BUILD_ROOT) + "/tools/maptool ";
-    ASSERT_EQ(RunCommand(maptool + "export-tiled " + (from / "MAP1.DEF").string() + " " +
-                         (out / "map.json").string())
-                  .status,
+    const fs::path from = fs::path(BUILD_ROOT) / "game" / game;
+    ASSERT_EQ(Run("export-tiled " + (from / "MAP1.DEF").string() + " " + Path("map.json")).status,
               0);
-    ASSERT_EQ(RunCommand(maptool + "import-tiled " + (out / "map.json").string() + " --map " +
-                         (out / "MAP1.MAP").string())
-                  .status,
-              0);
-    EXPECT_EQ(FileText((out / "MAP1.MAP").string()), FileText((from / "MAP1.MAP").string()));
-
-    nlohmann::json map = nlohmann::json::parse(FileText((out / "map.json").string()));
+    nlohmann::json map = nlohmann::json::parse(FileText(Path("map.json")));
     EXPECT_EQ(map["orientation"], "orthogonal");
     EXPECT_EQ(map["tilewidth"], 16);
     const nlohmann::json& tiles = map["tilesets"][0];
@@ -184,11 +201,19 @@ TEST_F(MapTool, ExportToTiledAndImportGiveTheCellFileBack) {
     EXPECT_EQ(tiles["tilecount"], 255);
     EXPECT_EQ(tiles["margin"], 0);
     EXPECT_EQ(tiles["spacing"], 0);
-    for (std::size_t layer = 0; layer < map["layers"].size(); ++layer) {
-      EXPECT_EQ(map["layers"][layer]["name"], "layer " + std::to_string(layer));
+    int tileLayer = 0;
+    std::vector<std::string> placed;
+    for (const nlohmann::json& layer : map["layers"]) {
+      if (layer["type"] == "tilelayer") {
+        EXPECT_EQ(layer["name"], "layer " + std::to_string(tileLayer++));
+        continue;
+      }
+      EXPECT_EQ(layer["name"], "places on layer " + std::to_string(tileLayer - 1));
+      for (const nlohmann::json& object : layer["objects"]) placed.push_back(object["name"]);
     }
+    EXPECT_NE(std::find(placed.begin(), placed.end(), "Player"), placed.end());
 
-    PngPicture png = ReadPng((out / "map-tiles.png").string());
+    PngPicture png = ReadPng(Path("map-tiles.png"));
     EXPECT_EQ(png.width, tiles["imagewidth"]);
     EXPECT_EQ(png.height, tiles["imageheight"]);
     std::unique_ptr<Image> sheet;
@@ -208,26 +233,145 @@ TEST_F(MapTool, ExportToTiledAndImportGiveTheCellFileBack) {
       }
     }
   }
+  // The bundled game's door is an exit object with its keys as properties.
+  nlohmann::json map = nlohmann::json::parse(FileText(Path("map.json")));
+  ASSERT_EQ(
+      Run("export-tiled " + std::string(BUILD_ROOT) + "/game/data/MAP1.DEF " + Path("map.json"))
+          .status,
+      0);
+  map = nlohmann::json::parse(FileText(Path("map.json")));
+  bool door = false;
+  for (const nlohmann::json& layer : map["layers"]) {
+    for (const nlohmann::json& object : layer.value("objects", nlohmann::json::array())) {
+      if (object["name"] != "exit") continue;
+      door = true;
+      EXPECT_EQ(object["x"], 16 * 24);
+      EXPECT_EQ(object["y"], 16 * 10);
+      EXPECT_EQ(
+          object["properties"],
+          nlohmann::json::parse("[{\"name\":\"Map\",\"type\":\"string\",\"value\":\"CELLAR.DEF\"},"
+                                "{\"name\":\"ToX\",\"type\":\"int\",\"value\":160},"
+                                "{\"name\":\"ToY\",\"type\":\"int\",\"value\":32},"
+                                "{\"name\":\"ToLayer\",\"type\":\"int\",\"value\":1}]"));
+    }
+  }
+  EXPECT_TRUE(door);
+}
+
+// A text with one piece replaced.
+std::string Replaced(std::string text, const std::string& from, const std::string& to) {
+  std::size_t at = text.find(from);
+  EXPECT_NE(at, std::string::npos) << from;
+  return at == std::string::npos ? text : text.replace(at, from.size(), to);
+}
+
+// Places moved and added in Tiled rewrite only the lines that change, and
+// add blocks at the end of "#map"; an exit taken away in Tiled is taken out.
+TEST_F(MapTool, ObjectsPlacedInTiledBecomeTheDefinitionsPlaces) {
+  const fs::path starter = fs::path(BUILD_ROOT) / "game" / "starter";
+  const std::string def = FileText((starter / "MAP1.DEF").string());
+  WriteFile(Path("MAP1.DEF"), def);
+  ASSERT_EQ(Run("export-tiled " + (starter / "MAP1.DEF").string() + " " + Path("map.tmx")).status,
+            0);
+  const std::string exported = FileText(Path("map.tmx"));
+  const std::string exit =
+      "<object id=\"7\" name=\"exit\" x=\"304\" y=\"176\" width=\"16\" height=\"16\">"
+      "<properties><property name=\"Map\" value=\"HOUSE.DEF\"/>"
+      "<property name=\"ToLayer\" type=\"int\" value=\"1\"/>"
+      "<property name=\"ToX\" type=\"int\" value=\"32\"/></properties></object>";
+  const std::string spot =
+      "<object id=\"8\" name=\"spot\" x=\"64\" y=\"31.8\" width=\"16\" height=\"16\">"
+      "<properties><property name=\"Script\" value=\"SIGN.TLK\"/></properties></object>";
+  std::string moved = Replaced(exported, "name=\"Friend\" x=\"96\" y=\"112\"",
+                               "name=\"Friend\" x=\"128\" y=\"112\"");
+  moved = Replaced(moved, "</objectgroup>", exit + spot + "</objectgroup>");
+  WriteFile(Path("moved.tmx"), moved);
+  ToolRun run = Run("import-tiled " + Path("moved.tmx") + " --map " + Path("MAP1.MAP") +
+                    " --objects " + Path("MAP1.DEF"));
+  ASSERT_EQ(run.status, 0) << run.errors;
+  const std::string blocks =
+      "    #exit\n        X 304\n        Y 176\n        Layer 1\n        Map \"HOUSE.DEF\"\n"
+      "        ToLayer 1\n        ToX 32\n    #end\n"
+      "    #spot\n        X 64\n        Y 32\n        Layer 1\n        Script \"SIGN.TLK\"\n"
+      "    #end\n";
+  std::string expected = Replaced(def, "        X 96\n", "        X 128\n");
+  expected = Replaced(expected, "    CentreSmallMap 1\n#end\n",
+                      "    CentreSmallMap 1\n" + blocks + "#end\n");
+  EXPECT_EQ(FileText(Path("MAP1.DEF")), expected);
+
+  // Without the spot the block goes, and an exit moved keeps its keys.
+  WriteFile(Path("less.tmx"), Replaced(Replaced(moved, spot, ""), "x=\"304\"", "x=\"288\""));
+  run = Run("import-tiled " + Path("less.tmx") + " --map " + Path("MAP1.MAP") + " --objects " +
+            Path("MAP1.DEF"));
+  ASSERT_EQ(run.status, 0) << run.errors;
+  std::string fewer = Replaced(expected, blocks.substr(blocks.find("    #spot")), "");
+  EXPECT_EQ(FileText(Path("MAP1.DEF")), Replaced(fewer, "X 304", "X 288"));
+}
+
+// What a script line makes cannot be set from Tiled, and an object that
+// names no actor is refused; then nothing is written.
+TEST_F(MapTool, PlacesThatTiledCannotSetAreRefusedWithTheirLine) {
+  const fs::path data = fs::path(BUILD_ROOT) / "game" / "data";
+  const std::string def = FileText((data / "MAP1.DEF").string());
+  WriteFile(Path("MAP1.DEF"), def);
+  ASSERT_EQ(Run("export-tiled " + (data / "MAP1.DEF").string() + " " + Path("map.tmx")).status, 0);
+  std::string exported = FileText(Path("map.tmx"));
+  // The elder's X is a "_build" line: its number in the file.
+  std::size_t at = def.find("_build \"X \" + ToIntStr(16 * 8)");
+  ASSERT_NE(at, std::string::npos);
+  std::size_t line =
+      std::count(def.begin(), def.begin() + static_cast<std::ptrdiff_t>(at), '\n') + 1;
+  struct Case {
+    std::string from, to, report;
+  };
+  const std::vector<Case> cases = {
+      {"name=\"Elder\" x=\"128\"", "name=\"Elder\" x=\"144\"",
+       Path("MAP1.DEF") + ":" + std::to_string(line) +
+           ": X of this #actor is made by a script line, so Tiled cannot set it to 144; write \"X "
+           "144\" in its place"},
+      {"name=\"Elder\"", "name=\"Eldr\"",
+       Path("MAP1.DEF") + ": the object \"Eldr\" at x 128, y 112 names no actor of the map"},
+      {"name=\"Chicken\" x=\"672\" y=\"112\" width=\"16\" height=\"16\"/>",
+       "name=\"Chicken\" x=\"672\" y=\"112\" width=\"16\" height=\"16\"/>"
+       "<object id=\"99\" name=\"Chicken\" x=\"432\" y=\"176\"/>",
+       Path("MAP1.DEF") +
+           ": the object \"Chicken\" at x 432, y 176 is one more than the 3 actors of that name "
+           "that the map has"},
+  };
+  for (const Case& c : cases) {
+    WriteFile(Path("edited.tmx"), Replaced(exported, c.from, c.to));
+    ToolRun run = Run("import-tiled " + Path("edited.tmx") + " --map " + Path("MAP1.MAP") +
+                      " --objects " + Path("MAP1.DEF"));
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.errors, "maptool: " + c.report + "\n");
+    EXPECT_FALSE(fs::exists(Path("MAP1.MAP")));
+    EXPECT_EQ(FileText(Path("MAP1.DEF")), def);
+  }
 }
 
 // Where the Tiled editor is installed, it opens an exported map and saves
-// it again, and that save imports to the same cell file.
+// it again, as JSON and as TMX, and that save imports to the same cell file
+// and places.
 TEST_F(MapTool, TiledItselfOpensAndSavesAnExportedMap) {
   if (RunCommand("command -v tiled >/dev/null").status != 0)
     GTEST_SKIP() << "Tiled is not installed";
-  const fs::path from = fs::path(BUILD_ROOT) / "game" / "starter";
-  std::string maptool = std::string(BUILD_ROOT) + "/tools/maptool ";
-  ASSERT_EQ(
-      RunCommand(maptool + "export-tiled " + (from / "MAP1.DEF").string() + " " + Path("map.json"))
-          .status,
-      0);
-  ASSERT_EQ(RunCommand("QT_QPA_PLATFORM=offscreen tiled --export-map json " + Path("map.json") +
-                       " " + Path("saved.json") + " 2>/dev/null")
-                .status,
-            0);
-  ASSERT_EQ(
-      RunCommand(maptool + "import-tiled " + Path("saved.json") + " --map " + Path("MAP1.MAP"))
-          .status,
-      0);
-  EXPECT_EQ(FileText(Path("MAP1.MAP")), FileText((from / "MAP1.MAP").string()));
+  for (const char* game : {"data", "starter"}) {
+    for (const char* format : {"json", "tmx"}) {
+      SCOPED_TRACE(std::string(game) + " " + format);
+      const fs::path from = fs::path(BUILD_ROOT) / "game" / game;
+      std::string map = Path(std::string("map.") + format),
+                  saved = Path(std::string("saved.") + format);
+      ASSERT_EQ(Run("export-tiled " + (from / "MAP1.DEF").string() + " " + map).status, 0);
+      std::string tiled = "QT_QPA_PLATFORM=offscreen tiled --export-map ";
+      tiled += format;
+      tiled.append(" ").append(map).append(" ").append(saved).append(" 2>/dev/null");
+      ASSERT_EQ(RunCommand(tiled).status, 0);
+      WriteFile(Path("MAP1.DEF"), FileText((from / "MAP1.DEF").string()));
+      ToolRun run = Run("import-tiled " + saved + " --map " + Path("MAP1.MAP") + " --objects " +
+                        Path("MAP1.DEF"));
+      ASSERT_EQ(run.status, 0) << run.errors;
+      EXPECT_EQ(FileText(Path("MAP1.MAP")), FileText((from / "MAP1.MAP").string()));
+      EXPECT_EQ(FileText(Path("MAP1.DEF")), FileText((from / "MAP1.DEF").string()));
+    }
+  }
 }

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -110,6 +111,44 @@ TEST_F(PcxTool, TrueColourPngIsMappedToThePaletteWithTransparentAsZero) {
   EXPECT_EQ(Run("topcx " + Path("rgb.png") + " " + Path("nopal.pcx")), 1);
   EXPECT_NE(errors.find("needs --palette"), std::string::npos) << errors;
   EXPECT_FALSE(std::filesystem::exists(Path("nopal.pcx")));
+}
+
+// A tile sheet painted in a true-colour program: topng marks colour 0
+// transparent, ImageMagick turns the picture into the RGBA such a program
+// saves, and topcx takes its see-through pixels back as colour 0 and every
+// other pixel as a colour equal to its own.
+TEST_F(PcxTool, ColourZeroStaysTransparentThroughAnRgbaEditor) {
+  const std::string sheet = std::string(BUILD_ROOT) + "/game/data/TILES1.PCX";
+  ASSERT_EQ(Run("topng " + sheet + " " + Path("sheet.png")), 0) << errors;
+  PngPicture png = ReadPng(Path("sheet.png"));
+  ASSERT_TRUE(png.indexed);
+  EXPECT_EQ(png.alpha[0], 0);
+  EXPECT_EQ(std::count(png.alpha.begin() + 1, png.alpha.end(), 255), 255);
+
+  std::string convert =
+      "convert " + Path("sheet.png") + " PNG32:" + Path("rgba.png") + " 2>" + Path("stderr.txt");
+  ASSERT_EQ(std::system(convert.c_str()), 0) << FileText(Path("stderr.txt"));
+  PngPicture rgba = ReadPng(Path("rgba.png"));
+  ASSERT_FALSE(rgba.indexed);
+  ASSERT_EQ(rgba.pixels.size(), png.pixels.size() * 4);
+  ASSERT_EQ(Run("topcx " + Path("rgba.png") + " " + Path("back.pcx") + " --palette " + sheet), 0)
+      << errors;
+
+  std::unique_ptr<Image> before, after;
+  LoadPcx(before, sheet);
+  LoadPcx(after, Path("back.pcx"));
+  ASSERT_EQ(after->size(), before->size());
+  Palette palette{};
+  LoadPalette(palette, sheet);
+  std::size_t clear = 0;
+  for (std::size_t i = 0; i < before->size(); ++i) {
+    std::uint8_t was = before->pixels()[i], is = after->pixels()[i];
+    ASSERT_EQ(rgba.pixels[4 * i + 3], was == 0 ? 0 : 255) << "pixel " << i;
+    ASSERT_EQ(is == 0, was == 0) << "pixel " << i;
+    for (int c = 0; c < 3; ++c) ASSERT_EQ(palette[3 * is + c], palette[3 * was + c]) << i;
+    clear += was == 0;
+  }
+  EXPECT_GT(clear, 0u) << "the sheet has see-through pixels to keep";
 }
 
 TEST_F(PcxTool, ErrorsAndUsage) {

@@ -1,0 +1,21 @@
+// How deflint tells the files of a game apart, so that each is checked once
+// however the game spells it.
+#pragma once
+
+#include <compare>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "common/gamepath.h"
+
+// What tells files apart: the node of a file that exists, so that two
+// names of one file (a link among them) are one; the path made lexically
+// normal for a file that does not.
+struct FileKey {
+  std::optional<FileNode> node;  // none for a file that does not exist
+  std::string missing;           // empty for a file that exists
+  auto operator<=>(const FileKey&) const = default;
+};
+
+FileKey KeyOf(const std::filesystem::path& path);
