@@ -258,7 +258,7 @@ describe('a hidden page', () => {
     const page = await context.newPage();
     await page.goto(server.base + '/brookfield/');
     await page.waitForFunction(() => window.Module?.calledRun === true, null, { timeout: 20000 });
-    await page.keyboard.press('ArrowLeft');  // lets the tune start
+    await page.keyboard.press('ShiftLeft');  // lets the tune start; the hero stays put
     await page.waitForFunction(() => Module.sound?.context?.state === 'running', null, { timeout: 20000 });
     await waitForFrame(page, still[0], still, 'first scene');
     await page.evaluate(() => {
