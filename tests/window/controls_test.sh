@@ -56,8 +56,12 @@ engine: $own:4: \"Jump\" is not one of the game's keys (Up, Down, Left, Right, C
 [ "$(cat "$work/stderr")" = "$expected" ] || fail "unexpected reports: $(cat "$work/stderr")"
 xdotool windowfocus --sync "$window"
 # The player stands and breathes: a walk is told from that by how much of
-# the window it changes, as the view follows him.
-snap "$work/before.png"
+# the window it changes, as the view follows him. Until the first world
+# step the view shows the map's corner, for long on a loaded machine: the
+# first picture is one that half a second later still shows the same place.
+poll 20 'snap "$work/before.png"; sleep 0.5; snap "$work/settled.png"
+  [ "$(changed "$work/before.png" "$work/settled.png")" -lt "$walk" ]' ||
+  fail "the view did not settle on the player"
 # W's line was refused: W is still no key of the game's.
 xdotool keydown w; sleep 0.7; xdotool keyup w
 sleep 0.7

@@ -13,10 +13,6 @@ work=$(mktemp -d)
 trap 'kill $(jobs -p) 2>/dev/null; rm -rf "$work"' EXIT
 . "$(dirname "$0")/xvfb.sh"
 export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/out.raw"
-# A desktop session's runtime folder: without one, a library under SDL now
-# and then says so on standard error, which the last case reads.
-mkdir -m 700 "$work/runtime"
-export XDG_RUNTIME_DIR="$work/runtime"
 
 # The smallest world, with a tune of square waves at a quarter of full
 # scale and an effect at a half: the effect's samples are the only ones
