@@ -3,6 +3,6 @@
 
 FileKey KeyOf(const std::filesystem::path& path) {
   GameFile file = IdentifyGameFile(path.string());
-  if (file.node) return {file.node, ""};
-  return {std::nullopt, path.lexically_normal().string()};
+  if (file.node) return {*file.node, ""};
+  return {FileNode{}, path.lexically_normal().string()};
 }

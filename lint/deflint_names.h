@@ -4,7 +4,6 @@
 
 #include <compare>
 #include <filesystem>
-#include <optional>
 #include <string>
 
 #include "common/gamepath.h"
@@ -13,8 +12,8 @@
 // names of one file (a link among them) are one; the path made lexically
 // normal for a file that does not.
 struct FileKey {
-  std::optional<FileNode> node;  // none for a file that does not exist
-  std::string missing;           // empty for a file that exists
+  FileNode node;        // zero for a file that does not exist
+  std::string missing;  // empty for a file that exists
   auto operator<=>(const FileKey&) const = default;
 };
 
