@@ -2,9 +2,9 @@
 // however the game spells it.
 #pragma once
 
-#include <compare>
 #include <filesystem>
 #include <string>
+#include <tuple>
 
 #include "common/gamepath.h"
 
@@ -14,7 +14,12 @@
 struct FileKey {
   FileNode node;        // zero for a file that does not exist
   std::string missing;  // empty for a file that exists
-  auto operator<=>(const FileKey&) const = default;
+  // Ordered by hand: the web build's library has no three-way comparison
+  // of texts.
+  bool operator<(const FileKey& other) const {
+    return std::tie(node.device, node.inode, missing) <
+           std::tie(other.node.device, other.node.inode, other.missing);
+  }
 };
 
 FileKey KeyOf(const std::filesystem::path& path);
