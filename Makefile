@@ -82,11 +82,15 @@ fuzz: san-build
 lint: san-build
 	@set -o pipefail; bash scripts/lint $(SAN_BUILD) $(JOBS) | tee $(SAN_BUILD)/lint.out
 
+# The page is measured beside the window: the bundled game's page is built too.
 bench:
 	@bash scripts/setup bench
 	@cmake --preset bench -B $(BENCH_BUILD) > /dev/null
 	@cmake --build $(BENCH_BUILD) -j $(JOBS)
-	@bash scripts/bench $(BENCH_BUILD)
+	@$(WEB_ENV) cmake --preset web -B $(WEB_BUILD) > /dev/null
+	@$(WEB_ENV) cmake --build $(WEB_BUILD) -j $(JOBS) --target engine-web
+	@bash platform/web/make_site $(WEB_BUILD) $(BENCH_BUILD)/game/data $(WEB_BUILD)/site Brookfield
+	@WEB_SITE=$(CURDIR)/$(WEB_BUILD)/site bash scripts/bench $(BENCH_BUILD)
 
 soak: build
 	@bash scripts/soak $(BUILD)

@@ -10,6 +10,7 @@
 # driver, which mixes nothing), "disk" (the game's tune and effects mixed
 # for real, written to /dev/null by SDL's disk driver) or "silent" (a copy
 # of the game without its Music settings, so no sound device is opened).
+# IDLE_ARGS are given to the engine (--debug: the maker's mode, its watch on).
 set -eu
 engine=$1 data=$2 seconds=${3:-10} runs=${4:-3}
 work=$(mktemp -d)
@@ -28,7 +29,7 @@ esac
 hz=$(getconf CLK_TCK)
 shares=()
 for _ in $(seq "$runs"); do
-  (cd "$data" && exec "$engine") 2>/dev/null &
+  (cd "$data" && exec "$engine" ${IDLE_ARGS:-}) 2>/dev/null &
   pid=$!
   sleep 2  # start-up is not idling
   before=$(awk '{print $14 + $15}' "/proc/$pid/stat")
@@ -41,7 +42,7 @@ median=$(printf '%s\n' "${shares[@]}" | sort -g | awk '{a[NR]=$1} END {print a[i
 echo "engine idle CPU: ${median}% of one core (runs: ${shares[*]})"
 
 command -v strace >/dev/null || exit 0
-(cd "$data" && exec "$engine") 2>/dev/null &
+(cd "$data" && exec "$engine" ${IDLE_ARGS:-}) 2>/dev/null &
 pid=$!
 sleep 2
 timeout "$seconds" strace -p "$pid" -e trace=clock_nanosleep,nanosleep -ttt -o "$work/sleeps" 2>/dev/null || true

@@ -4,7 +4,9 @@
 // and on loading the map read again before the runs go back on it). Each
 // game plays in a folder of its own; saves go to slot 0 there. And the
 // save reader alone over a save of many map blocks, which a game of as
-// many maps would take: its time grows with the blocks, not faster.
+// many maps would take: its time grows with the blocks, not faster. And
+// the maker's reload of the bundled game's village map (MAP1.DEF), from the
+// change being seen to the next frame drawn.
 #include <benchmark/benchmark.h>
 
 #include <array>
@@ -16,12 +18,16 @@
 #include <vector>
 
 #include "shell/engine.h"
+#include "shell/message.h"
 #include "shell/player.h"
+#include "shell/reload.h"
 #include "shell/savegame.h"
 #include "shell/travel.h"
 #include "tests/temp_folder.h"
 #include "tools/pcxwrite.h"
+#include "video/frame.h"
 #include "video/screen.h"
+#include "world/draw.h"
 #include "world/savefile.h"
 #include "world/cells.h"
 #include "world/tilemap.h"
@@ -111,5 +117,21 @@ void BM_ReadMapBlocks(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_ReadMapBlocks)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// The reload as CheckReload makes it once the watch has seen MAP1.DEF
+// change (deflint's check of the changed file included), then the frame
+// the frame loop draws next.
+void BM_ReloadVillage(benchmark::State& state) {
+  TempFolder folder("save_bench.reload");
+  InFolder in(folder.path());
+  std::unique_ptr<Game> game = MakeGame(false);
+  for (auto _ : state) {
+    if (!ReloadGame(*game, "MAP1.DEF")) state.SkipWithError("the reload was refused");
+    ClearBuffer(ScreenBuffer);
+    DrawMap(game->CameraX, game->CameraY, game->Maps.Current());
+    DrawMessage(*game);
+  }
+}
+BENCHMARK(BM_ReloadVillage)->Unit(benchmark::kMillisecond);
 
 }  // namespace

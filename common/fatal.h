@@ -30,3 +30,9 @@ constexpr std::size_t kLibraryReportBytes = 160;
 // A value as a report quotes it: whole when short, else its first `bytes`
 // bytes and "...", so that a huge value does not fill the report.
 std::string Excerpt(std::string_view text, std::size_t bytes = kExcerptBytes);
+
+// The excerpt of a value that may hold any bytes, as a report shows it: in
+// double quotes, each byte that is not printable ASCII, and the quote and
+// the backslash, as a backslash and two hex digits (as a save writes its
+// texts), so that no control byte reaches the terminal.
+std::string QuotedExcerpt(std::string_view text, std::size_t bytes = kExcerptBytes);

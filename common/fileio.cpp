@@ -15,6 +15,7 @@
 
 #include "common/datafolder.h"
 #include "common/fatal.h"
+#include "common/gamelang.h"
 
 namespace {
 
@@ -284,14 +285,19 @@ void NoteGameReads(std::function<void(const std::string& name)> note) {
 }
 
 File OpenForReading(const std::string& name, FileOrigin origin) {
-  return origin == FileOrigin::kGame ? OpenGameFile(name) : OpenUserFile(name);
+  switch (origin) {
+    case FileOrigin::kGame: return OpenGameFile(GameFileToRead(name));
+    case FileOrigin::kEngine: return OpenGameFile(name);
+    default: return OpenUserFile(name);
+  }
 }
 
-bool CanOpenForReading(const std::string& name) {
+bool CanOpenForReading(const std::string& name, FileOrigin origin) {
+  std::string file = origin == FileOrigin::kGame ? GameFileToRead(name) : name;
   struct stat info {};
-  if (stat(name.c_str(), &info) != 0 || S_ISDIR(info.st_mode)) return false;
+  if (stat(file.c_str(), &info) != 0 || S_ISDIR(info.st_mode)) return false;
   if (!S_ISREG(info.st_mode)) return true;
-  int fd = open(name.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  int fd = open(file.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) return false;
   close(fd);
   return true;

@@ -20,11 +20,16 @@ using File = std::unique_ptr<std::FILE, FileCloser>;
 
 // Who chose a file's name, which decides what the file may be.
 enum class FileOrigin {
-  // The game or the engine: a file of the game's folder, which someone
-  // else may have made. Only a regular file is read; anything else there
-  // (a pipe, a device, a socket) is refused by name before it is opened,
-  // and nothing waits to be opened.
+  // The game: a file of the game's folder, which someone else may have
+  // made. Only a regular file is read; anything else there (a pipe, a
+  // device, a socket) is refused by name before it is opened, and nothing
+  // waits to be opened. The file read is the one GameFileToRead names
+  // (gamelang.h): the chosen translation's where it has one.
   kGame,
+  // The engine: a file of the game's folder that the engine itself writes
+  // there and reads back (a saved game). Read as a file of the game, but
+  // never a translation's.
+  kEngine,
   // The user, on a tool's command line: a pipe or a device is read as it
   // goes.
   kUser,
@@ -53,7 +58,7 @@ void NoteGameReads(std::function<void(const std::string& name)> note);
 // Whether a file of the game is there to be opened for reading: a regular
 // file that opens, or anything else that is there and is not a folder
 // (which OpenForReading then refuses by name). Never waits, reports nothing.
-bool CanOpenForReading(const std::string& name);
+bool CanOpenForReading(const std::string& name, FileOrigin origin = FileOrigin::kGame);
 
 // Reads the whole file as it goes, up to the limit: a larger file, or one
 // that never ends, is a fatal error naming it, and so are a missing or

@@ -12,6 +12,7 @@
 constexpr const char* kFirstMapFile = "MAP1.DEF";   // the map the game starts on
 constexpr const char* kSpaceTalkFile = "WHAT.TLK";  // the conversation of Space
 constexpr const char* kFontFile = "FONT.BIN";       // the font
+constexpr const char* kSkinFileName = "SKIN.SKN";   // the windows' skin, read when it exists
 
 // The script functions whose first argument is a file of the game, which
 // deflint follows to the file: the map's definition file that GoToMap

@@ -5,6 +5,8 @@
 
 #include <vector>
 
+#include "common/gamelang.h"
+
 std::optional<std::string> GamePath(std::string_view name) {
   if (name.empty() || name.front() == '/' || name.back() == '/') return std::nullopt;
   std::vector<std::string_view> parts;
@@ -33,7 +35,8 @@ std::optional<std::string> GamePath(std::string_view name) {
 GameFile IdentifyGameFile(const std::string& path) {
   GameFile file{path, std::nullopt};
   struct stat info {};
-  if (stat(path.c_str(), &info) == 0) file.node = FileNode{info.st_dev, info.st_ino};
+  if (stat(GameFileToRead(path).c_str(), &info) == 0)
+    file.node = FileNode{info.st_dev, info.st_ino};
   return file;
 }
 

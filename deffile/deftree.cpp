@@ -8,6 +8,7 @@
 #include "common/fatal.h"
 #include "common/fileio.h"
 #include "common/listlink.h"
+#include "deffile/gametext.h"
 
 namespace {
 
@@ -123,9 +124,10 @@ DefTree& DefTree::operator=(DefTree&& other) noexcept {
 
 DefTree::~DefTree() { ReleaseDefList(*this); }
 
-void LoadDefFile(DefTree& tree, const TextList& kinds, const std::string& name, FileOrigin origin) {
+void LoadDefFile(DefTree& tree, const TextList& kinds, const std::string& name, FileOrigin origin,
+                 std::vector<codepage::Fault>* faults) {
   ReleaseDefList(tree);
-  std::vector<std::uint8_t> bytes = ReadFileBytes(name, kDefFileLimit, origin);
+  std::vector<std::uint8_t> bytes = ReadGameTextFile(name, kDefFileLimit, origin, faults);
   if (static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '\n')) > kMaxDefFileLines) {
     throw FatalError("cannot read " + name + ": more than " + std::to_string(kMaxDefFileLines) +
                      " lines, too many for " + std::string(kDefFileLimit.kind));
@@ -167,4 +169,10 @@ void ReleaseDefList(DefList& list) {
     line = rest;
   }
   InitDefList(list);
+}
+
+const DefLine* BlockOf(const DefLine& line) {
+  const DefLine* up = line.parent;
+  while (up && up->lineClass != BlockOpen) up = up->parent;
+  return up;
 }

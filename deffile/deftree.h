@@ -6,7 +6,9 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "common/codepage.h"
 #include "common/fileio.h"
 #include "common/shortstring.h"
 #include "deffile/compacttext.h"
@@ -64,12 +66,16 @@ constexpr std::size_t kMaxDefFileLines = std::size_t{1} << 20;
 constexpr ReadLimit kDefFileLimit{std::size_t{64} << 20, "a definition file"};
 
 // Releases what the tree held, then reads the file into it, nesting blocks
-// by the kinds registered in the list (which the tree does not keep). A file
-// that cannot be read, or is larger than kDefFileLimit or kMaxDefFileLines,
-// is a fatal error naming it and leaves the tree empty; so is memory that
+// by the kinds registered in the list (which the tree does not keep). The
+// file's text is taken as the game's text is written (gametext.h): a UTF-8
+// file becomes the bytes of the code page before its lines are cut, and
+// the faults of that are appended to `faults` when given. A file that
+// cannot be read, or is larger than kDefFileLimit or kMaxDefFileLines, is a
+// fatal error naming it and leaves the tree empty; so is memory that
 // cannot be had for its tree. A file of the game must be a regular file.
 void LoadDefFile(DefTree& tree, const TextList& kinds, const std::string& name,
-                 FileOrigin origin = FileOrigin::kGame);
+                 FileOrigin origin = FileOrigin::kGame,
+                 std::vector<codepage::Fault>* faults = nullptr);
 
 // Loads text already in memory exactly as LoadDefFile loads a file: lines
 // end at "\n" (a "\r" before it is dropped) and are cut at 255 bytes.
@@ -189,3 +195,20 @@ void VisitDefLines(const DefList& list, Visit visit) {
     line = line->next;
   }
 }
+
+// Visits each line of a loaded tree in file order as
+// visit(line, number, depth), numbered from 1 as the file's lines are: a
+// build slot is no line of the file, so what a walk builds there is passed
+// over.
+template <typename Visit>
+void VisitFileLines(const DefTree& tree, Visit visit) {
+  std::size_t number = 0;
+  VisitDefLines(tree, [&](const DefLine& line, std::size_t depth) {
+    visit(line, ++number, depth);
+    return line.lineClass != BuildLine;
+  });
+}
+
+// The block whose body holds the line, through any "#if" or "#while"
+// around it; none at the top level.
+const DefLine* BlockOf(const DefLine& line);

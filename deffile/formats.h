@@ -14,7 +14,9 @@ inline constexpr std::string_view kMapBlockKinds[] = {
     "Walk", "Script", "Solid", "MoveDelay", "#on_move/#end", "#tileanim/#end", "Frame",
     // Read only when a file holds them, after everything above.
     "Name", "#exit/#end", "Map", "ToX", "ToY", "ToLayer", "#on_enter/#end", "Title", "Music",
-    "#spot/#end", "#on_step/#end", "CentreSmallMap"};
+    "#spot/#end", "#on_step/#end", "CentreSmallMap",
+    // Found by a scan of the first map's raw lines before it is loaded.
+    "Encoding", "CodePage"};
 
 // The talk file's kinds, in registration order.
 inline constexpr std::string_view kTalkBlockKinds[] = {
@@ -42,9 +44,9 @@ struct DefBlockKeys {
 
 inline constexpr std::string_view kMapTopKeys[] = {"#map"};
 inline constexpr std::string_view kMapKeys[] = {
-    "Width",       "Height",      "Layers", "MainLayer",     "MapFileName", "TileSetFileName",
-    "SpriteSet_0", "SpriteSet_1", "#actor", "#tileanim",     "#exit",       "#on_enter",
-    "Title",       "Music",       "#spot",  "CentreSmallMap"};
+    "Width",       "Height",      "Layers", "MainLayer",      "MapFileName", "TileSetFileName",
+    "SpriteSet_0", "SpriteSet_1", "#actor", "#tileanim",      "#exit",       "#on_enter",
+    "Title",       "Music",       "#spot",  "CentreSmallMap", "Encoding",    "CodePage"};
 inline constexpr std::string_view kActorKeys[] = {"X",          "Y",         "Layer",    "Sprite",
                                                   "StartFrame", "Class",     "Walk",     "Script",
                                                   "Solid",      "MoveDelay", "#on_move", "Name"};

@@ -13,7 +13,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   SaveReadResult read = ReadSaveText({reinterpret_cast<const char*>(data), size}, FuzzGameMap);
   if (!read.data) {
-    if (read.fault.message.empty() || read.fault.reason.empty()) __builtin_trap();
+    if (EnglishText(read.fault.message).empty() || read.fault.reason.empty()) __builtin_trap();
     return 0;
   }
   std::string text = WriteSaveText(*read.data);

@@ -13,6 +13,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace platform {
 
@@ -23,6 +24,9 @@ constexpr int kScreenHeight = 200;
 constexpr int kFrameBytes = kScreenWidth * kScreenHeight;
 constexpr int kPaletteBytes = 768;
 constexpr int kRefreshRate = 70;  // refreshes per second of the display
+// The longest run that a virtual clock and a session go to: 100 years of
+// 365.25 days, in milliseconds.
+constexpr std::int64_t kMaxRunMs = 3155760000000;
 
 // Thrown out of any call below that pumps events when the user asks the
 // program to end (the window's close button, or the replay's end time).
@@ -59,6 +63,14 @@ void GetPalette(std::uint8_t rgb[kPaletteBytes]);
 void GetFrame(std::uint8_t frame[kFrameBytes]);
 // Names the game: the window's title, and the game of a recorded session.
 void SetTitle(std::string_view title);
+// The languages the player prefers, best first, as the machine tells them:
+// the environment's in the window (gettext's order); none headless, so
+// that replays stay repeatable, and none in the browser, whose page passes
+// its choice on the command line.
+std::vector<std::string> PreferredLanguages();
+// Names the language the game is played in (empty for its own files), for
+// a recorded session.
+void NoteLanguage(std::string_view code);
 
 // Starts delivering keyboard bytes to the handler (nullptr stops it).
 // Bytes reach the handler only from inside WaitRefresh and PumpEvents.
@@ -106,6 +118,14 @@ std::string TakeReload(const std::string& due);
 // --play: the file is replaced when the first event is written, and a
 // failure to write is a FatalError.
 void RecordSession(const std::string& file);
+// While a session is recorded or played, notes the game's files as they are
+// at start-up: `list` names them (it is called only then), and each one's
+// size and hash are taken. A recording holds them; a played session that
+// holds its own says which of them differ now, as a line for standard error
+// (empty when none do, when it was recorded without them, or when no
+// session is open). Called before the first pump, so that nothing the game
+// writes counts.
+std::string NoteGameFiles(const std::function<std::vector<std::string>()>& list);
 // Writes the end of the recorded session and closes its file (a failure is
 // a FatalError); nothing when none is recorded. Shut-down calls it.
 void EndSession();

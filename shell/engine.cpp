@@ -7,15 +7,20 @@
 #include <filesystem>
 #include <new>
 #include <string>
+#include <vector>
 
 #include "common/datafolder.h"
 #include "common/fatal.h"
+#include "common/gamelang.h"
 #include "common/toolmain.h"
+#include "deffile/gametext.h"
+#include "deffile/texthelp.h"
 #include "input/keyboard.h"
 #include "input/timer.h"
 #include "platform/platform.h"
 #include "script/script.h"
 #include "shell/console.h"
+#include "shell/language.h"
 #include "shell/message.h"
 #include "shell/overlay.h"
 #include "shell/player.h"
@@ -39,6 +44,7 @@
 #include "video/screen.h"
 #include "world/actor.h"
 #include "world/draw.h"
+#include "world/gamelist.h"
 #include "world/tilemap.h"
 
 namespace {
@@ -48,6 +54,17 @@ constexpr int kTicksPerWorldStep = 4;                   // 25 world steps per se
 
 // The window presentation, and a request to quit noticed on every jump.
 constexpr Presentation kEnginePresentation{ShowTextInWindow, ChooseInWindow, platform::PollQuit};
+
+void ShowNote(Game& game, const ScreenshotNote& note) {
+  ShowMessage(game, game.Messages.Text(note.word, note.file));
+}
+
+// The game's own words for the engine's, when it gives them.
+void LoadWords(Words& words) {
+  if (!FileExists(kMessagesFile)) return;
+  std::vector<std::uint8_t> text = ReadGameTextFile(kMessagesFile, kMessagesFileLimit);
+  words.Read({reinterpret_cast<const char*>(text.data()), text.size()});
+}
 
 // Space runs the global conversation; the loop then waits for Space to be
 // let go and drops the ticks counted meanwhile, so that the world does not
@@ -137,8 +154,29 @@ void PlaceMessageWindow(FramedWindow& window) {
   window.h = 32;
 }
 
+void Report(const char* program, const std::string& text) {
+  std::fprintf(stderr, "%s: %s\n", program, text.c_str());
+}
+
+// The files a recorded or played session notes: the game's, each as the
+// game reads it (its translation's, where the language chosen has one),
+// and its saves as they are before the game can write one.
+std::vector<std::string> SessionFiles() {
+  std::vector<std::string> files;
+  for (const std::string& name : ListGameFiles(".")) files.push_back(GameFileToRead(name));
+  for (int slot = 0; slot < kSaveSlots; ++slot) files.push_back(SlotFileName(slot));
+  return files;
+}
+
 void StartUp(MachineState& machine, Game& game) {
+  // The language, then how the game's text is written (in the files of
+  // that language), before its first text file is read.
+  ChooseGameLanguage(game, game.Options.language);
+  SetGameText(ReadTextSettings(kFirstMapFile));
+  NameLanguage();
   InitModules(game);
+  if (std::string note = platform::NoteGameFiles(SessionFiles); !note.empty())
+    Report(game.Program, note);
   SetGraphicsMode();
   machine.display = true;
   Loading(kFontFile, [] { LoadFont(kFontFile); });
@@ -148,6 +186,7 @@ void StartUp(MachineState& machine, Game& game) {
   Loading(kFirstMapFile, [&game] { LoadWorld(game); });
   game.TalkPresentation = kEnginePresentation;
   Loading(kSpaceTalkFile, [&game] { LoadTalkFile(game.TalkTree, kSpaceTalkFile); });
+  Loading(kMessagesFile, [&game] { LoadWords(game.Messages); });
   PlaceMessageWindow(game.MessageWindow);
   game.CameraX = 0;
   game.CameraY = 0;
@@ -172,10 +211,6 @@ void ShutDown(MachineState& machine, Game& game) {
   Restore(machine);
 }
 
-void Report(const char* program, const std::string& text) {
-  std::fprintf(stderr, "%s: %s\n", program, text.c_str());
-}
-
 }  // namespace
 
 void StepWorld(Game& game) {
@@ -189,6 +224,7 @@ void StepWorld(Game& game) {
 
 void ProcessTicks(Game& game, std::int64_t n, const TickActions& actions) {
   for (std::int64_t i = 0; i < n; ++i) {
+    if (i != 0 && i % kTickRate == 0) platform::PollQuit();
     {
       Raised ticking(game.TickUnderWay);
       if (game.TickPhase % kTicksPerWorldStep == 0 && actions.worldStep) actions.worldStep();
@@ -205,15 +241,15 @@ void FrameLoop(Game& game, const TickActions& actions) {
     std::int64_t ticks = platform::TakeTicks(TickCount);
     ProcessTicks(game, KeyState[kKeyTab] ? ticks * kFastForward : ticks, actions);
     if (actions.afterTicks) actions.afterTicks();
-    if (std::string note = TakeScreenshotNote(game.Screenshots); !note.empty())
-      ShowMessage(game, note);
+    if (std::optional<ScreenshotNote> note = TakeScreenshotNote(game.Screenshots))
+      ShowNote(game, *note);
     ClearBuffer(ScreenBuffer);
     DrawMap(game.CameraX, game.CameraY, game.Maps.Current());
     DrawMessage(game);
     DrawOverlay(game);
     WaitRetrace();
     CopyToScreen(ScreenBuffer);
-    if (TakeScreenshotPress(game.Screenshots)) ShowMessage(game, SaveScreenshot(ScreenBuffer));
+    if (TakeScreenshotPress(game.Screenshots)) ShowNote(game, SaveScreenshot(ScreenBuffer));
   }
 }
 

@@ -30,7 +30,9 @@ void RestartGame(Game& game);
 
 // Processes a batch of n ticks: for each, a world step when the game's
 // TickPhase mod 4 is 0, then the Space check, then TickPhase advances by
-// one and ElapsedMs by kMsPerTick.
+// one and ElapsedMs by kMsPerTick. After every second's worth of ticks
+// (none in a batch of a second or less) it looks for a request to quit
+// (PollQuit), so that a huge batch stays stoppable.
 void ProcessTicks(Game& game, std::int64_t n, const TickActions& actions);
 
 // Ticks processed for each tick taken while Tab is held (fast-forward).

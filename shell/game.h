@@ -17,6 +17,7 @@
 
 #include "common/filewatch.h"
 #include "common/shortstring.h"
+#include "common/words.h"
 #include "deffile/deftree.h"
 #include "sound/soundboard.h"
 #include "talk/conversation.h"
@@ -48,11 +49,18 @@ struct GameMessage {
   int refreshesLeft = 0;
 };
 
+// What the message window says of a picture: the word, and the file it
+// names.
+struct ScreenshotNote {
+  Word word = Word::ScreenshotTaken;
+  std::string file;
+};
+
 // The screenshot key as its watch on the keyboard's bytes left it.
 struct ScreenshotKey {
-  bool pressed = false;  // a press not yet taken by the frame loop
-  bool atOnce = false;   // presses are taken as they come (ScreenshotsAtOnce)
-  std::string note;      // the note of the last picture taken so, not yet taken
+  bool pressed = false;                // a press not yet taken by the frame loop
+  bool atOnce = false;                 // presses are taken as they come (ScreenshotsAtOnce)
+  std::optional<ScreenshotNote> note;  // of the last picture taken so, not yet taken
 };
 
 // What the maker's console (console.h) holds between its openings.
@@ -82,7 +90,7 @@ struct ReloadState {
   std::map<std::string, std::vector<std::uint8_t>> fileCells;
 };
 
-// Options of a run for game makers (start_options.h).
+// Options of a run (start_options.h): the maker's, and the translation.
 struct StartOptions {
   // The place the game is entered at right after start-up, as GoToMap
   // enters it; the layer is the map's Player actor's unless given.
@@ -93,6 +101,9 @@ struct StartOptions {
   std::optional<int> load;         // the slot loaded at start-up, as F9 loads slot 0
   bool debug = false;              // the maker's mode: console, overlay, reload
   std::vector<std::string> watch;  // the variables the overlay shows
+  // The translation --lang asks for; none leaves the choice to the
+  // platform's preferred languages.
+  std::optional<std::string> language;
 };
 
 // Not copied: its maps and the player's controller refer to the game itself.
@@ -139,6 +150,7 @@ struct Game {
   // Set while the actors of a world step take their steps.
   bool StepUnderWay = false;
   GameMessage Message;       // what the message window shows, and how long
+  Words Messages;            // the engine's words, in the game's own where it gives them
   bool SaveKeyHeld = false;  // F5 and F9 as the last frame saw them
   bool LoadKeyHeld = false;
   SoundBoard Sound;  // effects, the tune and mute

@@ -2,7 +2,8 @@
 // directory. `--record FILE` writes the session played, for engine-replay
 // --play; `--controls FILE` reads the player's controls from FILE in place
 // of the player's own controls file; `--user-data` keeps the files the
-// engine writes in the player's data folder.
+// engine writes in the player's data folder; `--lang XX` plays the game's
+// translation XX.
 #include <cstdio>
 #include <filesystem>
 #include <optional>
@@ -37,7 +38,10 @@ constexpr ToolUsage kUsage{
     "variables of --watch, reload on a change of the game's files, F8 restarts.\n"
     "--user-data writes DEBUG.INF, saves and screenshots into\n"
     "$XDG_DATA_HOME/engine/NAME (~/.local/share/engine/NAME when unset)\n"
-    "instead, NAME by default the game's Title or its folder's name.\n"};
+    "instead, NAME by default the game's Title or its folder's name.\n"
+    "--lang XX plays the game's translation lang/XX/; without it, the first\n"
+    "language of the environment (LANGUAGE, LC_ALL, LC_MESSAGES, LANG) that\n"
+    "the game has, else the game's own files.\n"};
 
 constexpr std::string_view kUserData = "--user-data";
 

@@ -2,6 +2,7 @@
 // through the saved-game machinery, and F8's restart.
 #include "shell/reload.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <new>
 #include <optional>
@@ -14,7 +15,9 @@
 #include "common/fileio.h"
 #include "deffile/texthelp.h"
 #include "input/keyboard.h"
+#include "lint/deflint_game.h"
 #include "platform/platform.h"
+#include "script/script.h"
 #include "shell/console.h"
 #include "shell/engine.h"
 #include "shell/message.h"
@@ -36,6 +39,17 @@ bool WrittenByEngine(const std::string& name) {
     if (name == SlotFileName(slot)) return true;
   }
   return false;
+}
+
+// The names of a list that Joined made.
+std::vector<std::string> Split(const std::string& text) {
+  std::vector<std::string> names;
+  for (std::size_t start = 0; start < text.size();) {
+    std::size_t end = std::min(text.find(", ", start), text.size());
+    names.push_back(text.substr(start, end - start));
+    start = end + 2;
+  }
+  return names;
 }
 
 std::string Joined(const std::vector<std::string>& names) {
@@ -89,6 +103,26 @@ void NoteFileCells(Game& game) {
       // A file changed already: the next reload keeps the map's cells whole.
     }
   }
+}
+
+// deflint's faults of the files named, the faults the engine passes over:
+// each written to standard error, the first shown in the message window.
+// True when there were any.
+bool ShowFaults(Game& game, const std::vector<std::string>& files) {
+  std::vector<GameFault> faults;
+  try {
+    faults = LintGame(".");
+  } catch (const ScriptStop& stop) {
+    std::fprintf(stderr, "%s: note: the check of the files stopped: %s\n", game.Program,
+                 stop.reason);
+  }
+  std::erase_if(faults, [&](const GameFault& fault) {
+    return std::find(files.begin(), files.end(), fault.file) == files.end();
+  });
+  for (const GameFault& fault : faults) std::fprintf(stderr, "%s\n", FaultLine(fault).c_str());
+  if (faults.empty()) return false;
+  ShowMessage(game, FaultLine(faults.front()));
+  return true;
 }
 
 void Refuse(Game& game, const std::string& what, const std::string& why) {
@@ -145,7 +179,7 @@ bool ReloadGame(Game& game, const std::string& files) {
     Refuse(game, "reloaded", "out of memory");
     return false;
   }
-  ShowMessage(game, "Reloaded " + files + ".");
+  if (!ShowFaults(game, Split(files))) ShowMessage(game, "Reloaded " + files + ".");
   CarryOutRequests(game);
   return true;
 }

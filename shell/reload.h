@@ -28,7 +28,10 @@ class GameFileWatch {
 
 // Reloads the game on its files as they are now; `files` names what
 // changed for the message ("Reloaded MAP1.DEF."). True when reloaded; a
-// refusal is shown in the message window and on standard error.
+// refusal is shown in the message window and on standard error. The faults
+// that deflint finds in the files that changed, which the engine passes
+// over, are written to standard error and the first is shown in the
+// message window in place of the note ("MAP1.DEF:3: ...").
 bool ReloadGame(Game& game, const std::string& files);
 
 // Once per frame in the maker's mode, after the frame's ticks: reloads the

@@ -19,6 +19,7 @@
 #include "input/keyboard.h"
 #include "script/engine.h"
 #include "shell/game.h"
+#include "shell/language.h"
 #include "shell/message.h"
 #include "shell/travel.h"
 #include "video/pcx.h"
@@ -27,16 +28,10 @@
 
 namespace {
 
-constexpr const char* kSaved = "Game saved.";
-constexpr const char* kLoaded = "Game loaded.";
-constexpr const char* kNoSave = "No saved game.";
-constexpr const char* kNotSaved = "The game could not be saved.";
-constexpr const char* kUnreadable = "The save cannot be read.";
-
 // Reports a refusal or failure: the note on screen, the whole reason on
 // standard error.
 void Refuse(Game& game, const std::string& file, const SaveFault& fault) {
-  ShowMessage(game, fault.message);
+  ShowMessage(game, game.Messages.Text(fault.message));
   std::fprintf(stderr, "%s: %s: %s\n", game.Program, file.c_str(), fault.reason.c_str());
 }
 
@@ -137,12 +132,12 @@ bool Absent(const std::string& file) {
 // Reads the save file, staging each map it names as the reader comes to
 // its block.
 void ReadSave(Game& game, const std::string& file, StagedLoad& staged) {
-  if (Absent(file)) throw Refusal{{kNoSave, "no such file"}};
+  if (Absent(file)) throw Refusal{{Word::NoSavedGame, "no such file"}};
   std::vector<std::uint8_t> bytes;
   try {
-    bytes = ReadFileBytes(file, {kMaxSaveBytes, "a saved game"});
+    bytes = ReadFileBytes(file, {kMaxSaveBytes, "a saved game"}, FileOrigin::kEngine);
   } catch (const FatalError& e) {
-    throw Refusal{{kUnreadable, e.what()}};
+    throw Refusal{{Word::SaveUnreadable, e.what()}};
   }
   SaveReadResult read = ReadSaveText(
       {reinterpret_cast<const char*>(bytes.data()), bytes.size()},
@@ -160,11 +155,11 @@ StagedLoad Stage(Game& game, const std::string& file) {
     if (data.maps[i].file == data.current) current = &staged.maps[i].Map();
   }
   if (data.move && !FileExists(*GamePath(data.move->file)))
-    throw Refusal{{std::string(kSaveForOtherMaps), data.move->file + ": no such file"}};
+    throw Refusal{{Word::SaveForOtherMaps, data.move->file + ": no such file"}};
   try {
     LoadPalette(staged.palette, current->TileSetFileName.view());
   } catch (const FatalError& e) {
-    throw Refusal{{std::string(kSaveForOtherMaps), e.what()}};
+    throw Refusal{{Word::SaveForOtherMaps, e.what()}};
   }
   return staged;
 }
@@ -181,7 +176,7 @@ std::optional<SaveFault> StagingFault(Game& game, const std::string& file) {
   } catch (const Refusal& refusal) {
     return refusal.fault;
   } catch (const std::bad_alloc&) {
-    return SaveFault{kUnreadable, "out of memory"};
+    return SaveFault{Word::SaveUnreadable, "out of memory"};
   }
 }
 
@@ -192,7 +187,7 @@ std::optional<StagedLoad> TryStage(Game& game, int slot) {
   } catch (const Refusal& refusal) {
     Refuse(game, SlotFileName(slot), refusal.fault);
   } catch (const std::bad_alloc&) {
-    Refuse(game, SlotFileName(slot), {kUnreadable, "out of memory"});
+    Refuse(game, SlotFileName(slot), {Word::SaveUnreadable, "out of memory"});
   }
   return std::nullopt;
 }
@@ -283,6 +278,7 @@ void Apply(Game& game, StagedLoad& staged) {
   maps.Enter(data.current);
   game.Maps = std::move(maps);
   ApplyScript(data);
+  NameLanguage();  // the language played in now, whichever the save was taken in
   ApplyGame(game, data);
   SetPalette(staged.palette);
 }
@@ -330,7 +326,7 @@ void LoadGameOf(Game& game, ScriptValue& result, ScriptArgs args) {
 
 void SaveExistsOf(Game&, ScriptValue& result, ScriptArgs args) {
   std::optional<int> slot = SlotArg(args);
-  result = MakeNumber(slot && FileExists(SlotFile(*slot)) ? 1 : 0);
+  result = MakeNumber(slot && CanOpenForReading(SlotFile(*slot), FileOrigin::kEngine) ? 1 : 0);
 }
 
 constexpr GameFunction kFunctions[] = {
@@ -374,7 +370,7 @@ bool SaveToSlot(Game& game, int slot) {
   std::string file = SlotFileName(slot);
   // The first map's own directives run before it is current.
   if (!game.Maps.HasCurrent()) {
-    Refuse(game, file, {kNotSaved, "no map has been entered yet"});
+    Refuse(game, file, {Word::GameNotSaved, "no map has been entered yet"});
     return false;
   }
   try {
@@ -382,17 +378,17 @@ bool SaveToSlot(Game& game, int slot) {
     // Only what the reader takes back is written.
     if (text.size() > kMaxSaveBytes) {
       Refuse(game, file,
-             {kNotSaved, "the save would be larger than " + std::to_string(kMaxSaveBytes) +
-                             " bytes, more than a save may hold"});
+             {Word::GameNotSaved, "the save would be larger than " + std::to_string(kMaxSaveBytes) +
+                                      " bytes, more than a save may hold"});
       return false;
     }
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
     WriteGameFile(SlotFile(slot), std::vector<std::uint8_t>(bytes, bytes + text.size()));
     return true;
   } catch (const FatalError& e) {
-    Refuse(game, file, {kNotSaved, e.what()});
+    Refuse(game, file, {Word::GameNotSaved, e.what()});
   } catch (const std::bad_alloc&) {
-    Refuse(game, file, {kNotSaved, "out of memory"});
+    Refuse(game, file, {Word::GameNotSaved, "out of memory"});
   }
   return false;
 }
@@ -437,7 +433,8 @@ std::optional<std::string> RefuseSlot(Game& game, int slot) {
 std::string SaveFileFault(const std::string& file) {
   Game apart;
   std::optional<SaveFault> fault = StagingFault(apart, file);
-  return fault ? fault->message + " (" + fault->reason + ")" : std::string();
+  return fault ? std::string(EnglishText(fault->message)) + " (" + fault->reason + ")"
+               : std::string();
 }
 
 bool LoadFromSlot(Game& game, int slot) {
@@ -463,9 +460,10 @@ void MakeAskedSaves(Game& game) {
 }
 
 bool CheckSaveKeys(Game& game) {
-  if (Pressed(kKeyF5, game.SaveKeyHeld) && SaveToSlot(game, 0)) ShowMessage(game, kSaved);
+  if (Pressed(kKeyF5, game.SaveKeyHeld) && SaveToSlot(game, 0))
+    ShowMessage(game, game.Messages.Text(Word::GameSaved));
   bool loaded = Pressed(kKeyF9, game.LoadKeyHeld) && LoadFromSlot(game, 0);
-  if (loaded) ShowMessage(game, kLoaded);
+  if (loaded) ShowMessage(game, game.Messages.Text(Word::GameLoaded));
   return loaded;
 }
 

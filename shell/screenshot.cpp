@@ -48,7 +48,9 @@ ScreenshotsAtOnce::ScreenshotsAtOnce(ScreenshotKey& key) : key_(key), outer_(key
 
 ScreenshotsAtOnce::~ScreenshotsAtOnce() { key_.atOnce = outer_; }
 
-std::string TakeScreenshotNote(ScreenshotKey& key) { return std::exchange(key.note, {}); }
+std::optional<ScreenshotNote> TakeScreenshotNote(ScreenshotKey& key) {
+  return std::exchange(key.note, std::nullopt);
+}
 
 bool TakeScreenshotPress(ScreenshotKey& key) { return std::exchange(key.pressed, false); }
 
@@ -64,16 +66,16 @@ std::string NextScreenshotName() {
 }
 
 // A picture that cannot be written is a note, not the end of the game.
-std::string SaveScreenshot(const Frame& frame) {
+ScreenshotNote SaveScreenshot(const Frame& frame) {
   std::string name = NextScreenshotName();
-  if (name.empty()) return "No screenshot: all 9999 names taken";
+  if (name.empty()) return {Word::ScreenshotNamesTaken, {}};
   std::uint8_t palette[platform::kPaletteBytes];
   platform::GetPalette(palette);
   try {
     WriteGamePng(WrittenFile(name), kScreenWidth, kScreenHeight,
                  std::vector<std::uint8_t>(frame.begin(), frame.end()), palette);
   } catch (const FatalError&) {
-    return "No screenshot: cannot write " + name;
+    return {Word::ScreenshotNotWritten, name};
   }
-  return "Screenshot saved: " + name;
+  return {Word::ScreenshotTaken, name};
 }

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "shell/game.h"
@@ -34,12 +35,12 @@ class ScreenshotsAtOnce {
   ScreenshotKey& key_;
   bool outer_;  // whether presses were taken at once before
 };
-// The note of the last picture taken at once, once; empty when none.
-std::string TakeScreenshotNote(ScreenshotKey& key);
+// The note of the last picture taken at once, once; none when none.
+std::optional<ScreenshotNote> TakeScreenshotNote(ScreenshotKey& key);
 // The first name of SHOT0001.PNG to SHOT9999.PNG that no file in the
 // folder the engine writes into has; empty when all are taken.
 std::string NextScreenshotName();
 // Writes the frame through the palette shown (platform::GetPalette) as a
 // 320x200 indexed PNG under the next free name. Returns the note for the
 // message window: the name written, or why nothing was.
-std::string SaveScreenshot(const Frame& frame);
+ScreenshotNote SaveScreenshot(const Frame& frame);

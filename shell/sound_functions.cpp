@@ -10,9 +10,6 @@
 
 namespace {
 
-constexpr std::string_view kSoundOff = "Sound off.";
-constexpr std::string_view kSoundOn = "Sound on.";
-
 void SetResult(ScriptValue& result, bool done) { result = MakeNumber(done ? 1 : 0); }
 
 // The one text argument of PlaySound and PlayMusic; none otherwise.
@@ -47,6 +44,6 @@ SoundFunctions::SoundFunctions(Game& game) : GameFunctions(game, kFunctions) {}
 void CheckMuteKey(Game& game) {
   if (Pressed(kKeyM, game.MuteKeyHeld)) {
     game.Sound.ToggleMute();
-    ShowMessage(game, game.Sound.Muted() ? kSoundOff : kSoundOn);
+    ShowMessage(game, game.Messages.Text(game.Sound.Muted() ? Word::SoundOff : Word::SoundOn));
   }
 }

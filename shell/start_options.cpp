@@ -105,7 +105,10 @@ bool TakeStartOption(StartOptions& options, int& i, int argc, char** argv) {
     options.debug = true;
     return true;
   }
-  if (arg != "--start" && arg != "--set" && arg != "--load" && arg != "--watch") return false;
+  if (arg != "--start" && arg != "--set" && arg != "--load" && arg != "--watch" &&
+      arg != "--lang") {
+    return false;
+  }
   if (i + 1 >= argc) throw UsageError(std::string(arg) + " needs a value");
   std::string value = argv[++i];
   if (arg == "--start") {
@@ -114,6 +117,8 @@ bool TakeStartOption(StartOptions& options, int& i, int argc, char** argv) {
     options.startLayerGiven = layerGiven;
   } else if (arg == "--set") {
     options.sets.push_back(ReadSet(value));
+  } else if (arg == "--lang") {
+    options.language = value;
   } else if (arg == "--load") {
     std::optional<std::int32_t> slot = WholeNumber(value);
     if (!slot) throw UsageError("--load wants a slot number, not " + Excerpt(value));

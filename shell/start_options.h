@@ -1,7 +1,8 @@
-// Options of a run for game makers: play from a place (`--start`), with
+// Options of a run: for game makers, play from a place (`--start`), with
 // variables set (`--set`) or a saved game loaded (`--load`), and the
 // maker's mode (`--debug`) with the variables the overlay watches
-// (`--watch`). The engine and engine-replay take the same options.
+// (`--watch`); for everyone, the translation played (`--lang`). The engine
+// and engine-replay take the same options.
 #pragma once
 
 #include <optional>

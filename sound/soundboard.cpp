@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "common/gamelang.h"
 #include "platform/platform.h"
 
 const SoundCheck& SoundBoard::Check(const std::string& file) {
@@ -25,7 +26,7 @@ bool SoundBoard::PlayEffect(const std::string& file, std::int64_t nowMs) {
   if (effectEnds_.size() >= kMaxEffects) return false;
   effectEnds_.push_back(nowMs + check.lengthMs);
   Open();
-  platform::PlayEffect(file);
+  platform::PlayEffect(GameFileToRead(file));
   return true;
 }
 
@@ -34,7 +35,7 @@ bool SoundBoard::PlayMusic(const std::string& file) {
   if (file == music_) return true;
   music_ = file;
   Open();
-  platform::StartTune(file);
+  platform::StartTune(GameFileToRead(file));
   return true;
 }
 

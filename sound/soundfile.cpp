@@ -6,6 +6,7 @@
 
 #include "common/fatal.h"
 #include "common/fileio.h"
+#include "common/gamelang.h"
 
 namespace {
 
@@ -57,7 +58,8 @@ SoundCheck CheckSoundBytes(std::span<const std::uint8_t> bytes) {
 
 SoundCheck CheckSoundFile(const std::string& name) {
   std::error_code error;
-  if (name.empty() || !std::filesystem::exists(name, error)) return Unplayable("does not exist");
+  if (name.empty() || !std::filesystem::exists(GameFileToRead(name), error))
+    return Unplayable("does not exist");
   try {
     std::vector<std::uint8_t> bytes = ReadFileBytes(name, kSoundFileLimit);
     return CheckSoundBytes(bytes);

@@ -25,11 +25,13 @@ inline void WriteFile(const std::filesystem::path& file, std::string_view bytes)
   std::ofstream(file, std::ios::binary) << bytes;
 }
 
-// Copies every file of the folder into another, the current one by default.
+// Copies every file of the folder into another, the current one by default,
+// and its folders with all they hold (a game's translations in lang/).
 inline void CopyFixtures(const std::filesystem::path& folder,
                          const std::filesystem::path& into = ".") {
   for (const auto& file : std::filesystem::directory_iterator(folder)) {
-    std::filesystem::copy_file(file.path(), into / file.path().filename());
+    std::filesystem::copy(file.path(), into / file.path().filename(),
+                          std::filesystem::copy_options::recursive);
   }
 }
 

@@ -4,7 +4,7 @@
 
 #include "common/toolmain.h"
 #include "deffile/defquery.h"
-#include "tools/defargs.h"
+#include "lint/defargs.h"
 
 namespace {
 

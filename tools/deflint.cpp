@@ -1,6 +1,6 @@
 // deflint: reports, with file name and line number, the faults that the
 // engine passes over silently, in one definition file (see
-// tools/deflint_file.h) or in a whole game's folder (tools/deflint_game.h).
+// lint/deflint_file.h) or in a whole game's folder (lint/deflint_game.h).
 #include <algorithm>
 #include <cstdio>
 #include <cstdint>
@@ -10,13 +10,16 @@
 #include <string>
 
 #include "common/fileio.h"
+#include "common/gamefiles.h"
 #include "common/toolmain.h"
 #include "deffile/deftree.h"
 #include "deffile/formats.h"
+#include "deffile/gametext.h"
 #include "script/script.h"
-#include "tools/defargs.h"
-#include "tools/deflint_file.h"
-#include "tools/deflint_game.h"
+#include "lint/defargs.h"
+#include "lint/deflint_file.h"
+#include "lint/deflint_game.h"
+#include "lint/deflint_text.h"
 
 namespace {
 
@@ -35,6 +38,12 @@ constexpr ToolUsage kUsage{
     "--files writes the names of the files of the folder that it read to\n"
     "LIST, one a line, each once, in the order read.\n"};
 
+// Prints each fault on its line; the program's status for them.
+int Printed(const std::vector<GameFault>& faults) {
+  for (const GameFault& fault : faults) std::puts(FaultLine(fault).c_str());
+  return faults.empty() ? 0 : kFoundFaults;
+}
+
 // The files of the game read by the check, as they were asked for.
 std::vector<std::string> readFiles;
 
@@ -50,7 +59,7 @@ void NoteRead(const std::string& name) {
 // from the folder, to the list when one is given.
 int LintGameListing(const std::string& folder, const std::string& list) {
   if (!list.empty()) NoteGameReads(NoteRead);
-  std::size_t faults = LintGame(folder);
+  int status = Printed(LintGame(folder));
   if (!list.empty()) {
     std::string text;
     std::filesystem::path base = std::filesystem::path(folder).lexically_normal();
@@ -58,7 +67,7 @@ int LintGameListing(const std::string& folder, const std::string& list) {
       text += std::filesystem::path(name).lexically_relative(base).string() + "\n";
     WriteFileSafely(list, std::vector<std::uint8_t>(text.begin(), text.end()));
   }
-  return faults > 0 ? kFoundFaults : 0;
+  return status;
 }
 
 // The format a file's extension names (any letter case), or none.
@@ -101,14 +110,24 @@ std::string GameFolder(int argc, char** argv) {
 int LintOneFile(int argc, char** argv) {
   DefFileArguments args = ReadArguments(argc, argv);
   return RunTool(kUsage.program, args.file, kUsageStatus, [&] {
+    // The file is read as its game's text is written, by the MAP1.DEF beside it.
+    std::filesystem::path folder = std::filesystem::path(args.file).parent_path();
+    SetGameText(ReadTextSettings((folder / kFirstMapFile).string()));
     TextList kinds;
     DefTree tree;
-    LoadToolDefFile(tree, kinds, args);
+    std::vector<codepage::Fault> textFaults;
+    LoadToolDefFile(tree, kinds, args, &textFaults);
+    std::vector<LintFault> faults = TextFaults(textFaults, GameText().codePage);
     if (args.format == FindFormat("talk")) {
-      return LintTalkFile(tree, kinds, args.file) > 0 ? kFoundFaults : 0;
+      PrintFaults(args.file, faults);
+      return Printed(LintTalkFile(tree, kinds, args.file)) == kFoundFaults || !faults.empty()
+                 ? kFoundFaults
+                 : 0;
     }
     MapSizes sizes;
-    std::vector<LintFault> faults = LintDefFile(tree, kinds, args.format, args.file, sizes);
+    std::vector<LintFault> found = LintDefFile(tree, kinds, args.format, args.file, sizes);
+    faults.insert(faults.end(), found.begin(), found.end());
+    SortFaults(faults);
     PrintFaults(args.file, faults);
     return faults.empty() ? 0 : kFoundFaults;
   });

@@ -12,9 +12,11 @@
 // milliseconds, set-1 scan code in decimal); "#" starts a comment. A
 // session, recorded by `engine --record` or by --record here, is played
 // back exactly; times are still the replay's virtual milliseconds.
+#include <charconv>
 #include <cinttypes>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -49,7 +51,11 @@ constexpr ToolUsage kUsage{
     "each sound (effect, music, stop, mute, unmute). A keys file has lines \"MS down CODE\" and\n"
     "\"MS up CODE\" (set-1 scan codes in decimal); \"#\" starts a comment.\n"
     "--play plays back a session recorded by `engine --record` or --record\n"
-    "here; times stay the replay's virtual milliseconds.\n"
+    "here, and says first which of the game's files differ from those it was\n"
+    "recorded on; times stay the replay's virtual milliseconds. Every time\n"
+    "is 3155760000000 ms (100 years) at most.\n"
+    "--lang XX plays the game's translation lang/XX/ (a played session: the one\n"
+    "it was recorded in); the environment is never read for it.\n"
     "Files are named from the folder engine-replay was started in.\n"
     "--start, --set, --load, --debug and --watch are the engine's own.\n"
     "--change copies SOURCE over NAME of the game folder at MS, for the watch\n"
@@ -71,14 +77,19 @@ struct Options {
 
 [[noreturn]] void Usage(const std::string& problem) { throw UsageError(problem); }
 
-std::int64_t ParseMs(const std::string& text) {
-  std::size_t used = 0;
-  long long ms = -1;
-  try {
-    ms = std::stoll(text, &used);
-  } catch (const std::exception&) {
+// A time of the virtual clock, 0 to kMaxRunMs milliseconds; anything else
+// is a usage error naming where it stands (the option, or the keys file's
+// line).
+std::int64_t ParseMs(std::string_view text, const std::string& where) {
+  std::int64_t ms = -1;
+  auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), ms);
+  bool whole = end == text.data() + text.size() && !text.empty();
+  if (whole && (error == std::errc::result_out_of_range || ms > platform::kMaxRunMs)) {
+    Usage(where + ": " + Excerpt(text) + " ms is more than 100 years (" +
+          std::to_string(platform::kMaxRunMs) + " ms)");
   }
-  if (used != text.size() || ms < 0) Usage("not a time in milliseconds: " + Excerpt(text));
+  if (!whole || error != std::errc() || ms < 0)
+    Usage(where + ": not a time in milliseconds: " + QuotedExcerpt(text));
   return ms;
 }
 
@@ -100,7 +111,7 @@ void LoadKeys(const std::string& name) {
       Usage(name + ":" + std::to_string(number) + ": expected \"MS down CODE\" or \"MS up CODE\"");
     }
     auto byte = static_cast<std::uint8_t>(action == "up" ? code | 0x80 : code);
-    platform::headless::ScheduleKeyByte(ParseMs(ms), byte);
+    platform::headless::ScheduleKeyByte(ParseMs(ms, name + ":" + std::to_string(number)), byte);
   }
 }
 
@@ -114,7 +125,7 @@ void ScheduleChange(const std::string& spec) {
   std::string name = spec.substr(first + 1, second - first - 1);
   std::vector<std::uint8_t> bytes =
       ReadFileBytes(spec.substr(second + 1), kChangeLimit, FileOrigin::kUser);
-  platform::headless::ScheduleCall(ParseMs(spec.substr(0, first)),
+  platform::headless::ScheduleCall(ParseMs(std::string_view(spec).substr(0, first), "--change"),
                                    [name, bytes] { WriteGameFile(name, bytes); });
 }
 
@@ -131,12 +142,12 @@ Options ParseArguments(int argc, char** argv) {
     } else if (arg == "--keys") {
       options.keys = value();
     } else if (arg == "--until") {
-      platform::headless::SetEndTime(ParseMs(value()));
+      platform::headless::SetEndTime(ParseMs(value(), arg));
     } else if (arg == "--snap") {
       std::string spec = value();
       std::size_t eq = spec.find('=');
       if (eq == std::string::npos || eq + 1 == spec.size()) Usage("--snap wants MS=FILE.png");
-      platform::headless::ScheduleSnapshot(ParseMs(spec.substr(0, eq)));
+      platform::headless::ScheduleSnapshot(ParseMs(std::string_view(spec).substr(0, eq), arg));
       options.snapFiles.push_back(std::filesystem::absolute(spec.substr(eq + 1)).string());
     } else if (arg == "--change") {
       ScheduleChange(value());
@@ -189,9 +200,14 @@ void WriteSoundLog(const std::string& name) {
 // (the engine has reported why) has no hash.
 int Replay(const Options& options) {
   if (!options.keys.empty()) LoadKeys(options.keys);
-  if (!options.play.empty()) platform::session::StartPlaying(options.play);
+  StartOptions start = options.start;
+  if (!options.play.empty()) {
+    platform::session::StartPlaying(options.play);
+    // A played session plays in the language it was recorded in.
+    if (!start.language) start.language = platform::session::PlayedLanguage();
+  }
   if (!options.record.empty()) platform::RecordSession(options.record);
-  int status = RunEngine(kUsage.program, options.folder, options.start);
+  int status = RunEngine(kUsage.program, options.folder, start);
   WriteSnapshots(options.snapFiles);
   if (!options.soundLog.empty()) WriteSoundLog(options.soundLog);
   if (options.hash && status == 0) {

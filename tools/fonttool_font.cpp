@@ -78,6 +78,17 @@ class Cursor {
     Need(1, what);
     return file_[at_++];
   }
+  // The next byte, left to be read.
+  std::uint8_t Peek(const char* what) {
+    Need(1, what);
+    return file_[at_];
+  }
+  // The bytes from here to the end.
+  std::string_view Rest() const {
+    return {reinterpret_cast<const char*>(file_.data()) + at_, Left()};
+  }
+  // Passes over bytes that Peek or Rest has shown to be there.
+  void Skip(std::size_t bytes) { at_ += bytes; }
   std::uint16_t Word(const char* what) {
     Need(2, what);
     at_ += 2;
@@ -153,32 +164,18 @@ PsfFont ReadPsf1(const Bytes& file, const std::string& name) {
   return font;
 }
 
-// How many bytes follow a UTF-8 lead byte; -1 for a byte that leads none.
-int ContinuationBytes(std::uint8_t lead) {
-  if (lead < 0x80) return 0;
-  if (lead < 0xC2) return -1;  // a continuation byte, or an overlong lead
-  if (lead < 0xE0) return 1;
-  if (lead < 0xF0) return 2;
-  if (lead < 0xF5) return 3;
-  return -1;
-}
-
-// One UTF-8 character whose first byte `lead` is read; a malformed,
-// overlong or surrogate form is a FatalError.
-char32_t ReadUtf8(Cursor& in, std::uint8_t lead) {
-  int more = ContinuationBytes(lead);
-  if (more < 0) Fail(in.name(), "bad UTF-8 in its Unicode table (byte 0x" + Hex(lead, 2) + ")");
-  char32_t c = more == 0 ? lead : lead & (0x3F >> more);
-  for (int i = 0; i < more; ++i) {
-    std::uint8_t next = in.Byte("Unicode table");
-    if ((next & 0xC0) != 0x80) Fail(in.name(), "bad UTF-8 in its Unicode table");
-    c = c << 6 | (next & 0x3F);
+// One UTF-8 character at the cursor; a malformed, overlong or surrogate
+// form is a FatalError, and so is one cut short by the end of the file.
+char32_t ReadUtf8(Cursor& in) {
+  std::string_view rest = in.Rest();
+  codepage::Decoded read = codepage::DecodeUtf8(rest);
+  if (read.cut) Fail(in.name(), "truncated Unicode table");
+  if (!read.valid) {
+    Fail(in.name(),
+         "bad UTF-8 in its Unicode table (byte 0x" + Hex(std::uint8_t(rest[0]), 2) + ")");
   }
-  static constexpr char32_t kLeast[4] = {0, 0x80, 0x800, 0x10000};
-  if (c < kLeast[more] || c > 0x10FFFF || (c >= 0xD800 && c < 0xE000)) {
-    Fail(in.name(), "bad UTF-8 in its Unicode table (U+" + Hex(c, 4) + ")");
-  }
-  return c;
+  in.Skip(read.length);
+  return read.character;
 }
 
 // PSF 2 table: for each glyph, UTF-8 characters up to 0xFF; sequences
@@ -186,14 +183,16 @@ char32_t ReadUtf8(Cursor& in, std::uint8_t lead) {
 void ReadPsf2Table(Cursor& in, PsfFont& font) {
   for (auto& characters : font.characters) {
     bool inSequences = false;
-    for (std::uint8_t b; (b = in.Byte("Unicode table")) != kPsf2Separator;) {
+    for (std::uint8_t b; (b = in.Peek("Unicode table")) != kPsf2Separator;) {
       if (b == kPsf2SequenceStart) {
+        in.Skip(1);
         inSequences = true;
         continue;
       }
-      char32_t c = ReadUtf8(in, b);
+      char32_t c = ReadUtf8(in);
       if (!inSequences) characters.push_back(c);
     }
+    in.Skip(1);  // the separator
   }
 }
 
@@ -224,12 +223,27 @@ PsfFont ReadPsf2(const Bytes& file, const std::string& name) {
   return font;
 }
 
+// A character that fonts often give in place of another, tried when a
+// font lacks the other.
+struct Alternate {
+  char32_t character;  // the one the code page shows
+  char32_t standIn;
+};
+constexpr Alternate kAlternates[] = {
+    {0x25BA, 0x25B6},  // black right-pointing triangle for the pointer
+    {0x25C4, 0x25C0},  // black left-pointing triangle for the pointer
+    {0x00DF, 0x03B2},  // beta for sharp s
+    {0x00B5, 0x03BC},  // mu for the micro sign
+    {0x03A9, 0x2126},  // the ohm sign for omega
+};
+
 // "0x7F U+2302, 0xFF U+00A0": codes and the characters they would show.
-std::string ListCodes(const std::vector<int>& codes) {
+std::string ListCodes(const std::vector<int>& codes, int page) {
   std::string list;
   for (int code : codes) {
     if (!list.empty()) list += ", ";
-    list += "0x" + Hex(code, 2) + " U+" + Hex(kCp437Unicode[code], 4);
+    list += "0x" + Hex(code, 2) + " U+" +
+            Hex(codepage::CharacterOf(page, static_cast<std::uint8_t>(code)), 4);
   }
   return list;
 }
@@ -238,18 +252,19 @@ std::string ListCodes(const std::vector<int>& codes) {
 // that shows it.
 using GlyphIndex = std::unordered_map<char32_t, std::size_t>;
 
-// The glyph for a code: that of its own character, else of an alternate.
-const Glyph* FindGlyph(const PsfFont& font, const GlyphIndex& glyphOf, int code) {
-  auto found = glyphOf.find(kCp437Unicode[code]);
-  for (const Cp437Alternate& alternate : kCp437Alternates) {
-    if (found == glyphOf.end() && alternate.code == code) found = glyphOf.find(alternate.character);
+// The glyph of a character: its own, else that of its stand-in.
+const Glyph* FindGlyph(const PsfFont& font, const GlyphIndex& glyphOf, char32_t character) {
+  auto found = glyphOf.find(character);
+  for (const Alternate& alternate : kAlternates) {
+    if (found == glyphOf.end() && alternate.character == character)
+      found = glyphOf.find(alternate.standIn);
   }
   return found == glyphOf.end() ? nullptr : &font.glyphs[found->second];
 }
 
 // Each code's glyph found through the Unicode table. Code 0 is blank and
 // looked for in no font.
-ReadResult ArrangeByTable(const PsfFont& font, const std::string& name) {
+ReadResult ArrangeByTable(const PsfFont& font, const std::string& name, int page) {
   GlyphIndex glyphOf;
   for (std::size_t g = 0; g < font.characters.size(); ++g) {
     for (char32_t c : font.characters[g]) glyphOf.emplace(c, g);
@@ -257,14 +272,15 @@ ReadResult ArrangeByTable(const PsfFont& font, const std::string& name) {
   ReadResult result;
   std::vector<int> missing;
   for (int code = 1; code < kGlyphCount; ++code) {
-    const Glyph* glyph = FindGlyph(font, glyphOf, code);
+    char32_t shown = codepage::CharacterOf(page, static_cast<std::uint8_t>(code));
+    const Glyph* glyph = FindGlyph(font, glyphOf, shown);
     if (glyph) result.glyphs[code] = *glyph;
     else missing.push_back(code);
   }
   if (!missing.empty()) {
-    result.warnings.push_back(
-        name + " lacks " + std::to_string(missing.size()) +
-        " of code page 437's characters, whose glyphs stay empty: " + ListCodes(missing));
+    result.warnings.push_back(name + " lacks " + std::to_string(missing.size()) + " of code page " +
+                              std::to_string(page) + "'s characters, whose glyphs stay empty: " +
+                              ListCodes(missing, page));
   }
   return result;
 }
@@ -327,12 +343,12 @@ bool IsPsf(const Bytes& file) {
          StartsWith(file, kPsf2Magic, sizeof kPsf2Magic);
 }
 
-ReadResult ReadPsf(const Bytes& file, const std::string& name) {
+ReadResult ReadPsf(const Bytes& file, const std::string& name, int page) {
   PsfFont font;
   if (StartsWith(file, kPsf1Magic, sizeof kPsf1Magic)) font = ReadPsf1(file, name);
   else if (StartsWith(file, kPsf2Magic, sizeof kPsf2Magic)) font = ReadPsf2(file, name);
   else Fail(name, "not a PSF font (wrong magic)");
-  return font.hasTable ? ArrangeByTable(font, name) : ArrangeInOrder(font, name);
+  return font.hasTable ? ArrangeByTable(font, name, page) : ArrangeInOrder(font, name);
 }
 
 Glyphs ReadSheet(const PngPicture& sheet, const std::string& name) {
@@ -351,13 +367,13 @@ Glyphs ReadSheet(const PngPicture& sheet, const std::string& name) {
   return glyphs;
 }
 
-ReadResult ReadFont(const std::string& name) {
+ReadResult ReadFont(const std::string& name, int page) {
   Bytes file = ReadFileBytes(name, kFontFileLimit, FileOrigin::kUser);
   if (StartsWith(file, kPngSignature, sizeof kPngSignature)) {
     return {ReadSheet(ReadPng(name), name), {}};
   }
   file = Gunzip(file, name);
-  if (IsPsf(file)) return ReadPsf(file, name);
+  if (IsPsf(file)) return ReadPsf(file, name, page);
   if (file.size() != kFontFileBytes) {
     Fail(name,
          "not a font: neither a PSF 1 or PSF 2 font (wrong magic), a PNG sheet, nor a "

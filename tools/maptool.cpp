@@ -13,11 +13,11 @@
 #include "deffile/defquery.h"
 #include "deffile/formats.h"
 #include "deffile/texthelp.h"
-#include "tools/deflint_lines.h"
+#include "lint/deflint_lines.h"
 #include "tools/maptool_places.h"
 #include "tools/maptool_source.h"
 #include "tools/maptool_tiledmap.h"
-#include "tools/walkbound.h"
+#include "lint/walkbound.h"
 #include "video/pngio.h"
 #include "world/tilemap.h"
 

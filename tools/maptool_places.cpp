@@ -11,7 +11,7 @@
 #include "deffile/defquery.h"
 #include "deffile/formats.h"
 #include "deffile/texthelp.h"
-#include "tools/deflint_lines.h"
+#include "lint/deflint_lines.h"
 #include "world/mapsettings.h"
 #include "world/pixel.h"
 

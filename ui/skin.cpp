@@ -9,6 +9,7 @@
 #include "common/shortstring.h"
 #include "deffile/defline.h"
 #include "deffile/deftree.h"
+#include "deffile/gametext.h"
 #include "deffile/texthelp.h"
 #include "ui/coords.h"
 #include "video/blit.h"
@@ -81,7 +82,7 @@ std::int32_t Across(const Image& image, bool vertical) {
 class SkinReader {
  public:
   SkinReader(Skin& skin, std::string_view fileName)
-      : skin_(skin), lines_(ReadFileBytes(std::string(fileName), kDefFileLimit)) {}
+      : skin_(skin), lines_(ReadGameTextFile(std::string(fileName), kDefFileLimit)) {}
 
   // Reads every line, then lays the pieces of top and left against the
   // window side of their strips.

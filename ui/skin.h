@@ -7,9 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "common/gamefiles.h"  // kSkinFileName
 #include "video/pcx.h"
-
-constexpr char kSkinFileName[] = "SKIN.SKN";  // read at start-up when it exists
 
 // One image of a border strip and where it sits across the strip.
 struct SkinPiece {

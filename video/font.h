@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -11,6 +12,8 @@
 constexpr int kFontHeaderBytes = 4;      // leading bytes of the font file, not read
 constexpr int kGlyphBytes = kGlyphSide;  // one byte per glyph row, bit 7 leftmost
 constexpr int kFontBufferBytes = 2072;   // room for the 2,052-byte font and a little more
+// The size of a font file that holds every one of the 256 glyphs.
+constexpr std::size_t kFontFileBytes = kFontHeaderBytes + 256 * kGlyphBytes;  // 2,052
 
 // The font as read from its file: glyph n starts at byte 4 + 8 * n.
 extern std::array<std::uint8_t, kFontBufferBytes> FontBuffer;

@@ -10,6 +10,7 @@
 #include "common/fileio.h"
 #include "common/textlines.h"
 #include "deffile/defline.h"
+#include "deffile/gametext.h"
 #include "deffile/texthelp.h"
 
 namespace {
@@ -118,7 +119,7 @@ void LoadAttributes(AttrTable& attr, std::string_view name) {
   std::string file(name);
   // A missing file (or a folder) leaves the defaults, as the format says.
   if (!FileExists(file)) return;
-  std::vector<std::uint8_t> bytes = ReadFileBytes(file, kAttrFileLimit);
+  std::vector<std::uint8_t> bytes = ReadGameTextFile(file, kAttrFileLimit);
   std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
   for (std::string_view line : SplitLines(text)) ApplyAttrLine(attr, Str255(line));
 }

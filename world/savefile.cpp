@@ -54,13 +54,9 @@ constexpr std::size_t kMaxFileNameBytes = 255;
 constexpr int kActorFields = 9;
 constexpr std::size_t kQuotedBytes = 32;  // of a token that a refusal shows
 
-constexpr std::string_view kDamaged = "The save is damaged.";
-constexpr std::string_view kOlder = "The save is of an older version.";
-constexpr std::string_view kNewer = "The save is of a newer version.";
-
 // Thrown inside the reader; ReadSaveText turns it into a fault.
 struct Refusal {
-  std::string message;
+  Word message;
   std::string reason;
 };
 
@@ -210,7 +206,7 @@ class Reader {
   explicit Reader(std::string_view text) : text_(text) {}
 
   [[noreturn]] void Fail(const std::string& why) const {
-    throw Refusal{std::string(kDamaged), "line " + std::to_string(number_) + ": " + why};
+    throw Refusal{Word::SaveDamaged, "line " + std::to_string(number_) + ": " + why};
   }
   // The next line, which must have the key and that many tokens (-1: any).
   Line Expect(std::string_view key, int tokens) {
@@ -485,7 +481,7 @@ SavedActor ReadActor(const Reader& r, const Line& line) {
 
 // Refuses the save as one for other maps, naming the map and why.
 [[noreturn]] void OtherMaps(const SavedMap& map, const std::string& why) {
-  throw Refusal{std::string(kSaveForOtherMaps), map.file + ": " + why};
+  throw Refusal{Word::SaveForOtherMaps, map.file + ": " + why};
 }
 
 // Whether the map has the size and layer count of the shape.
@@ -501,7 +497,7 @@ bool HasFrame(const SavedAnim& anim, std::size_t frames) {
 // The game's shape of the block's map, refused when the game has no such
 // map or has it in another size.
 SaveMapShape ShapeOf(const SaveMapAnswer& answer, const SavedMap& map) {
-  if (!answer.shape) throw Refusal{std::string(kSaveForOtherMaps), answer.reason};
+  if (!answer.shape) throw Refusal{Word::SaveForOtherMaps, answer.reason};
   const SaveMapShape& shape = *answer.shape;
   if (!SameSize(shape, map))
     OtherMaps(map, "the map's size or layer count differs from the save's");
@@ -569,11 +565,11 @@ void FindCurrent(const Reader& r, SaveData& save) {
 SaveData ReadAll(Reader& r, const SaveMapLookup& lookup) {
   int version = ReadVersion(r);
   if (version < kSaveVersion)
-    throw Refusal{std::string(kOlder), "version " + std::to_string(version) + ", no longer read"};
+    throw Refusal{Word::SaveOlder, "version " + std::to_string(version) + ", no longer read"};
   if (version > kSaveVersion) {
-    throw Refusal{std::string(kNewer), "version " + std::to_string(version) +
-                                           ", this engine reads version " +
-                                           std::to_string(kSaveVersion)};
+    throw Refusal{Word::SaveNewer, "version " + std::to_string(version) +
+                                       ", this engine reads version " +
+                                       std::to_string(kSaveVersion)};
   }
   SaveData save;
   ReadGame(r, save);
@@ -634,8 +630,7 @@ std::string WriteSaveText(const SaveData& save) {
 SaveReadResult ReadSaveText(std::string_view text, const SaveMapLookup& lookup) {
   SaveReadResult result;
   if (text.size() > kMaxSaveBytes) {
-    result.fault = {std::string(kDamaged),
-                    "larger than " + std::to_string(kMaxSaveBytes) + " bytes"};
+    result.fault = {Word::SaveDamaged, "larger than " + std::to_string(kMaxSaveBytes) + " bytes"};
     return result;
   }
   try {

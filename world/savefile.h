@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/words.h"
 #include "script/value.h"
 #include "world/actor.h"
 #include "world/tilemap.h"
@@ -23,9 +24,6 @@ constexpr int kAnimSlotCount = kLastAnimSlot - kFirstAnimSlot + 1;
 // An effect's time left longer than this is refused: it is more than any
 // sound file lasts, and far from the end of the game's 64-bit clock.
 constexpr std::int64_t kLongestEffectMs = std::int64_t{1} << 52;
-
-// The refusal of a save whose maps are not the game's.
-inline constexpr std::string_view kSaveForOtherMaps = "The save is for other maps.";
 
 // A place on a map: a map pixel and a layer.
 struct SavedPlace {
@@ -96,11 +94,11 @@ struct SaveData {
   std::vector<SavedMap> maps;            // in the order of first entry
 };
 
-// Why a save was refused: a short text for the message window and the
-// whole reason for standard error.
+// Why a save was refused: the word for the message window and the whole
+// reason for standard error.
 struct SaveFault {
-  std::string message;  // "The save is damaged.", ...
-  std::string reason;   // "line 12: a cell run goes past the map's end"
+  Word message;        // Word::SaveDamaged, ...
+  std::string reason;  // "line 12: a cell run goes past the map's end"
 };
 
 // What the game has of a map that a save names, as its own files give it.

@@ -8,6 +8,7 @@
 #include <limits>
 #include <utility>
 
+#include "common/hash.h"
 #include "platform/session/session.h"
 #include "platform/signal/stop_signal.h"
 
@@ -40,7 +41,8 @@ struct State {
   int presented = 0;
   Picture screen;
   KeyByteHandler keyHandler = nullptr;
-  std::vector<KeyEvent> keys;  // sorted by time, stable
+  std::vector<KeyEvent> keys;  // in the order scheduled until sorted by time, stably
+  bool keysSorted = true;
   std::size_t nextKey = 0;
   std::vector<Call> calls;  // sorted by time, stable
   std::size_t nextCall = 0;
@@ -56,9 +58,19 @@ struct State {
 
 State state;
 
+// The time that n periods of a clock of `rate` periods a second take, in
+// ns, rounded down (or up), and the whole periods up to a time: computed in
+// parts, so that no product passes 64 bits however far the clock has gone.
+std::int64_t PeriodsNs(std::int64_t n, std::int64_t rate, bool up) {
+  return n / rate * kNsPerSecond + (n % rate * kNsPerSecond + (up ? rate - 1 : 0)) / rate;
+}
+std::int64_t PeriodsAt(std::int64_t ns, std::int64_t rate) {
+  return ns / kNsPerSecond * rate + ns % kNsPerSecond * rate / kNsPerSecond;
+}
+
 std::int64_t NextTickNs() {
   if (!state.tickHandler) return kNever;
-  return state.tickStart + (state.tickPeriodCount + 1) * kNsPerSecond / state.tickRate;
+  return state.tickStart + PeriodsNs(state.tickPeriodCount + 1, state.tickRate, false);
 }
 
 void TakeSnapshotsBefore(std::int64_t ns) {
@@ -73,6 +85,12 @@ void TakeSnapshotsBefore(std::int64_t ns) {
 // Moves the clock to `target`, running every tick and queueing every key
 // byte that falls due on the way. Reaching the end time ends the run.
 void AdvanceTo(std::int64_t target) {
+  if (!state.keysSorted) {
+    std::stable_sort(state.keys.begin() + static_cast<std::ptrdiff_t>(state.nextKey),
+                     state.keys.end(),
+                     [](const KeyEvent& a, const KeyEvent& b) { return a.ns < b.ns; });
+    state.keysSorted = true;
+  }
   bool ending = target >= state.endNs;
   if (ending) target = state.endNs;
   for (;;) {
@@ -124,9 +142,8 @@ void Reset() {
 
 void ScheduleKeyByte(std::int64_t ms, std::uint8_t byte) {
   KeyEvent event{ms * kNsPerMs, byte};
-  auto at = std::upper_bound(state.keys.begin(), state.keys.end(), event,
-                             [](const KeyEvent& a, const KeyEvent& b) { return a.ns < b.ns; });
-  state.keys.insert(at, event);
+  if (!state.keys.empty() && state.keys.back().ns > event.ns) state.keysSorted = false;
+  state.keys.push_back(event);
 }
 
 void ScheduleCall(std::int64_t ms, std::function<void()> call) {
@@ -157,14 +174,10 @@ std::vector<Picture> Snapshots() {
 }
 
 std::uint64_t HashPicture(const Picture& picture) {
-  std::uint64_t hash = 14695981039346656037ull;
-  auto mix = [&hash](std::uint8_t byte) {
-    hash ^= byte;
-    hash *= 1099511628211ull;
-  };
-  for (std::uint8_t b : picture.pixels) mix(b);
-  for (std::uint8_t b : picture.palette) mix(b);
-  return hash;
+  Fnv1a hash;
+  hash.Add(picture.pixels.data(), picture.pixels.size());
+  hash.Add(picture.palette.data(), picture.palette.size());
+  return hash.Value();
 }
 
 }  // namespace platform::headless
@@ -186,10 +199,8 @@ void SetPalette(const std::uint8_t rgb[kPaletteBytes]) {
 
 void WaitRefresh() {
   ThrowIfStopSignalled();
-  constexpr std::int64_t kRefreshes = kRefreshRate;
-  std::int64_t index = state.now * kRefreshes / headless::kNsPerSecond + 1;
-  std::int64_t ns = (index * headless::kNsPerSecond + kRefreshes - 1) / kRefreshes;
-  headless::AdvanceTo(ns);
+  std::int64_t index = headless::PeriodsAt(state.now, kRefreshRate) + 1;
+  headless::AdvanceTo(headless::PeriodsNs(index, kRefreshRate, true));
   headless::DeliverPendingBytes(session::PumpKind::Refresh);
 }
 
@@ -211,6 +222,8 @@ void SetTitle(std::string_view title) {
   state.title = title;
   session::NameGame(title);
 }
+
+std::vector<std::string> PreferredLanguages() { return {}; }
 
 void SetKeyHandler(KeyByteHandler handler) { state.keyHandler = std::move(handler); }
 

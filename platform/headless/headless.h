@@ -32,6 +32,7 @@ struct SoundEvent {
 // Starts afresh: time 0, nothing scheduled, no frames, display closed, no
 // session recorded or played, no sounds logged.
 void Reset();
+// Times given here are 0 to kMaxRunMs.
 // Delivers the keyboard byte when virtual time reaches the millisecond.
 void ScheduleKeyByte(std::int64_t ms, std::uint8_t byte);
 // Runs the call when virtual time reaches the millisecond, before the key

@@ -9,6 +9,7 @@
 #include <array>
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <thread>
 #include <utility>
@@ -16,6 +17,7 @@
 
 #include "common/fatal.h"
 #include "common/gamefiles.h"
+#include "common/gamelang.h"
 #include "platform/platform.h"
 #include "platform/sdl/gamepad.h"
 #include "platform/keys/controls.h"
@@ -353,6 +355,11 @@ void GetFrame(std::uint8_t frame[kFrameBytes]) {
 void SetTitle(std::string_view title) {
   session::NameGame(title);
   if (display.window) SDL_SetWindowTitle(display.window, std::string(title).c_str());
+}
+
+std::vector<std::string> PreferredLanguages() {
+  return EnvironmentLanguages(
+      [](const char* variable) -> const char* { return std::getenv(variable); });
 }
 
 void SetKeyHandler(KeyByteHandler handler) { keyHandler = std::move(handler); }

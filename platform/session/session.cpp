@@ -1,45 +1,28 @@
 // Sessions written while the engine runs and read back event by event.
 #include "platform/session/session.h"
 
+#include <algorithm>
 #include <cerrno>
-#include <charconv>
-#include <cstdio>
-#include <limits>
+#include <map>
+#include <memory>
+#include <utility>
 
 #include "common/fatal.h"
 #include "common/fileio.h"
-#include "common/textlines.h"
 #include "platform/platform.h"
+#include "platform/session/session_file.h"
 
 namespace platform::session {
 namespace {
 
-constexpr std::string_view kHeader = "engine-session 1";
-constexpr std::string_view kGamePrefix = "game ";
-constexpr char kRefresh = static_cast<char>(PumpKind::Refresh);
-constexpr char kPump = static_cast<char>(PumpKind::Pump);
-constexpr char kTicksTaken = 'T';
-constexpr char kTicksDropped = 'Z';
-constexpr char kQuitInPoll = 'Q';
-constexpr char kReload = 'L';
-constexpr char kRun = '*';
-// An hour of play is a few megabytes.
-constexpr ReadLimit kSessionLimit{std::size_t{1} << 30, "a session"};
-
-// One event as a line holds it. `count` is the number of ticks of a 'T',
-// how many pumps in a row an empty 'R' or 'P' stands for, or the poll of
-// a 'Q'.
-struct Event {
-  char kind = 0;
-  std::vector<std::uint8_t> bytes;
-  std::int64_t count = 1;
-};
+constexpr std::size_t kFilesNamed = 10;  // changed files a report names before "and N more"
 
 // The session being written. Empty pumps of one kind in a row wait in
 // `run` and become one line when something else comes.
 struct Recorder {
   std::string name;  // empty: nothing is recorded
   File file;
+  std::vector<FileMark> files;      // the game's files, for the header
   std::vector<std::uint8_t> bytes;  // delivered in the pump under way
   char runKind = 0;
   std::int64_t run = 0;
@@ -48,19 +31,17 @@ struct Recorder {
 };
 
 struct Player {
-  std::string name;  // empty: nothing is played
-  std::vector<std::uint8_t> text;
-  std::vector<std::string_view> lines;
-  std::size_t next = 0;  // index of the line to read next
-  std::string game;
-  Event event;             // the last line read
-  std::int64_t run = 0;    // times it is still to be given
-  std::int64_t polls = 0;  // PollQuit calls since the last event
+  std::unique_ptr<Reader> reader;  // none: nothing is played
+  Event event;                     // the last event read
+  std::size_t line = 0;            // its line
+  std::int64_t run = 0;            // times it is still to be given
+  std::int64_t polls = 0;          // PollQuit calls since the last event
 };
 
 Recorder recorder;
 Player player;
 std::string gameName;  // for the header of a recording
+std::string language;  // likewise; empty for none
 
 // Writes the text, after the header when it opens the file.
 void WriteText(std::string_view text) {
@@ -68,7 +49,7 @@ void WriteText(std::string_view text) {
   if (!recorder.file) {
     recorder.file.reset(std::fopen(recorder.name.c_str(), "wb"));
     if (!recorder.file) ThrowIoError("write", recorder.name, errno);
-    written = std::string(kHeader) + "\n" + std::string(kGamePrefix) + gameName + "\n";
+    written = HeaderText(gameName, language, recorder.files);
   }
   written += text;
   if (std::fwrite(written.data(), 1, written.size(), recorder.file.get()) != written.size() ||
@@ -80,75 +61,16 @@ void WriteText(std::string_view text) {
 // Writes the waiting run of empty pumps, if any.
 void WriteRun() {
   if (recorder.run == 0) return;
-  std::string line(1, recorder.runKind);
-  if (recorder.run > 1) line += kRun + std::to_string(recorder.run);
+  Event run{recorder.runKind, {}, recorder.run};
   recorder.run = 0;
-  WriteText(line + "\n");
+  WriteText(EventLine(run));
 }
 
-void WriteEvent(char kind, std::string_view rest) {
+void WriteEvent(const Event& event) {
   if (recorder.name.empty()) return;
   recorder.polls = 0;
   WriteRun();
-  WriteText(std::string(1, kind) + std::string(rest) + "\n");
-}
-
-std::string HexBytes(const std::vector<std::uint8_t>& bytes) {
-  static constexpr char kDigits[] = "0123456789ABCDEF";
-  std::string text;
-  for (std::uint8_t b : bytes) {
-    text += ' ';
-    text += kDigits[b >> 4];
-    text += kDigits[b & 15];
-  }
-  return text;
-}
-
-[[noreturn]] void Refuse(std::size_t line, const std::string& why) {
-  throw FatalError("cannot play " + player.name + ": line " + std::to_string(line) + ": " + why);
-}
-
-// A whole number of the line, within the range; anything else refuses it.
-std::int64_t ReadCount(std::string_view text, std::int64_t least, std::size_t line) {
-  std::int64_t value = -1;
-  auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (error != std::errc() || end != text.data() + text.size() || value < least ||
-      value > std::numeric_limits<std::int32_t>::max()) {
-    Refuse(line, "not a count: " + Excerpt(text));
-  }
-  return value;
-}
-
-// Bytes written as " XX" each.
-std::vector<std::uint8_t> ReadBytes(std::string_view text, std::size_t line) {
-  std::vector<std::uint8_t> bytes;
-  for (std::size_t at = 0; at < text.size(); at += 3) {
-    unsigned value = 0;
-    const char* digits = text.data() + at + 1;
-    if (text.size() - at < 3 || text[at] != ' ' ||
-        std::from_chars(digits, digits + 2, value, 16).ptr != digits + 2) {
-      Refuse(line, "not key bytes: " + Excerpt(text));
-    }
-    bytes.push_back(static_cast<std::uint8_t>(value));
-  }
-  return bytes;
-}
-
-Event ReadEvent(std::string_view text, std::size_t line) {
-  Event event;
-  event.kind = text.empty() ? 0 : text[0];
-  std::string_view rest = text.substr(text.empty() ? 0 : 1);
-  bool pump = event.kind == kRefresh || event.kind == kPump;
-  if ((event.kind == kTicksTaken || event.kind == kQuitInPoll) && rest.starts_with(' ')) {
-    event.count = ReadCount(rest.substr(1), event.kind == kTicksTaken ? 0 : 1, line);
-  } else if (pump && rest.starts_with(kRun)) {
-    event.count = ReadCount(rest.substr(1), 1, line);
-  } else if (pump || event.kind == kReload) {
-    event.bytes = ReadBytes(rest, line);
-  } else if (event.kind != kTicksDropped || !rest.empty()) {
-    Refuse(line, "not an event: " + Excerpt(text));
-  }
-  return event;
+  WriteText(EventLine(event));
 }
 
 std::string_view EventName(char kind) {
@@ -164,19 +86,19 @@ std::string_view EventName(char kind) {
 
 // The next event, which must be of the kind; past the last one the run ends
 // as the session did. An empty pump of a run is the run's line once more.
-Event Expect(char kind) {
+const Event& Expect(char kind) {
   if (player.run == 0) {
-    if (player.next == player.lines.size()) throw QuitRequested{};
-    std::size_t line = ++player.next;
-    player.event = ReadEvent(player.lines[line - 1], line);
+    if (!player.reader->NextEvent(player.event)) throw QuitRequested{};
+    player.line = player.reader->Line();
     bool runs = player.event.kind == kRefresh || player.event.kind == kPump;
     player.run = runs ? player.event.count : 1;
   }
   player.polls = 0;
   if (player.event.kind != kind) {
-    Refuse(player.next, "the run went another way: " + std::string(EventName(kind)) +
-                            " where the session has " + std::string(EventName(player.event.kind)) +
-                            " (was it recorded of this game, \"" + player.game + "\"?)");
+    player.reader->Refuse(
+        player.line, "the run went another way: " + std::string(EventName(kind)) +
+                         " where the session has " + std::string(EventName(player.event.kind)) +
+                         " (was it recorded of this game, \"" + player.reader->Game() + "\"?)");
   }
   --player.run;
   return player.event;
@@ -185,13 +107,53 @@ Event Expect(char kind) {
 // A played session's last line may say at which poll after the event
 // before it the session ended.
 void PlayPoll() {
-  if (player.run != 0 || player.next == player.lines.size() ||
-      !player.lines[player.next].starts_with(kQuitInPoll)) {
-    return;
+  if (player.run != 0) return;
+  std::int64_t quitAt = player.reader->QuitComesNext();
+  if (quitAt != 0 && ++player.polls == quitAt) throw QuitRequested{};
+}
+
+// The files whose marks differ between the session's header, read one at a
+// time, and the game now: the first kFilesNamed names and how many more.
+struct Differences {
+  std::vector<std::string> names;
+  std::size_t more = 0;
+  bool any = false;  // whether the header noted files at all
+  void Add(const std::string& name) {
+    if (names.size() < kFilesNamed) {
+      names.push_back(name);
+    } else {
+      ++more;
+    }
   }
-  ++player.polls;
-  if (ReadEvent(player.lines[player.next], player.next + 1).count == player.polls)
-    throw QuitRequested{};
+};
+
+Differences Compare(const std::vector<FileMark>& now) {
+  std::map<std::string, std::pair<std::string, bool>> marks;  // mark, and whether noted then
+  for (const FileMark& file : now) marks[file.name] = {file.mark, false};
+  Differences differences;
+  for (FileMark then; player.reader->NextFile(then);) {
+    differences.any = true;
+    auto found = marks.find(then.name);
+    if (found == marks.end() || found->second.first != then.mark) differences.Add(then.name);
+    if (found != marks.end()) found->second.second = true;
+  }
+  for (const auto& [name, mark] : marks) {
+    if (!mark.second) differences.Add(name);
+  }
+  return differences;
+}
+
+// What a played session says of the game's files it was recorded on and
+// those there are now.
+std::string CompareFiles(const std::vector<FileMark>& now) {
+  Differences differences = Compare(now);
+  if (!differences.any || differences.names.empty()) return "";  // older sessions note none
+  std::string list;
+  for (const std::string& name : differences.names)
+    list += (list.empty() ? "" : ", ") + QuotedExcerpt(name);
+  if (differences.more != 0) list += " and " + std::to_string(differences.more) + " more";
+  return player.reader->Name() + " was recorded on other game files: " + list +
+         " differ now; the replay goes on and may go another way";
 }
 
 }  // namespace
@@ -200,9 +162,12 @@ void Reset() {
   recorder = Recorder{};
   player = Player{};
   gameName.clear();
+  language.clear();
 }
 
 void NameGame(std::string_view name) { gameName = name; }
+
+std::string PlayedLanguage() { return Playing() ? player.reader->Language() : ""; }
 
 void NoteKeyByte(std::uint8_t byte) {
   if (!recorder.name.empty()) recorder.bytes.push_back(byte);
@@ -218,36 +183,26 @@ void NotePump(PumpKind kind) {
     ++recorder.run;
     return;
   }
-  WriteEvent(letter, HexBytes(recorder.bytes));
+  WriteEvent({letter, recorder.bytes, 1});
   recorder.bytes.clear();
 }
 
 void StartPlaying(const std::string& file) {
   player = Player{};
-  player.text = ReadFileBytes(file, kSessionLimit, FileOrigin::kUser);
-  player.lines =
-      SplitLines({reinterpret_cast<const char*>(player.text.data()), player.text.size()});
-  player.name = file;
-  if (player.lines.size() < 2 || player.lines[0] != kHeader ||
-      !player.lines[1].starts_with(kGamePrefix)) {
-    throw FatalError("cannot play " + file + ": not a session of this engine (\"" +
-                     std::string(kHeader) + "\" and a game's name first)");
-  }
-  player.game = player.lines[1].substr(kGamePrefix.size());
-  player.next = 2;
+  player.reader = std::make_unique<Reader>(file);
 }
 
-bool Playing() { return !player.name.empty(); }
+bool Playing() { return player.reader != nullptr; }
 
 void Poll(void (*look)()) {
   ++recorder.polls;
   try {
     look();
+    if (Playing()) PlayPoll();
   } catch (const QuitRequested&) {
     recorder.quitInPoll = true;
     throw;
   }
-  if (Playing()) PlayPoll();
 }
 
 std::vector<std::uint8_t> PlayPump(PumpKind kind) { return Expect(static_cast<char>(kind)).bytes; }
@@ -263,32 +218,43 @@ std::int32_t TakeTicks(std::atomic<std::int32_t>& count) {
   auto ticks = count.exchange(0);
   if (session::Playing())
     ticks = static_cast<std::int32_t>(session::Expect(session::kTicksTaken).count);
-  session::WriteEvent(session::kTicksTaken, " " + std::to_string(ticks));
+  session::WriteEvent({session::kTicksTaken, {}, ticks});
   return ticks;
 }
 
 void DropTicks(std::atomic<std::int32_t>& count) {
   count = 0;
   if (session::Playing()) session::Expect(session::kTicksDropped);
-  session::WriteEvent(session::kTicksDropped, "");
+  session::WriteEvent({session::kTicksDropped, {}, 1});
+}
+
+std::string NoteGameFiles(const std::function<std::vector<std::string>()>& list) {
+  if (recorder.name.empty() && !session::Playing()) return "";
+  std::vector<std::string> names = list();
+  std::sort(names.begin(), names.end());
+  names.erase(std::unique(names.begin(), names.end()), names.end());
+  std::vector<session::FileMark> files;
+  files.reserve(names.size());
+  for (const std::string& name : names) files.push_back(session::MarkFile(name));
+  std::string report = session::Playing() ? session::CompareFiles(files) : "";
+  recorder.files = std::move(files);
+  return report;
 }
 
 std::string TakeReload(const std::string& due) {
   std::string files = due;
   if (session::Playing()) {
     files.clear();
-    bool next = player.run == 0 && player.next < player.lines.size() &&
-                player.lines[player.next].starts_with(session::kReload);
-    if (next) {
-      std::vector<std::uint8_t> bytes = session::Expect(session::kReload).bytes;
+    if (player.run == 0 && player.reader->NextKind() == session::kReload) {
+      const std::vector<std::uint8_t>& bytes = session::Expect(session::kReload).bytes;
       files.assign(bytes.begin(), bytes.end());
     }
   }
-  if (!files.empty())
-    session::WriteEvent(session::kReload,
-                        session::HexBytes(std::vector<std::uint8_t>(files.begin(), files.end())));
+  if (!files.empty()) session::WriteEvent({session::kReload, {files.begin(), files.end()}, 1});
   return files;
 }
+
+void NoteLanguage(std::string_view code) { session::language = code; }
 
 void RecordSession(const std::string& file) {
   recorder = session::Recorder{};
@@ -298,9 +264,8 @@ void RecordSession(const std::string& file) {
 void EndSession() {
   if (recorder.name.empty()) return;
   session::WriteRun();
-  session::WriteText(recorder.quitInPoll ? std::string(1, session::kQuitInPoll) + " " +
-                                               std::to_string(recorder.polls) + "\n"
-                                         : "");
+  session::WriteText(
+      recorder.quitInPoll ? session::EventLine({session::kQuitInPoll, {}, recorder.polls}) : "");
   std::string name = recorder.name;
   bool closed = std::fclose(recorder.file.release()) == 0;
   int error = errno;

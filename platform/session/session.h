@@ -5,18 +5,10 @@
 // machine, so feeding them back reproduces every frame. Both backends note
 // their pumps here (recording is their common part); the headless one also
 // plays a session back in place of its scripted keys and virtual ticks.
+// The file's lines are platform/session/session_file's; it begins with the
+// game's files as they were, and a played session is read as it plays, a
+// line at a time.
 //
-// The file is text: a header "engine-session 1" and "game NAME", then one
-// event a line:
-//   R [XX ...]   a refresh, with the key bytes it delivered, in hex
-//   P [XX ...]   a pump of a waiting loop, likewise
-//   R*N, P*N     N of them in a row that delivered nothing
-//   T N          the frame loop took N ticks
-//   Z            the count was dropped after a conversation
-//   L XX ...     the maker's mode reloaded the game's files, named by the
-//                bytes of the text (in hex) that named them
-//   Q N          last: the session ended at the Nth PollQuit after the
-//                event before, inside a long computation
 // A pump cut short by the end of the session is not written: the engine
 // unwinds from it and never looks at what it delivered.
 #pragma once
@@ -42,12 +34,18 @@ void NoteKeyByte(std::uint8_t byte);
 void NotePump(PumpKind kind);
 // Runs a backend's look for a request to quit as one PollQuit of the
 // session: counted, and noted as the session's end when it throws
-// QuitRequested; a played session that ended in a poll ends there again.
+// QuitRequested; a played session that ended in a poll ends there again,
+// and a recording made meanwhile notes that end too.
 void Poll(void (*look)());
 
-// Reads a session to play back: from now on the pumps and the timer's
-// count take what it holds. A file that cannot be read or is not a session
-// is a FatalError naming it.
+// The language the session played back was played in; empty for the
+// game's own files.
+std::string PlayedLanguage();
+
+// Opens a session to play back: from now on the pumps and the timer's
+// count take what it holds, read as they come. A file that cannot be read
+// or is not a session is a FatalError naming it, and so is a line that does
+// not read, when the run comes to it.
 void StartPlaying(const std::string& file);
 // True while a session is played back.
 bool Playing();

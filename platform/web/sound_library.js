@@ -4,6 +4,8 @@
 // audio only after a gesture, so the context, made on the first sound,
 // is resumed on the page's first key or click; what plays before then
 // waits in the suspended context. All sound passes one gain, which mutes.
+// While the page is hidden the game stands still, and so does its sound:
+// the context is suspended, and resumed when the page is shown again.
 mergeInto(LibraryManager.library, {
   $WebSound: {
     context: null,
@@ -13,6 +15,8 @@ mergeInto(LibraryManager.library, {
     tune: null,      // the looped source playing, or none
     tuneToken: 0,    // counts the tunes asked for, so a late decode of an old one is dropped
     onGesture: null,
+    onVisibility: null,
+    hiddenWhileRunning: false,  // the context was running when the page was hidden
 
     decoded: function(file) {
       var s = WebSound;
@@ -52,6 +56,17 @@ mergeInto(LibraryManager.library, {
     s.onGesture = function() { if (s.context) s.context.resume(); };
     document.addEventListener('keydown', s.onGesture, true);
     document.addEventListener('pointerdown', s.onGesture, true);
+    s.onVisibility = function() {
+      if (!s.context) return;
+      if (document.visibilityState === 'hidden') {
+        s.hiddenWhileRunning = s.context.state === 'running';
+        if (s.hiddenWhileRunning) s.context.suspend();
+      } else if (s.hiddenWhileRunning) {
+        s.hiddenWhileRunning = false;
+        s.context.resume();
+      }
+    };
+    document.addEventListener('visibilitychange', s.onVisibility);
     return 1;
   },
 
@@ -62,6 +77,7 @@ mergeInto(LibraryManager.library, {
     s.stopTune();
     document.removeEventListener('keydown', s.onGesture, true);
     document.removeEventListener('pointerdown', s.onGesture, true);
+    document.removeEventListener('visibilitychange', s.onVisibility);
     s.context.close();
     s.context = null;
     s.buffers = {};

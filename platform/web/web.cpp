@@ -3,6 +3,17 @@
 // timer ticks counted from that clock at every wait, and the page's key
 // events turned into keyboard-controller bytes. Every wait sleeps through
 // Emscripten's asyncify, so the browser runs its events meanwhile.
+//
+// Each refresh is one of the browser's clock, and what reaches the game at
+// it is what had happened by then: the ticks due and the keys pressed
+// before it. While the picture stands still, the loop wakes only every few
+// refreshes and then runs the ones it slept through at once; a key wakes
+// it at once. The game computes the same refreshes with the same ticks
+// and keys, and the browser, whose every wake-up and frame costs far more
+// than the game's own work, is spared most of them.
+//
+// While the page is hidden the game stands still: no refreshes, and the
+// ticks of that time are never counted.
 #include <emscripten.h>
 
 #include <algorithm>
@@ -27,6 +38,16 @@ constexpr double kMsPerSecond = 1000;
 constexpr double kRefreshMs = kMsPerSecond / kRefreshRate;
 constexpr unsigned kPumpPauseMs = 1;
 constexpr int kReleaseBit = 0x10000;
+// Refreshes that show no change before the loop sleeps through several.
+constexpr int kStillRefreshes = 3;
+// How many refreshes one sleep of a still picture spans.
+constexpr int kStillSleepRefreshes = 8;
+// Refreshes later than this are not run any more: the loop goes on with
+// the next one still to come.
+constexpr double kCatchUpMs = kStillSleepRefreshes * kRefreshMs;
+// How often a hidden page looks whether it is shown again, besides the
+// event that says so.
+constexpr unsigned kHiddenPollMs = 1000;
 // How often work that runs without waiting (a game's own endless loop)
 // gives the browser its turn, so that the page goes on answering: its
 // buttons, a reload, closing the tab.
@@ -39,6 +60,7 @@ struct Display {
   std::array<std::uint32_t, kFrameBytes> rgba{};
   bool stale = true;  // the palette changed since the frame was drawn
   double lastRefresh = 0;
+  int stillRefreshes = 0;  // refreshes since the picture last changed
 };
 
 struct Ticks {
@@ -56,17 +78,17 @@ double lastYield = 0;   // when PollQuit last gave the browser its turn
 bool fromPage = false;  // set while a call from the page's script runs
 
 // Calls the tick handler once for every period of the browser's clock
-// that has passed since the last call.
-void DeliverTicks() {
+// that has passed by `until` since the last call.
+void DeliverTicks(double until) {
   if (!ticks.handler) return;
-  double elapsed = emscripten_get_now() - ticks.start;
+  double elapsed = until - ticks.start;
   auto due = static_cast<long long>(elapsed * ticks.rate / kMsPerSecond);
   for (; ticks.delivered < due; ++ticks.delivered) ticks.handler();
 }
 
-void DeliverKeys() {
+void DeliverKeys(double until) {
   std::vector<std::uint8_t> bytes;
-  for (int event = web_take_key(); event >= 0; event = web_take_key()) {
+  for (int event = web_take_key(until); event >= 0; event = web_take_key(until)) {
     AppendSet1Bytes(controls.KeyCode(static_cast<std::uint16_t>(event & 0xFFFF)),
                     (event & kReleaseBit) != 0, bytes);
   }
@@ -74,10 +96,26 @@ void DeliverKeys() {
   for (std::uint8_t b : bytes) keyHandler(b);
 }
 
-void Pump() {
+// What had happened by `until` reaches the game.
+void Pump(double until) {
   ThrowIfStopSignalled();
-  DeliverTicks();
-  DeliverKeys();
+  DeliverTicks(until);
+  DeliverKeys(until);
+}
+
+// While the page is hidden, waits until it is shown again; the clocks of
+// the ticks and the refreshes then start after the time it was hidden.
+void RestWhileHidden() {
+  if (!web_page_hidden()) return;
+  double from = emscripten_get_now();
+  while (web_page_hidden()) {
+    ThrowIfStopSignalled();
+    web_sleep(kHiddenPollMs);
+  }
+  double hidden = emscripten_get_now() - from;
+  ticks.start += hidden;
+  display.lastRefresh += hidden;
+  display.stillRefreshes = 0;
 }
 
 // The canvas's pixels are bytes red, green, blue, alpha: one little-endian
@@ -94,9 +132,17 @@ void DrawShown() {
   display.stale = false;
 }
 
-void SleepUntil(double deadline) {
-  double wait = deadline - emscripten_get_now();
-  if (wait > 0) emscripten_sleep(static_cast<unsigned>(std::ceil(wait)));
+// Sleeps until the refresh `next` is due; a still picture sleeps until a
+// few refreshes later, or until a key comes.
+void SleepUntilDue(double next) {
+  bool still = display.stillRefreshes >= kStillRefreshes;
+  for (double now = emscripten_get_now(); now < next; now = emscripten_get_now()) {
+    double until = still ? next + (kStillSleepRefreshes - 1) * kRefreshMs : next;
+    if (web_sleep(static_cast<unsigned>(std::ceil(until - now)))) {
+      display.stillRefreshes = 0;
+      still = false;
+    }
+  }
 }
 
 }  // namespace
@@ -135,23 +181,29 @@ void SetTitle(std::string_view title) {
   EM_ASM({ document.title = UTF8ToString($0); }, text.c_str());
 }
 
+std::vector<std::string> PreferredLanguages() { return {}; }
+
 void WaitRefresh() {
-  Pump();
+  RestWhileHidden();
   double now = emscripten_get_now();
   double next = display.lastRefresh + kRefreshMs;
-  if (next <= now) {
+  if (now - next > kCatchUpMs) {
     // Late: the next refresh is the first one still to come.
     double missed = std::floor((now - display.lastRefresh) / kRefreshMs);
     next = display.lastRefresh + (missed + 1) * kRefreshMs;
   }
-  SleepUntil(next);
+  SleepUntilDue(next);
   display.lastRefresh = next;
-  Pump();
+  Pump(next);
 }
 
 void Present(const std::uint8_t frame[kFrameBytes]) {
   if (!display.open) return;
-  if (!display.stale && std::equal(frame, frame + kFrameBytes, display.shown.begin())) return;
+  if (!display.stale && std::equal(frame, frame + kFrameBytes, display.shown.begin())) {
+    display.stillRefreshes = std::min(display.stillRefreshes + 1, kStillRefreshes);
+    return;
+  }
+  display.stillRefreshes = 0;
   std::copy_n(frame, kFrameBytes, display.shown.begin());
   DrawShown();
 }
@@ -161,7 +213,8 @@ void SetKeyHandler(KeyByteHandler handler) { keyHandler = std::move(handler); }
 void SetControls(const Controls& given) { controls = given; }
 
 void PumpEvents() {
-  Pump();
+  RestWhileHidden();
+  Pump(emscripten_get_now());
   emscripten_sleep(kPumpPauseMs);
 }
 

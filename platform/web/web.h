@@ -1,5 +1,6 @@
 // What the browser's backend imports from its JavaScript library
-// (web_library.js): the canvas and the keys that the page's events queue.
+// (web_library.js): the canvas, the keys that the page's events queue, the
+// page's visibility and a sleep that those end early.
 #pragma once
 
 #include <cstdint>
@@ -12,9 +13,14 @@ void web_open_canvas();
 void web_close_canvas();
 // Shows a frame of 320x200 RGBA pixels, row after row.
 void web_draw_frame(const std::uint32_t* rgba);
-// The next key event queued: its USB usage, plus 0x10000 when it is a
-// release; -1 when none is waiting.
-int web_take_key();
+// The next key event queued that happened by `until` (the browser's clock,
+// in ms): its USB usage, plus 0x10000 when it is a release; -1 when none.
+int web_take_key(double until);
+// 1 while the page is hidden (another tab, the screen off), else 0.
+int web_page_hidden();
+// Sleeps `ms` milliseconds, or less when a key goes down or up or the
+// page is hidden or shown meanwhile: then it returns 1, else 0.
+int web_sleep(unsigned ms);
 }
 
 namespace platform {

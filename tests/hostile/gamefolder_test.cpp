@@ -277,7 +277,7 @@ TEST(HostileGameFolder, AFullOrReadOnlyDiskIsReportedAndTheOldSaveKept) {
         "mount -t tmpfs -o size=2m hostile disk || exit 99\n"
         "cp -R game/. disk/\n" +
         std::string(c.prepare) + "\ncd disk\n" + run +
-        "\nstatus=$?\ncat SAVE0.SAV; ls | grep -v -x -E '[A-Z0-9]+\\.[A-Z]+|LICENSE'"
+        "\nstatus=$?\ncat SAVE0.SAV; ls | grep -v -x -E '[A-Z0-9]+\\.[A-Z]+|LICENSE|lang'"
         "\nexit $status\n";
     fs::create_directory(game.Root() + "/disk");
     ChildRun result =

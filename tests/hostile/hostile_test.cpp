@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "tests/hostile/child_run.h"
+#include "world/gamelist.h"
 
 namespace {
 
@@ -88,6 +89,12 @@ const std::string kHugePng(
 
 std::string Lines(std::size_t count) { return std::string(count, '\n'); }
 
+const std::string kReplayUsage =
+    "usage: engine-replay [--keys FILE | --play SESSION] [--record SESSION] [--until MS]"
+    " [--snap MS=FILE.png ...] [--hash] [--sound-log FILE]\n"
+    "       [--start FILE.DEF:X,Y[,LAYER]] [--set NAME=VALUE ...] [--load N] [--debug]"
+    " [--watch NAME[,NAME...]] [--change MS=NAME=SOURCE ...] [GAME-FOLDER]";
+
 TEST(HostileInput, NumbersBeyondADoubleAndHugeValuesAreOneShortLine) {
   const std::vector<Case> cases = {
       {"tiled_width_1e400",
@@ -136,11 +143,8 @@ TEST(HostileInput, NumbersBeyondADoubleAndHugeValuesAreOneShortLine) {
        {"engine-replay", "--keys", "k.txt"},
        {{"k.txt", kHugeWord + " down 1\n"}},
        2,
-       "engine-replay: not a time in milliseconds: " + kQuoted + "\n" +
-           "usage: engine-replay [--keys FILE | --play SESSION] [--record SESSION] [--until MS]"
-           " [--snap MS=FILE.png ...] [--hash] [--sound-log FILE]\n"
-           "       [--start FILE.DEF:X,Y[,LAYER]] [--set NAME=VALUE ...] [--load N] [--debug]"
-           " [--watch NAME[,NAME...]] [--change MS=NAME=SOURCE ...] [GAME-FOLDER]"},
+       "engine-replay: k.txt:1: " + kQuoted + " ms is more than 100 years (3155760000000 ms)\n" +
+           kReplayUsage},
   };
   for (const Case& c : cases) CheckCase(c);
 }
@@ -372,6 +376,84 @@ TEST(HostileInput, ReportsNameWhatTheFileIsAndTheFileAskedFor) {
        {},
        1,
        "maptool: cannot write /no-such-folder/map-tiles.png: No such file or directory"},
+  };
+  for (const Case& c : cases) CheckCase(c);
+}
+
+// Recorded sessions and replay times from someone else: counts and times
+// beyond what a recording or a run can hold, lines that never end, and
+// control bytes, each refused at once with its line or option.
+TEST(HostileInput, SessionsAndTimesBeyondWhatARunHoldsAreRefusedAtOnce) {
+  const std::string header = "engine-session 1\ngame brook\n";
+  std::string manyFiles = header;
+  for (int i = 0; i < 4000000; ++i) manyFiles += "file none F" + std::to_string(i % 10) + "\n";
+  // Every one of them differs, and so does each file the game has now: its
+  // listing and the ten save slots.
+  std::size_t differing = 4000000 + ListGameFiles(kData).size() + 10;
+  const std::vector<Case> cases = {
+      // 155 s of ticks, without a look at SIGTERM, until refused.
+      {"session_ticks",
+       {"engine-replay", "--play", "s"},
+       {{"s", header + "T 2147483647\n"}},
+       1,
+       "engine-replay: cannot play s: line 3: 2147483647 ticks: the session until here can "
+       "have taken 360000 more at most",
+       "",
+       "/dev/null",
+       true},
+      {"session_many_files",
+       {"engine-replay", "--play", "s"},
+       {{"s", manyFiles + "T 2147483647\n"}},
+       1,
+       "engine-replay: s was recorded on other game files: \"F0\", \"F1\", \"F2\", \"F3\", "
+       "\"F4\", \"F5\", \"F6\", \"F7\", \"F8\", \"F9\" and " +
+           std::to_string(differing - 10) +
+           " more differ now; the replay goes on and may go another way\n"
+           "engine-replay: cannot play s: line 4000003: 2147483647 ticks: the session until here "
+           "can have taken 360000 more at most",
+       "",
+       "/dev/null",
+       true},
+      {"session_line_never_ends",
+       {"engine-replay", "--play", "s"},
+       {{"s", header + "T 0\nR" + std::string(200u << 20, ' ')}},
+       1,
+       "engine-replay: cannot play s: line 4: longer than 1048576 bytes",
+       "",
+       "/dev/null",
+       true},
+      {"session_binary",
+       {"engine-replay", "--play", "s"},
+       {{"s", header + "T 0\n\x1b]0;owned\x07\x9b\n"}},
+       1,
+       "engine-replay: cannot play s: line 4: not an event: \"\\1b]0;owned\\07\\9b\"",
+       "",
+       "/dev/null",
+       true},
+      {"until_near_64_bits",
+       {"engine-replay", "--until", "9223372036854775"},
+       {},
+       2,
+       "engine-replay: --until: 9223372036854775 ms is more than 100 years (3155760000000 ms)\n" +
+           kReplayUsage},
+      {"snap_past_64_bits",
+       {"engine-replay", "--snap", "92233720368547758070=a.png"},
+       {},
+       2,
+       "engine-replay: --snap: 92233720368547758070 ms is more than 100 years (3155760000000 "
+       "ms)\n" +
+           kReplayUsage},
+      {"keys_near_64_bits",
+       {"engine-replay", "--keys", "k.txt"},
+       {{"k.txt", "100 down 77\n18446744073709 down 1\n"}},
+       2,
+       "engine-replay: k.txt:2: 18446744073709 ms is more than 100 years (3155760000000 ms)\n" +
+           kReplayUsage},
+      {"keys_binary_time",
+       {"engine-replay", "--keys", "k.txt"},
+       {{"k.txt", "\x1b[31m down 1\n"}},
+       2,
+       "engine-replay: k.txt:1: not a time in milliseconds: \"\\1b[31m\"\n" + kReplayUsage},
   };
   for (const Case& c : cases) CheckCase(c);
 }

@@ -2,6 +2,7 @@
 // shut-down of the whole engine on the headless backend.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 
@@ -54,6 +55,22 @@ TEST_F(TickBatch, NoTicksNoStep) {
   ProcessTicks(game_, 0, kCounting);
   EXPECT_EQ(worldSteps, 0);
   EXPECT_EQ(game_.TickPhase, 0);
+}
+
+// A batch of a whole day's ticks, as a frame after a long pause takes:
+// SIGTERM during it ends the batch within a second's worth of ticks.
+TEST_F(TickBatch, AHugeBatchAnswersAQuitRequestWithinASecondOfTicks) {
+  platform::headless::Reset();
+  platform::CatchStopSignals();
+  const TickActions signalling{[] {
+                                 if (++worldSteps == 1000) std::raise(SIGTERM);
+                               },
+                               nullptr};
+  game_.TickPhase = 0;
+  EXPECT_THROW(ProcessTicks(game_, 24 * 3600 * 100, signalling), platform::QuitRequested);
+  EXPECT_GE(worldSteps, 1000);
+  EXPECT_LE(worldSteps, 1000 + 25);  // a second is 100 ticks, 25 world steps
+  std::signal(SIGTERM, SIG_DFL);
 }
 
 TEST_F(TickBatch, EscapeHeldBeforeTheFirstFrameDrawsNothing) {

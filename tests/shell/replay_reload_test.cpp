@@ -19,8 +19,6 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr int kMessageTop = 160;  // the message window's top row
-// The keys of the keys files by their bytes: 72 Up, 80 Down, 28 Enter, 57 Space,
-// 63 F5, 66 F8.
 
 class ReplayReload : public TwoMapGame {
  protected:
@@ -138,6 +136,36 @@ TEST_F(ReplayReload, AFileThatDoesNotLoadLeavesTheGameGoingAsItWas) {
   EXPECT_EQ(Rows("refused.png", true), Rows("plain.png", true));
   EXPECT_NE(Rows("refused.png"), Rows("plain.png"));
   EXPECT_EQ(Rows("later.png"), Rows("plain-later.png"));
+}
+
+TEST_F(ReplayReload, AFaultTheEnginePassesOverIsShownAndTheGameReloads) {
+  // A misspelt key at line 7, which the engine passes over; the clean
+  // change drops the exit to the missing map, which deflint finds too.
+  std::string def = FileText("MAP1.DEF");
+  std::string faulty = def;
+  faulty.replace(faulty.find("    Height 13\n"), 0, "    Widht 20\n");
+  WriteText("new/MAP1.DEF", faulty);
+  Play(kWalk, Change(1000, "MAP1.DEF") + Snap(1300, "fault.png") + Snap(4000, "fault-later.png"),
+       4100);
+  std::string err = FileText("replay.err");
+  EXPECT_NE(err.find("MAP1.DEF:7: \"Widht\" is not a key read in \"#map\": did you mean Width?\n"
+                     "MAP1.DEF:28: the exit's map MISSING.DEF does not exist\n"),
+            std::string::npos)
+      << err;
+  EXPECT_EQ(err.find("the game was not reloaded"), std::string::npos) << err;
+
+  std::string clean = def;
+  std::size_t exit = clean.rfind("    #exit");
+  clean.erase(exit, clean.find("#end\n", exit) + 5 - exit);
+  WriteText("new/MAP1.DEF", clean);
+  Play(kWalk, Change(1000, "MAP1.DEF") + Snap(1300, "clean.png") + Snap(4000, "clean-later.png"),
+       4100, "clean");
+  std::string cleanErr = FileText("replay.err");
+  EXPECT_EQ(cleanErr.find("MAP1.DEF:"), std::string::npos) << cleanErr;
+  // Only the message window differs: the finding against "Reloaded MAP1.DEF.".
+  EXPECT_EQ(Rows("fault.png", true), Rows("clean.png", true));
+  EXPECT_NE(Rows("fault.png"), Rows("clean.png"));
+  EXPECT_EQ(Rows("fault-later.png"), Rows("clean-later.png"));
 }
 
 TEST_F(ReplayReload, F8GivesTheFramesOfAFreshStart) {

@@ -156,7 +156,8 @@ TEST_F(ReplayStop, SignalsEndAnEndlessLoopInOrderWithinASecond) {
 }
 
 // A session recorded until SIGTERM inside the loop ends there when it is
-// played back, by itself and with the same frame.
+// played back, by itself and with the same frame, and the playback records
+// the same session.
 TEST_F(ReplayStop, ASessionStoppedInALoopPlaysBackToItsEnd) {
   for (const Loop& loop : kLoops) {
     SCOPED_TRACE(loop.name);
@@ -173,10 +174,12 @@ TEST_F(ReplayStop, ASessionStoppedInALoopPlaysBackToItsEnd) {
     EXPECT_NE(Read("s.session").find("\nQ "), std::string::npos) << Read("s.session");
     // The playback runs the loop as long as the recording did, or longer
     // when the machine is busier now.
-    pid = Start({"--play", "s.session", "--hash"});
+    pid = Start({"--play", "s.session", "--record", "t.session", "--hash"});
     ASSERT_GT(pid, 0);
     EXPECT_EQ(WaitForExit(pid, std::chrono::seconds(20)), 0);
     EXPECT_EQ(Read("out.txt"), hash);
+    // Recorded again, the playback ends in the same poll.
+    EXPECT_EQ(Read("t.session"), Read("s.session"));
   }
 }
 

@@ -94,28 +94,94 @@ INSTANTIATE_TEST_SUITE_P(
         BadSession{"NoHeader", "T 0\nR\n", "cannot play s: not a session of this engine"},
         BadSession{"OtherVersion", "engine-session 2\ngame brook\n",
                    "cannot play s: not a session"},
-        BadSession{"UnknownEvent", kStart + "Q\n", "cannot play s: line 4: not an event: Q"},
+        BadSession{"UnknownEvent", kStart + "Q\n", "cannot play s: line 4: not an event: \"Q\""},
         BadSession{"TicksWithoutNumber", kStart + "R\nT many\n",
-                   "cannot play s: line 5: not a count: many"},
-        BadSession{"NegativeTicks", kStart + "R\nT -1\n", "line 5: not a count: -1"},
-        BadSession{"EmptyRun", kStart + "R*0\n", "line 4: not a count: 0"},
-        BadSession{"HalfAByte", kStart + "R 4\n", "line 4: not key bytes:  4"},
-        BadSession{"NotHex", kStart + "R 4G\n", "line 4: not key bytes:  4G"},
+                   "cannot play s: line 5: not a count: \"many\""},
+        BadSession{"NegativeTicks", kStart + "R\nT -1\n", "line 5: not a count: \"-1\""},
+        BadSession{"EmptyRun", kStart + "R*0\n", "line 4: not a count: \"0\""},
+        BadSession{"HalfAByte", kStart + "R 4\n", "line 4: not key bytes: \" 4\""},
+        BadSession{"NotHex", kStart + "R 4G\n", "line 4: not key bytes: \" 4G\""},
         // The engine takes the ticks before it waits for the first refresh.
         BadSession{
             "AnotherWay", std::string(kHeader) + "R\n",
             "cannot play s: line 3: the run went another way: a taking of ticks where the session "
             "has a refresh (was it recorded of this game, \"Brookfield\"?)"},
         BadSession{"AnotherWayInARun", kStart + "R*3\nT 1\nR\nR\n",
-                   "line 4: the run went another way"}),
+                   "line 4: the run went another way"},
+        // Control bytes are shown, not sent to the terminal.
+        BadSession{"BinaryBytes", kStart + "\x1b[2J\x07\xff\n",
+                   "line 4: not an event: \"\\1b[2J\\07\\ff\""},
+        BadSession{"BinaryCount", kStart + "T 1\x1b\n", "line 4: not a count: \"1\\1b\""},
+        // More ticks than a session that has not begun can have counted.
+        BadSession{"TicksBeyondTheSession", std::string(kHeader) + "T 2147483647\n",
+                   "cannot play s: line 3: 2147483647 ticks: the session until here can have "
+                   "taken 360000 more at most"},
+        BadSession{"LineTooLong", kStart + "R" + std::string(1u << 20, ' ') + "\n",
+                   "line 4: longer than 1048576 bytes"},
+        BadSession{"DamagedFileLine", std::string(kHeader) + "file 12\nT 0\n",
+                   "line 3: not a file of the game: \"file 12\""}),
     [](const testing::TestParamInfo<BadSession>& info) { return info.param.what; });
 
-// A session ends the replay where it ends, as the window's close did.
+// The session's text without the game's files of its header.
+std::string WithoutFiles(const std::string& session) {
+  std::string text;
+  for (std::size_t at = 0; at < session.size();) {
+    std::size_t end = std::min(session.find('\n', at), session.size() - 1) + 1;
+    if (session.compare(at, 5, "file ") != 0) text += session.substr(at, end - at);
+    at = end;
+  }
+  return text;
+}
+
+// A session ends the replay where it ends, as the window's close did; one
+// recorded before sessions noted the game's files plays as it did.
 TEST_F(Session, TheReplayEndsWithTheSession) {
   Write("s", kStart + "R\nT 2\nR 48\nT 1\nR C8\n");
   CommandRun run = Replay("--play s --record t");
+  EXPECT_EQ(run.output, "");
   EXPECT_EQ(run.status, 0) << run.output;
-  EXPECT_EQ(Read("t"), Read("s"));
+  EXPECT_EQ(WithoutFiles(Read("t")), Read("s"));
+  EXPECT_NE(Read("t"), Read("s"));
+}
+
+// A recording notes the game's files and its saves as they were at its
+// start; played on other files it says which differ, at once, and plays on.
+// What the engine writes by itself (the debug log, screenshots, temporary
+// files) and sessions are not the game's files.
+TEST_F(Session, APlayOnOtherGameFilesSaysWhichDifferAndGoesOn) {
+  Write("SAVE4.SAV", "kept");
+  Write("SHOT0001.PNG", "a picture");
+  Write("k.keys", "300 down 77\n1200 up 77\n");
+  CommandRun recorded = Replay("--keys k.keys --record s --until 3000 --hash");
+  ASSERT_EQ(recorded.status, 0) << recorded.output;
+  std::string session = Read("s");
+  for (const char* noted : {"MAP1.DEF", "MAP1.MAP", "TILES1.ATR", "WHAT.TLK", "CELLAR.DEF",
+                            "FONT.BIN", "SKIN.SKN", "VILLAGE.OGG", "SAVE0.SAV", "SAVE9.SAV"}) {
+    EXPECT_NE(session.find(" " + std::string(noted) + "\n"), std::string::npos) << noted;
+  }
+  EXPECT_NE(session.find("\nfile 4 "), std::string::npos);  // SAVE4.SAV's four bytes
+  EXPECT_NE(session.find("\nfile none SAVE0.SAV\n"), std::string::npos);
+  for (const char* unnoted : {"DEBUG.INF", "SHOT0001.PNG", "k.keys", " s\n"})
+    EXPECT_EQ(session.find(unnoted), std::string::npos) << unnoted;
+
+  // What the engine writes changes nothing that is noted.
+  Write("DEBUG.INF", "another log");
+  Write("SHOT0002.PNG", "a picture");
+  Write("SAVE0.SAV.tmp", "half a save");
+  CommandRun same = Replay("--play s --hash");
+  EXPECT_EQ(same.output, recorded.output);
+
+  // A comment in the map and a save made since: the replay says so first,
+  // and still reaches the same end.
+  Write("MAP1.DEF", Read("MAP1.DEF") + "// changed\n");
+  Write("SAVE1.SAV", "new");
+  fs::remove(game_ / "SAVE4.SAV");
+  CommandRun other = Replay("--play s --hash");
+  EXPECT_EQ(other.status, 0);
+  EXPECT_EQ(other.output,
+            "engine-replay: s was recorded on other game files: \"MAP1.DEF\", \"SAVE1.SAV\", "
+            "\"SAVE4.SAV\" differ now; the replay goes on and may go another way\n" +
+                recorded.output);
 }
 
 TEST_F(Session, KeysAndASessionExcludeEachOther) {

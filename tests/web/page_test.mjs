@@ -16,10 +16,11 @@ import { cpSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:f
 import { tmpdir } from 'node:os';
 import { dirname, join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
+import { setTimeout as sleep } from 'node:timers/promises';
 import { fileURLToPath } from 'node:url';
 
 import { launch, serve } from './browser.mjs';
-import { compareFrame, replay, span } from './frames.mjs';
+import { compareFrame, replay, span, waitForFrame } from './frames.mjs';
 
 const { WEB_BUILD, GAME_DATA, ENGINE_REPLAY } = process.env;
 const root = join(dirname(fileURLToPath(import.meta.url)), '..', '..');
@@ -79,10 +80,32 @@ async function open(path, context) {
   return page;
 }
 
+// Holds a key for `ms` milliseconds: how long a player holds it.
 async function hold(page, key, ms) {
   await page.keyboard.down(key);
-  await page.waitForTimeout(ms);
+  await sleep(ms);
   await page.keyboard.up(key);
+}
+
+// Waits until the browser's storage holds the game's saved game `name`,
+// as the page keeps it (IndexedDB, one database per game).
+async function waitForStored(page, name, timeout = 20000) {
+  const stored = () => page.evaluate((name) => new Promise((resolve) => {
+    const dir = '/saves/' + document.documentElement.dataset.game;
+    const open = indexedDB.open(dir);
+    open.onerror = () => resolve(false);
+    open.onsuccess = () => {
+      const db = open.result;
+      if (!db.objectStoreNames.contains('FILE_DATA')) { db.close(); resolve(false); return; }
+      const get = db.transaction('FILE_DATA').objectStore('FILE_DATA').get(dir + '/' + name);
+      get.onsuccess = () => { db.close(); resolve(get.result !== undefined); };
+      get.onerror = () => { db.close(); resolve(false); };
+    };
+  }), name);
+  for (const deadline = Date.now() + timeout; !(await stored());) {
+    if (Date.now() > deadline) throw new Error(`${name} was not kept in the browser's storage within ${timeout} ms`);
+    await sleep(100);
+  }
 }
 
 function assertSameMap(result, what) {
@@ -96,19 +119,17 @@ describe('the bundled game', () => {
   let still;
   before(() => { still = replay(ENGINE_REPLAY, GAME_DATA, [], span(200, 6000, 50)); });
 
-  test('shows its first scene, scaled by whole steps to 4:3 and centred', async () => {
+  test('shows its first scene, enlarged without blurring to 4:3 and centred', async () => {
     const page = await open('/brookfield/');
-    await page.waitForTimeout(1500);
-    assertSameMap(await compareFrame(page, still[0], still), 'first scene');
+    await waitForFrame(page, still[0], still, 'first scene');
     const box = await page.evaluate(() => {
       const c = Module.canvas, r = c.getBoundingClientRect(), stage = c.parentElement.getBoundingClientRect();
-      return { w: c.width, h: c.height, cssW: r.width, cssH: r.height,
+      return { w: Module.frameCanvas.width, h: Module.frameCanvas.height, cssW: r.width, cssH: r.height,
+               rendering: getComputedStyle(c).imageRendering,
                left: r.left - stage.left, right: stage.right - r.right,
                top: r.top - stage.top, bottom: stage.bottom - r.bottom };
     });
-    assert.equal(box.w % 320, 0);
-    assert.equal(box.h % 200, 0);
-    assert.ok(box.w >= box.cssW && box.h >= box.cssH, 'the frame is enlarged past the picture, then filtered down');
+    assert.deepEqual([box.w, box.h, box.rendering], [320, 200, 'pixelated'], 'the browser enlarges the frame itself');
     assert.ok(Math.abs(box.cssW / box.cssH - 4 / 3) < 0.01, `the picture is ${box.cssW}x${box.cssH}`);
     assert.ok(Math.abs(box.left - box.right) <= 1 && Math.abs(box.top - box.bottom) <= 1, 'centred');
     // The change is announced at a rendering step, which headless Chromium
@@ -139,9 +160,7 @@ describe('the bundled game', () => {
     assert.ok(['suspended', 'running'].includes(before), `the context was ${before}`);
     assert.equal(tune.loop, true, 'the tune loops');
     assert.ok(Math.abs(tune.seconds - 34.286) < 0.05, `the tune lasts ${tune.seconds} s, not the village's 34.3`);
-    await page.waitForTimeout(500);
-    const later = await page.evaluate(() => Module.sound.context.currentTime);
-    assert.ok(later > tune.at, 'the audio clock runs');
+    await page.waitForFunction((at) => Module.sound.context.currentTime > at, tune.at, { timeout: 20000 });
     await page.context().close();
   });
 
@@ -152,8 +171,7 @@ describe('the bundled game', () => {
     await context.route('**/game.data', async (route) => { await held; await route.continue(); });
     const page = await context.newPage();
     await page.goto(server.base + '/brookfield/');
-    await page.waitForTimeout(500);
-    assert.equal(await page.isVisible('#progress'), true);
+    await page.waitForSelector('#progress', { state: 'visible', timeout: 20000 });
     assert.equal(await page.isVisible('#screen'), false);
     release();
     await page.waitForFunction(() => window.Module?.calledRun === true, null, { timeout: 5000 });
@@ -166,10 +184,9 @@ describe('the bundled game', () => {
     const settled = replay(ENGINE_REPLAY, GAME_DATA, [`1000 down ${kRight}`, `1900 up ${kRight}`],
                            span(3000, 8000, 50));
     const page = await open('/brookfield/');
-    await page.waitForTimeout(1000);
+    await waitForFrame(page, still[0], still, 'first scene');
     await hold(page, 'ArrowRight', 900);
-    await page.waitForTimeout(1500);
-    assertSameMap(await compareFrame(page, settled[0], settled), 'after Right');
+    await waitForFrame(page, settled[0], settled, 'after Right');
     const before = await compareFrame(page, still[0], still);
     assert.ok(before.differing > 0.3 * before.compared, 'the view did not move');
     await page.context().close();
@@ -179,13 +196,11 @@ describe('the bundled game', () => {
     const keys = [`1000 down ${kSpace}`, `1250 up ${kSpace}`, `2500 down ${kEnter}`, `2750 up ${kEnter}`];
     const [opened, turned] = replay(ENGINE_REPLAY, GAME_DATA, keys, [2400, 3900]);
     const page = await open('/brookfield/');
-    await page.waitForTimeout(1000);
+    await waitForFrame(page, still[0], still, 'first scene');
     await hold(page, 'Space', 250);
-    await page.waitForTimeout(1200);
-    assertSameMap(await compareFrame(page, opened, still), 'the conversation window');
+    await waitForFrame(page, opened, still, 'the conversation window');
     await hold(page, 'Enter', 250);
-    await page.waitForTimeout(1200);
-    assertSameMap(await compareFrame(page, turned, still), 'its next page');
+    await waitForFrame(page, turned, still, 'its next page');
     await page.context().close();
   });
 
@@ -194,22 +209,26 @@ describe('the bundled game', () => {
       .map((line) => line.replace(/#.*/, '').trim().split(/\s+/)).filter((words) => words.length === 3)
       .map(([ms, action, code]) => ({ ms: +ms, action, key: kKeyNames[code] }))
       .filter((event) => event.ms <= kHildeSpeaks);
-    const [speaking] = replay(ENGINE_REPLAY, GAME_DATA, lines.map((e) => `${e.ms} ${e.action} ${kKeyCodes[e.key]}`),
-                              [kHildeSpeaks + 500]);
+    // The scene stands still behind her words as it was when she began:
+    // what moves in it depends on the moment, which the same keys a little
+    // earlier or later show.
+    const shifted = (shift) => replay(ENGINE_REPLAY, GAME_DATA,
+      lines.map((e) => `${e.ms + shift} ${e.action} ${kKeyCodes[e.key]}`), [kHildeSpeaks + 500 + shift])[0];
+    const speaking = shifted(0);
+    const moments = [speaking, ...[-160, -120, -80, -40, 40, 80, 120, 160].map(shifted)];
     const page = await open('/brookfield/');
     const start = Date.now();
     for (const event of lines) {
-      await page.waitForTimeout(Math.max(0, start + event.ms - Date.now()));
+      await sleep(Math.max(0, start + event.ms - Date.now()));
       await (event.action === 'down' ? page.keyboard.down(event.key) : page.keyboard.up(event.key));
     }
-    await page.waitForTimeout(start + kHildeSpeaks + 500 - Date.now());
-    assertSameMap(await compareFrame(page, speaking, still), 'Hilde speaking');
+    await waitForFrame(page, speaking, moments, 'Hilde speaking');
     await page.context().close();
   });
 
   test('F12 hands the player the frame shown as SHOT0001.PNG, and the next as SHOT0002.PNG', async () => {
     const page = await open('/brookfield/');
-    await page.waitForTimeout(1500);
+    await waitForFrame(page, still[0], still, 'first scene');
     const shots = [];
     for (let i = 0; i < 2; ++i) {
       const download = page.waitForEvent('download');
@@ -237,13 +256,46 @@ describe('the bundled game', () => {
     for (const key of ['F5', 'KeyA', 'ArrowDown', 'ControlLeft', 'F12']) await hold(page, key, 50);
     assert.deepEqual(await page.evaluate(() => window.prevented),
                      { F5: true, KeyA: true, ArrowDown: true, ControlLeft: true, F12: true });
-    await page.waitForTimeout(500);
+    await waitForStored(page, 'SAVE0.SAV');  // F5 saved the game: the keys have reached it
     await hold(page, 'Escape', 300);
     await page.waitForSelector('#ended:not([hidden])');
     assert.equal(await page.textContent('#ended-title'), 'The game has ended.');
     assert.equal(await page.isVisible('#ended-error'), false);
     assert.equal(await page.isVisible('#screen'), false);
     await page.context().close();
+  });
+});
+
+describe('the bundled game in a German browser', () => {
+  // The browser's language chooses the game's German translation, lang/de/,
+  // and the page's own words from its MESSAGES.TXT.
+  test('shows the German game and the page\'s German words', async () => {
+    const keys = [`1000 down ${kSpace}`, `1250 up ${kSpace}`];
+    const still = replay(ENGINE_REPLAY, GAME_DATA, [], span(200, 3000, 50), ['--lang', 'de']);
+    const [german] = replay(ENGINE_REPLAY, GAME_DATA, keys, [2400], ['--lang', 'de']);
+    const [english] = replay(ENGINE_REPLAY, GAME_DATA, keys, [2400]);
+    const context = await newContext({ locale: 'de-AT' });
+    const page = await open('/brookfield/', context);
+    assert.equal(await page.evaluate(() => document.documentElement.lang), 'de');
+    assert.equal(await page.textContent('[data-word="PageLoading"]'), 'Lade');
+    assert.equal(await page.textContent('#fullscreen'), 'Vollbild');
+    assert.equal(await page.textContent('#download'), 'Spielstände herunterladen');
+    assert.equal(await page.textContent('[data-word="PageLoadSaves"]'), 'Spielstände laden');
+    await waitForFrame(page, still[0], still, 'first scene');
+    await hold(page, 'Space', 250);
+    await waitForFrame(page, german, still, 'the German conversation window');
+    const asEnglish = await compareFrame(page, english, still);
+    assert.ok(asEnglish.differing > 0, 'the English window is not the one shown');
+    await page.click('#download');
+    assert.equal(await page.textContent('#message'), 'Noch keine Spielstände.');
+    await page.close();
+    const again = await open('/brookfield/', context);
+    await waitForFrame(again, still[0], still, 'first scene');
+    await hold(again, 'Escape', 300);
+    await again.waitForSelector('#ended:not([hidden])');
+    assert.equal(await again.textContent('#ended-title'), 'Das Spiel ist zu Ende.');
+    assert.equal(await again.textContent('#again'), 'Noch einmal spielen');
+    await context.close();
   });
 });
 
@@ -263,7 +315,7 @@ describe('a game folder whose MAP1.DEF loops for ever', () => {
     const context = await newContext();
     const page = await context.newPage();
     await page.goto(server.base + '/looping/');
-    await page.waitForTimeout(1500);
+    await page.waitForFunction(() => window.Module?.calledRun === true, null, { timeout: 20000 });
     const answer = (ms) => Promise.race([
       page.evaluate(() => ({ running: window.Module?.calledRun === true,
                              ended: !document.getElementById('ended').hidden })),
@@ -271,7 +323,6 @@ describe('a game folder whose MAP1.DEF loops for ever', () => {
     ]);
     for (let i = 0; i < 3; ++i) {
       assert.deepEqual(await answer(2000), { running: true, ended: false });
-      await page.waitForTimeout(300);
     }
     await context.close();
   });
@@ -287,7 +338,7 @@ describe('saved games', () => {
     await page.waitForFunction(() => FS.readdir('/game').includes('SAVE0.SAV'));
     const save = await page.evaluate(() => [...FS.readFile('/game/SAVE0.SAV')]);
     assert.equal(Buffer.from(save).toString('latin1').split('\n')[0], 'EngineSave 1');
-    await page.waitForTimeout(1500);  // the page looks for new saves every second
+    await waitForStored(page, 'SAVE0.SAV');
     await page.reload();
     await page.waitForFunction(() => window.Module?.calledRun === true);
     assert.deepEqual(await page.evaluate(() => [...FS.readFile('/game/SAVE0.SAV')]), save);
@@ -302,7 +353,7 @@ describe('saved games', () => {
     await upload(page, 'save5.sav', save);
     await page.waitForFunction(() => FS.readdir('/game').includes('SAVE5.SAV'));
     assert.deepEqual(await page.evaluate(() => [...FS.readFile('/game/SAVE5.SAV')]), save);
-    await page.waitForTimeout(1500);
+    await waitForStored(page, 'SAVE5.SAV');
     await page.reload();
     await page.waitForFunction(() => window.Module?.calledRun === true);
     assert.deepEqual((await filesOf(page)).sort(), ['SAVE0.SAV', 'SAVE5.SAV']);
@@ -349,7 +400,7 @@ describe('saved games', () => {
     const page = await open('/brookfield/');
     await hold(page, 'F5', 100);
     await page.waitForFunction(() => FS.readdir('/game').includes('SAVE0.SAV'));
-    await page.waitForTimeout(1500);  // kept in the storage too
+    await waitForStored(page, 'SAVE0.SAV');
     const before = await kept(page);
     const save = before.game['SAVE0.SAV'].split(',').map(Number);
     assert.deepEqual(before.stored, before.game);

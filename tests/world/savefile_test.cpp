@@ -248,7 +248,7 @@ TEST(SaveFile, DamagedFilesAreRefusedWithTheirReason) {
   for (const Damage& c : cases) {
     SaveReadResult read = Read(c.text);
     EXPECT_FALSE(read.data) << c.name;
-    EXPECT_EQ(read.fault.message, c.message) << c.name;
+    EXPECT_EQ(EnglishText(read.fault.message), c.message) << c.name;
     EXPECT_NE(read.fault.reason.find(c.reason), std::string::npos)
         << c.name << ": " << read.fault.reason;
   }
@@ -312,7 +312,7 @@ TEST(SaveFile, EachMapIsLookedUpOnceBeforeItsCells) {
   EXPECT_EQ(asked, (std::vector<std::string>{"MAP1.DEF 3", "MAP2.DEF 1"}));
   asked.clear();
   SaveReadResult read = ReadSaveText(Changed("#map \"MAP2.DEF\"", "#map \"MAP1.DEF\""), game);
-  EXPECT_EQ(read.fault.message, "The save is damaged.");
+  EXPECT_EQ(EnglishText(read.fault.message), "The save is damaged.");
   EXPECT_EQ(asked, std::vector<std::string>{"MAP1.DEF 3"});
 }
 
@@ -321,7 +321,7 @@ TEST(SaveFile, AFileCutAtAnyLineIsRefused) {
   for (std::size_t at = text.find('\n'); at + 1 < text.size(); at = text.find('\n', at + 1)) {
     SaveReadResult read = Read(std::string_view(text).substr(0, at + 1));
     EXPECT_FALSE(read.data) << "cut after byte " << at;
-    EXPECT_EQ(read.fault.message, "The save is damaged.");
+    EXPECT_EQ(EnglishText(read.fault.message), "The save is damaged.");
   }
 }
 

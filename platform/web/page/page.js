@@ -1,8 +1,140 @@
 // The page around the engine: the progress of the game's files, the
-// full-screen button, the screen shown when the game ends, and the saved
+// full-screen button, the screen shown when the game ends, the saved
 // games, kept in the browser's storage under the game's own name, which
-// the page asks the browser to keep.
+// the page asks the browser to keep, the touch controls, the player's own
+// keys (the Controls dialog), and the screen kept awake while the game
+// runs. The game is played in the first of the browser's languages that it
+// has, and the page's words are those of that language (words.js, which
+// make_site writes from the game's MESSAGES.TXT files).
 'use strict';
+
+// The engine's keys, by the names of the controls file, and the keyboard
+// key (KeyboardEvent.code) that gives each by default.
+var kGameKeys = {
+  Up: 'ArrowUp', Down: 'ArrowDown', Left: 'ArrowLeft', Right: 'ArrowRight', Ctrl: 'ControlLeft',
+  Space: 'Space', Enter: 'Enter', Escape: 'Escape', F5: 'F5', F9: 'F9', F12: 'F12', M: 'KeyM', Tab: 'Tab'
+};
+
+// The player's keys: lines "KeyW = Up", each moving one keyboard key to one
+// of the engine's keys; every other key keeps its default. Lines that name
+// no engine key are left out.
+var Controls = {
+  parse: function (text) {
+    var lines = [];
+    String(text || '').split('\n').forEach(function (line) {
+      var m = /^\s*(\w+)\s*=\s*(\w+)\s*$/.exec(line);
+      if (m && Object.prototype.hasOwnProperty.call(kGameKeys, m[2])) lines.push({ key: m[1], target: m[2] });
+    });
+    return lines;
+  },
+  format: function (lines) {
+    return lines.map(function (line) { return line.key + ' = ' + line.target + '\n'; }).join('');
+  },
+  // Each keyboard key moved, with the code of the key it now gives.
+  mapping: function (lines) {
+    var map = {};
+    lines.forEach(function (line) { map[line.key] = kGameKeys[line.target]; });
+    return map;
+  },
+  // The keyboard keys that give the engine's key `target`.
+  keysOf: function (lines, target) {
+    var moved = {};
+    lines.forEach(function (line) { moved[line.key] = line.target; });
+    var keys = [];
+    if (!(kGameKeys[target] in moved)) keys.push({ key: kGameKeys[target], own: false });
+    lines.forEach(function (line) { if (line.target === target) keys.push({ key: line.key, own: true }); });
+    return keys;
+  }
+};
+
+// The touch controls: shown on the first touch, hidden again on the first
+// key of a keyboard or use of a gamepad. Each finger holds the control it
+// lies on; one that slides from one direction to the next takes the new
+// direction without being lifted. What they press reaches the game as the
+// keyboard's keys do (Module.pressKey).
+var Touch = {
+  root: null,
+  picture: null,
+  fingers: {},  // pointer id: the control it holds
+
+  attach: function (root, picture) {
+    Touch.root = root;
+    Touch.picture = picture;
+    window.addEventListener('pointerdown', function (e) { if (e.pointerType === 'touch') Touch.show(true); }, true);
+    window.addEventListener('touchstart', function () { Touch.show(true); }, { capture: true, passive: true });
+    window.addEventListener('keydown', function () { Touch.show(false); }, true);
+    window.addEventListener('gamepadconnected', function () { Touch.show(false); });
+    root.addEventListener('pointerdown', Touch.down);
+    root.addEventListener('pointermove', Touch.move);
+    root.addEventListener('pointerup', Touch.up);
+    root.addEventListener('pointercancel', Touch.up);
+    root.addEventListener('contextmenu', function (e) { e.preventDefault(); });
+    // The page's own long-press and double-tap actions stay off the controls.
+    root.addEventListener('touchstart', function (e) { e.preventDefault(); }, { passive: false });
+    if (window.ResizeObserver) new ResizeObserver(Touch.fit).observe(picture);
+  },
+
+  show: function (on) {
+    if (on === !Touch.root.hidden) return;
+    if (!on) Touch.letGo();
+    Touch.root.hidden = !on;
+    document.body.classList.toggle('touch', on);
+    Touch.fit();
+  },
+
+  // The width left beside the picture on each side, for the controls that
+  // lie over the sides.
+  fit: function () {
+    var canvas = Touch.picture.querySelector('canvas');
+    var side = Math.max(0, (Touch.picture.clientWidth - canvas.getBoundingClientRect().width) / 2);
+    Touch.root.style.setProperty('--side', Math.floor(side) + 'px');
+  },
+
+  controlAt: function (x, y, cluster) {
+    var hit = document.elementFromPoint(x, y);
+    var control = hit && hit.closest && hit.closest('#touch button[data-key]');
+    return control && (!cluster || control.parentElement === cluster) ? control : null;
+  },
+
+  press: function (control, released) {
+    control.classList.toggle('held', !released);
+    if (Module.pressKey) Module.pressKey(control.dataset.key, released);
+  },
+
+  down: function (e) {
+    var control = e.target.closest && e.target.closest('button[data-key]');
+    if (!control) return;
+    e.preventDefault();
+    // The finger is followed wherever it slides, not held by the first button.
+    if (control.hasPointerCapture && control.hasPointerCapture(e.pointerId)) control.releasePointerCapture(e.pointerId);
+    Touch.fingers[e.pointerId] = control;
+    Touch.press(control, false);
+  },
+
+  // A finger that slides onto another control of the same group (the pad's
+  // directions, or A and B) takes it; off the controls it keeps its own.
+  move: function (e) {
+    var held = Touch.fingers[e.pointerId];
+    if (!held) return;
+    var control = Touch.controlAt(e.clientX, e.clientY, held.parentElement);
+    if (!control || control === held) return;
+    Touch.press(held, true);
+    Touch.fingers[e.pointerId] = control;
+    Touch.press(control, false);
+  },
+
+  up: function (e) {
+    var held = Touch.fingers[e.pointerId];
+    if (!held) return;
+    delete Touch.fingers[e.pointerId];
+    Touch.press(held, true);
+  },
+
+  letGo: function () {
+    Object.keys(Touch.fingers).forEach(function (id) { Touch.press(Touch.fingers[id], true); });
+    Touch.fingers = {};
+  }
+};
 
 var Module = (function () {
   var game = document.documentElement.dataset.game;
@@ -18,8 +150,32 @@ var Module = (function () {
   var stored = {};  // the bytes of each save as the storage holds them
   var watch = 0;    // the timer that looks for new saves while the game runs
   var element = function (id) { return document.getElementById(id); };
+  var controlsStore = 'engine-controls/' + game;
+  var controls = [];  // the player's lines
+  var awake = null;   // the screen wake lock, while held
+  var running = false;
+  var gameWords = typeof GameWords === 'object' ? GameWords : { languages: [], words: {} };
+
+  // The first of the browser's languages that the game has, named as the
+  // engine names them ("de-AT" is "de"); empty for the game's own files.
+  var language = (navigator.languages || [navigator.language]).map(function (name) {
+    return String(name).split(/[-_.@]/)[0].toLowerCase();
+  }).filter(function (code) { return gameWords.languages.indexOf(code) >= 0; })[0] || '';
+  var texts = gameWords.words[language] || {};
+
+  // The page's word of the key, with {file} replaced; the page's own
+  // English text stands where the game gives none.
+  function word(key, fallback, file) {
+    var text = texts[key] || fallback;
+    return file === undefined ? text : text.split('{file}').join(file);
+  }
 
   function say(text) { element('message').textContent = text; }
+
+  Array.prototype.forEach.call(document.querySelectorAll('[data-word]'), function (node) {
+    node.textContent = word(node.dataset.word, node.textContent);
+  });
+  if (language) document.documentElement.lang = language;
 
   function saveNames(dir) {
     return FS.readdir(dir).filter(function (name) { return savePattern.test(name); });
@@ -60,7 +216,7 @@ var Module = (function () {
 
   function download() {
     var names = saveNames(gameDir);
-    if (names.length === 0) { say('No saved games yet.'); return; }
+    if (names.length === 0) { say(word('PageNoSaves', 'No saved games yet.')); return; }
     names.forEach(function (name) {
       var link = document.createElement('a');
       link.href = URL.createObjectURL(new Blob([FS.readFile(gameDir + '/' + name)]));
@@ -96,7 +252,10 @@ var Module = (function () {
     if (!Module.calledRun) { say('The game is still loading.'); return; }
     Array.prototype.forEach.call(files, function (file) {
       var slot = uploadPattern.exec(file.name);
-      if (!slot) { note(file.name + ' is not a saved game (SAVE0.SAV to SAVE9.SAV).'); return; }
+      if (!slot) {
+        note(word('PageNotASave', '{file} is not a saved game (SAVE0.SAV to SAVE9.SAV).', file.name));
+        return;
+      }
       var name = slot[1].toUpperCase() + '.SAV';
       file.arrayBuffer().then(function (buffer) {
         var bytes = new Uint8Array(buffer);
@@ -104,9 +263,94 @@ var Module = (function () {
         if (fault) { note(file.name + ' was not loaded: ' + fault); return; }
         FS.writeFile(gameDir + '/' + name, bytes);
         keepSaves();
-        note('Loaded ' + file.name + (name === file.name ? '.' : ' as ' + name + '.'));
+        var shown = name === file.name ? file.name : file.name + ' as ' + name;
+        note(word('PageSavesLoaded', 'Loaded {file}.', shown));
       });
     });
+  }
+
+  // The player's keys, read from the browser's storage and kept there.
+  function readControls() {
+    try { controls = Controls.parse(localStorage.getItem(controlsStore)); } catch (e) { controls = []; }
+  }
+
+  function useControls(lines) {
+    controls = lines;
+    try {
+      if (lines.length) localStorage.setItem(controlsStore, Controls.format(lines));
+      else localStorage.removeItem(controlsStore);
+    } catch (e) {
+      say('The controls could not be kept: ' + e);
+    }
+    Module.controls = Controls.mapping(lines);
+    showControls();
+  }
+
+  function setKey(target, key) {
+    useControls(controls.filter(function (line) { return line.key !== key; })
+      .concat(kGameKeys[target] === key ? [] : [{ key: key, target: target }]));
+  }
+
+  var waiting = null;  // the engine's key whose keyboard key the dialog waits for
+
+  function showControls() {
+    var table = element('controls-table');
+    table.textContent = '';
+    Object.keys(kGameKeys).forEach(function (target) {
+      var row = table.insertRow();
+      row.dataset.target = target;
+      row.classList.toggle('waiting', waiting === target);
+      row.insertCell().textContent = target;
+      var keys = row.insertCell();
+      keys.className = 'keys';
+      Controls.keysOf(controls, target).forEach(function (k) {
+        if (!k.own) { keys.appendChild(document.createTextNode(k.key + ' ')); return; }
+        var chip = document.createElement('button');
+        chip.type = 'button';
+        chip.textContent = k.key + ' \u00d7';
+        chip.setAttribute('aria-label', 'Remove ' + k.key);
+        chip.addEventListener('click', function () {
+          useControls(controls.filter(function (line) { return line.key !== k.key; }));
+        });
+        keys.appendChild(chip);
+      });
+      var set = document.createElement('button');
+      set.type = 'button';
+      set.textContent = waiting === target ? 'Cancel' : 'Set key';
+      set.setAttribute('aria-label', (waiting === target ? 'Cancel ' : 'Set key for ') + target);
+      set.addEventListener('click', function () {
+        waiting = waiting === target ? null : target;
+        showControls();
+      });
+      row.insertCell().appendChild(set);
+    });
+  }
+
+  // The key pressed while the dialog waits is the player's new key.
+  function dialogKey(event) {
+    if (!waiting || !element('controls-dialog').open) return;
+    event.preventDefault();
+    event.stopPropagation();
+    var target = waiting;
+    waiting = null;
+    setKey(target, event.code);
+  }
+
+  // The screen stays on while the game runs, where the browser can keep it
+  // so; the browser lets go of it whenever the page is hidden.
+  function keepAwake() {
+    if (!running || awake || !navigator.wakeLock || document.visibilityState !== 'visible') return;
+    awake = 'asking';
+    navigator.wakeLock.request('screen').then(function (lock) {
+      awake = lock;
+      lock.addEventListener('release', function () { if (awake === lock) awake = null; });
+      if (!running) lock.release();
+    }, function () { awake = null; });
+  }
+
+  function letScreenSleep() {
+    if (awake && awake.release) awake.release();
+    awake = null;
   }
 
   // Browsers may clear a site's storage when the disk runs short, unless
@@ -121,6 +365,8 @@ var Module = (function () {
   }
 
   function ended(status, reason) {
+    running = false;
+    letScreenSleep();
     clearInterval(watch);
     if (Module.calledRun) keepSaves();
     element('screen').hidden = true;
@@ -128,15 +374,38 @@ var Module = (function () {
     element('ended').hidden = false;
     if (status === 0) return;
     var text = errors.length ? errors.join('\n') : String(reason || 'status ' + status);
-    element('ended-title').textContent = 'The game stopped with an error.';
+    element('ended-title').textContent = word('PageStopped', 'The game stopped with an error.');
     element('ended-error').textContent = text;
     element('ended-error').hidden = false;
   }
 
+  // Phones' browsers may name full screen in their own way, or not have it.
+  var stage = element('stage');
+  var fullscreenOf = function () { return document.fullscreenElement || document.webkitFullscreenElement; };
+  if (!(stage.requestFullscreen || stage.webkitRequestFullscreen)) element('fullscreen').hidden = true;
   element('fullscreen').addEventListener('click', function () {
-    var stage = element('stage');
-    if (document.fullscreenElement) document.exitFullscreen(); else stage.requestFullscreen();
+    if (fullscreenOf()) {
+      (document.exitFullscreen || document.webkitExitFullscreen).call(document);
+    } else if (stage.requestFullscreen) {
+      stage.requestFullscreen({ navigationUI: 'hide' }).catch(function (e) { say('No full screen: ' + e.message); });
+    } else {
+      stage.webkitRequestFullscreen();
+    }
   });
+  element('controls').addEventListener('click', function () {
+    waiting = null;
+    showControls();
+    element('controls-dialog').showModal();
+  });
+  element('controls-close').addEventListener('click', function () { element('controls-dialog').close(); });
+  element('controls-defaults').addEventListener('click', function () { useControls([]); });
+  element('controls-dialog').addEventListener('close', function () { waiting = null; });
+  window.addEventListener('keydown', dialogKey, true);
+  document.addEventListener('visibilitychange', keepAwake);
+  window.addEventListener('pointerdown', keepAwake, true);
+  window.addEventListener('keydown', keepAwake, true);
+  Touch.attach(element('touch'), element('picture'));
+  readControls();
   element('again').addEventListener('click', function () { location.reload(); });
   element('download').addEventListener('click', download);
   element('upload').addEventListener('change', function (event) { upload(event.target.files); });
@@ -144,6 +413,8 @@ var Module = (function () {
 
   return {
     canvas: element('screen'),
+    controls: Controls.mapping(controls),
+    arguments: language ? ['--lang', language] : [],
     // The packer reports its progress as "... (loaded/total)".
     setStatus: function (text) {
       var m = /\((\d+)\/(\d+)\)/.exec(text);
@@ -162,6 +433,8 @@ var Module = (function () {
       element('loading').hidden = true;
       element('screen').hidden = false;
       watch = setInterval(keepSaves, 1000);
+      running = true;
+      keepAwake();
       askToKeepSaves();
     },
     onExit: function (status) { ended(status); },

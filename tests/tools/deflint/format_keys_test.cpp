@@ -7,7 +7,7 @@
 
 #include "deffile/defline.h"
 #include "deffile/formats.h"
-#include "tools/deflint_keys.h"
+#include "lint/deflint_keys.h"
 
 namespace {
 

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "common/codepage.h"
 #include "common/fatal.h"
 #include "common/fileio.h"
 #include "tests/temp_folder.h"
@@ -23,7 +24,13 @@ namespace {
 using fonttool::Bytes;
 using fonttool::Glyph;
 using fonttool::Glyphs;
-using fonttool::kCp437Unicode;
+// The character of each code page 437 code.
+const auto kCp437Unicode = [] {
+  std::array<char32_t, 256> table{};
+  for (int code = 0; code < 256; ++code)
+    table[code] = codepage::CharacterOf(437, std::uint8_t(code));
+  return table;
+}();
 
 // The folder of this program's files, removed when it ends.
 std::string Path(const std::string& name) {
@@ -272,6 +279,32 @@ TEST(FontPsf, BadFontsAreRefusedWithTheirFault) {
   }
 }
 
+// Another code page puts the same font's glyphs where that page shows their
+// characters, keeps the windows' glyphs (16, 30, 31) where they were, and
+// names its own page in the warning of what the font lacks.
+TEST(FontPsf, ACodePageChoosesTheOrder) {
+  Table table(256);
+  table[1] = {0x0142};  // ł: 852's code 0x88, in no other page
+  table[2] = {0x0410};  // А: 866's code 0x80
+  table[3] = {0x25BA};  // the menu cursor
+  table[4] = {0x00DF};  // ß: 0xE1 in 437, 850 and 852
+  table[5] = {0x25B2, 0x25BC};
+  for (int page : codepage::kPages) {
+    fonttool::ReadResult read = fonttool::ReadPsf(Psf2({}, table), "e.psf", page);
+    EXPECT_EQ(read.glyphs[16], Marked(3)) << page;
+    EXPECT_EQ(read.glyphs[30], Marked(5)) << page;
+    EXPECT_EQ(read.glyphs[31], Marked(5)) << page;
+    EXPECT_EQ(read.glyphs[0x88], page == 852 ? Marked(1) : Glyph{}) << page;
+    EXPECT_EQ(read.glyphs[0x80], page == 866 ? Marked(2) : Glyph{}) << page;
+    EXPECT_EQ(read.glyphs[0xE1], page == 866 ? Glyph{} : Marked(4)) << page;
+    ASSERT_EQ(read.warnings.size(), 1u);
+    EXPECT_NE(read.warnings[0].find("e.psf lacks " + std::string(page == 852 ? "250" : "251") +
+                                    " of code page " + std::to_string(page) + "'s characters"),
+              std::string::npos)
+        << read.warnings[0];
+  }
+}
+
 TEST(FontFile, IsItselfAPsf1FontOfTheGlyphs) {
   Glyphs glyphs = InOrder(7);
   Bytes file = fonttool::FontFileBytes(glyphs);
@@ -387,6 +420,30 @@ TEST_F(FontFiles, BuildReadsPlainAndGzippedFontsAndEngineFiles) {
   ASSERT_EQ(Run("build " + Path("OTHER.BIN") + " " + Path("NORMAL.BIN")), 0) << errors;
   EXPECT_EQ(ReadFileBytes(Path("NORMAL.BIN"), fonttool::kFontFileLimit),
             fonttool::FontFileBytes(InOrder(9)));
+}
+
+TEST_F(FontFiles, BuildTakesTheCodePageAndRefusesOneItDoesNotKnow) {
+  Table table = ScrambledTable(256, {});
+  table[7].push_back(0x0416);  // Ж, 866's code 0x86
+  Bytes psf = Psf2({}, table);
+  WriteFileSafely(Path("cyr.psf"), psf);
+  ASSERT_EQ(Run("build --codepage 866 " + Path("cyr.psf") + " " + Path("CYR.BIN")), 0) << errors;
+  Bytes built = ReadFileBytes(Path("CYR.BIN"), fonttool::kFontFileLimit);
+  EXPECT_EQ(built, fonttool::FontFileBytes(fonttool::ReadPsf(psf, "cyr.psf", 866).glyphs));
+  Glyph zhe = Marked(7);
+  EXPECT_EQ(Bytes(built.begin() + 4 + 8 * 0x86, built.begin() + 4 + 8 * 0x87),
+            Bytes(zhe.begin(), zhe.end()));
+  ASSERT_EQ(Run("sheet --codepage 852 " + Path("cyr.psf") + " " + Path("cyr.png")), 0) << errors;
+  EXPECT_NE(errors.find("of code page 852's characters"), std::string::npos) << errors;
+  for (const char* page : {"1252", "85x", "0"}) {
+    EXPECT_EQ(
+        Run(std::string("build --codepage ") + page + " " + Path("cyr.psf") + " " + Path("NO.BIN")),
+        2);
+    EXPECT_NE(errors.find("fonttool: no code page " + std::string(page) + ": 437, 850, 852 or 866"),
+              std::string::npos)
+        << errors;
+  }
+  EXPECT_FALSE(std::filesystem::exists(Path("NO.BIN")));
 }
 
 TEST_F(FontFiles, ErrorsEndWithAMessageAndAStatus) {

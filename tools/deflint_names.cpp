@@ -1,8 +1,0 @@
-// Files told apart by their node.
-#include "tools/deflint_names.h"
-
-FileKey KeyOf(const std::filesystem::path& path) {
-  GameFile file = IdentifyGameFile(path.string());
-  if (file.node) return {file.node, ""};
-  return {std::nullopt, path.lexically_normal().string()};
-}
