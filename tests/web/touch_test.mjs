@@ -250,8 +250,8 @@ describe('a hidden page', () => {
     Object.defineProperty(document, 'hidden', { configurable: true, get: () => hidden });
     document.dispatchEvent(new Event('visibilitychange'));
   }, hidden);
-  const frameOf = (page) => page.evaluate(() => Array.from(new Uint32Array(Module.frameCanvas.getContext('2d')
-    .getImageData(0, 0, 320, 200).data.buffer)).join(','));
+  // The frame shown, through window.frameNow, which the test sets in the page.
+  const frameOf = (page) => page.evaluate(() => window.frameNow());
 
   test('stands still for 3 s, then goes on from the frame it had, its tune paused meanwhile', async () => {
     const context = await browser.newContext({ viewport: { width: 1000, height: 700 } });
@@ -265,11 +265,13 @@ describe('a hidden page', () => {
       window.draws = 0;
       const context = Module.frameCanvas.getContext('2d'), put = context.putImageData.bind(context);
       context.putImageData = (...args) => { ++window.draws; return put(...args); };
+      window.frameNow = () => Array.from(new Uint32Array(context.getImageData(0, 0, 320, 200).data.buffer)).join(',');
     });
     await setHidden(page, true);
-    const hidden = await frameOf(page);
     await page.waitForFunction(() => Module.sound.context.state === 'suspended', null, { timeout: 20000 });
-    const drawsWhenHidden = await page.evaluate(() => window.draws);
+    // The draws so far and the frame they left, read at one moment: a refresh
+    // under way as the page was hidden may still draw.
+    const [drawsWhenHidden, hidden] = await page.evaluate(() => [window.draws, window.frameNow()]);
     await sleep(3000);
     assert.equal(await page.evaluate(() => window.draws), drawsWhenHidden, 'refreshes while hidden');
     assert.equal(await frameOf(page), hidden);
