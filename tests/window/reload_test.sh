@@ -11,15 +11,12 @@ work=$(mktemp -d)
 trap 'kill $(jobs -p) 2>/dev/null; rm -rf "$work"' EXIT
 
 . "$(dirname "$0")/xvfb.sh"
+. "$(dirname "$0")/engine_window.sh"
 export SDL_AUDIODRIVER=dummy
 
 mkdir "$work/game"
 cp "$game_data"/* "$work/game/"
-(cd "$work/game" && exec "$engine" --debug) 2>"$work/stderr" &
-pid=$!
-poll 10 'kill -0 "$pid" 2>/dev/null || fail "the engine ended: $(cat "$work/stderr")"
-  window=$(xdotool search --name "^Brookfield\$" 2>/dev/null | head -1); [ -n "$window" ]' ||
-  fail "no window named Brookfield (the game's Title) appeared"
+title=Brookfield start "$work/game" --debug
 # The village's people walk: the change is told by the share of the
 # window's pixels it changes (the ground is a good part of the picture).
 import -window "$window" "$work/before.png" 2>/dev/null || fail "no picture of the window"
