@@ -17,7 +17,7 @@ import { after, before, describe, test } from 'node:test';
 import { fileURLToPath } from 'node:url';
 
 import { launch, serve } from './browser.mjs';
-import { compareFrame, replay, span } from './frames.mjs';
+import { replay, span, waitForFrame } from './frames.mjs';
 
 const { BUILD_DIR, WEB_BUILD, ENGINE_REPLAY } = process.env;
 const root = join(dirname(fileURLToPath(import.meta.url)), '..', '..');
@@ -84,10 +84,7 @@ for (const [what, folder, name] of [['the bundled game', 'game/data', 'Brookfiel
         assert.equal(await page.evaluate(() => document.getElementById('ended').hidden), true,
                      await page.textContent('#ended'));
         const still = replay(ENGINE_REPLAY, game, [], span(200, 6000, 50));
-        await page.waitForTimeout(1500);
-        const result = await compareFrame(page, still[0], still);
-        assert.ok(result.compared > 0.8 * 320 * 200, `only ${result.compared} pixels stay still`);
-        assert.equal(result.differing, 0, `${result.differing} of ${result.compared} map pixels differ`);
+        await waitForFrame(page, still[0], still, 'the first scene');
       } finally {
         await context.close();
         server.close();

@@ -63,11 +63,24 @@ after(async () => {
   assert.deepEqual(elsewhere, [], 'the page fetched from elsewhere');
 });
 
-// A browser context (its own storage) whose requests are all noted.
+// A browser context (its own storage) whose requests are all noted. The
+// page's one repeating timer is its look for new saves: window.looks counts
+// the looks finished, so that a test can wait for the next one.
 async function newContext(options = {}) {
   const context = await browser.newContext({ viewport: { width: 1000, height: 700 }, ...options });
   context.on('request', (request) => requested.push(request.url()));
+  await context.addInitScript(() => {
+    const every = window.setInterval;
+    window.looks = 0;
+    window.setInterval = (run, ms) => every(() => { run(); window.looks += 1; }, ms);
+  });
   return context;
+}
+
+// Waits until the page's look for new saves has run `count` more times.
+async function waitForLooks(page, count) {
+  const from = await page.evaluate(() => window.looks);
+  await page.waitForFunction((until) => window.looks >= until, from + count, { timeout: 20000 });
 }
 
 // Opens a game's page in a context of its own (or the one given) and
@@ -415,7 +428,7 @@ describe('saved games', () => {
       const said = await message(page);
       assert.match(said, /^SAVE0\.SAV was not loaded: /);
       assert.match(said, reason);
-      await page.waitForTimeout(1200);  // a look for new saves has come and gone
+      await waitForLooks(page, 1);
       assert.deepEqual(await kept(page), before);
     }
     await page.context().close();
@@ -431,7 +444,7 @@ describe('saved games', () => {
     await page.waitForFunction(() => window.persistAsked > 0);
     await page.waitForFunction(() => document.getElementById('message').textContent !== '');
     assert.match(await message(page), /may clear saved games when space runs short/);
-    await page.waitForTimeout(1000);
+    await waitForLooks(page, 2);
     assert.equal(await page.evaluate(() => window.persistAsked), 1);
     await context.close();
   });
