@@ -213,6 +213,49 @@ describe('the touch controls', () => {
     await waitForFrame(page, turned, nearStill, 'its next page');
     await page.context().close();
   });
+
+  // A second finger comes and goes while the first holds its direction:
+  // the end of a touch that names a point lifts that finger alone.
+  async function tapBeside(page, held, label) {
+    const at = { ...(await centreOf(page, label)), id: 2 };
+    await touchEvent(page, 'touchStart', [held, at]);
+    await sleep(100);
+    await touchEvent(page, 'touchEnd', [at]);
+  }
+
+  test('a direction and a button held together both reach the game', async () => {
+    // A beside a held Right: the walk goes on as if A had not been touched
+    // (Ctrl facing nobody does nothing, as engine-replay shows).
+    const settled = replay(ENGINE_REPLAY, GAME_DATA, [`1000 down ${kRight}`, `1300 down ${kCtrl}`,
+                                                      `1400 up ${kCtrl}`, `1900 up ${kRight}`],
+                           span(3000, 8000, 50));
+    let page = await openPhone('/brookfield/');
+    await waitForFrame(page, still[0], still, 'first scene');
+    await showControls(page);
+    const right = { ...(await centreOf(page, 'Right')), id: 1 };
+    await touchEvent(page, 'touchStart', [right]);
+    await sleep(300);
+    await tapBeside(page, right, 'A');
+    await sleep(500);
+    await touchEvent(page, 'touchEnd', []);
+    await waitForFrame(page, settled[0], settled, 'Right held while A was tapped');
+    await page.context().close();
+
+    // A while Up is still held towards Hilde: the conversation opens.
+    const keys = [`1000 down ${kUp}`, `2000 down ${kCtrl}`, `2150 up ${kCtrl}`, `2600 up ${kUp}`];
+    const [facing, opened] = replay(ENGINE_REPLAY, near.game, keys, [1900, 3400]);
+    const nearStill = replay(ENGINE_REPLAY, near.game, [], span(200, 6000, 50));
+    page = await openPhone('/near/');
+    await waitForFrame(page, nearStill[0], nearStill, 'first scene');
+    await showControls(page);
+    const up = { ...(await centreOf(page, 'Up')), id: 1 };
+    await touchEvent(page, 'touchStart', [up]);
+    await waitForFrame(page, facing, nearStill, 'the hero facing Hilde');
+    await tapBeside(page, up, 'A');
+    await waitForFrame(page, opened, nearStill, 'the conversation, Up still held');
+    await touchEvent(page, 'touchEnd', []);
+    await page.context().close();
+  });
 });
 
 describe('the Controls dialog', () => {
