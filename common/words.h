@@ -18,7 +18,9 @@
 inline constexpr const char* kMessagesFile = "MESSAGES.TXT";
 inline constexpr ReadLimit kMessagesFileLimit{std::size_t{1} << 20, "a messages file"};
 
-// Stands in a word's text for the name of the file it tells of.
+// Stands in a word's text for the name of the file it tells of. The page's
+// words also have {key}, a key of its Controls dialog, and {slot}, the save
+// that a file offered to the page became.
 inline constexpr std::string_view kFilePlaceholder = "{file}";
 
 // Each word, in the order of kWords.
@@ -47,6 +49,23 @@ enum class Word : std::uint8_t {
   PageEnded,
   PageStopped,
   PagePlayAgain,
+  PageControls,
+  PageControlsHint,
+  PageSetKey,
+  PageSetKeyFor,
+  PageCancel,
+  PageCancelKey,
+  PageRemoveKey,
+  PageDefaults,
+  PageClose,
+  PageStillLoading,
+  PageNotLoaded,
+  PageSavesLoadedAs,
+  PageSavesNotKept,
+  PageSavesNotRead,
+  PageMayClear,
+  PageControlsNotKept,
+  PageNoFullScreen,
 };
 
 // A word's key and its English text.
@@ -81,6 +100,25 @@ inline constexpr WordText kWords[] = {
     {Word::PageEnded, "PageEnded", "The game has ended."},
     {Word::PageStopped, "PageStopped", "The game stopped with an error."},
     {Word::PagePlayAgain, "PagePlayAgain", "Play again"},
+    {Word::PageControls, "PageControls", "Controls"},
+    {Word::PageControlsHint, "PageControlsHint",
+     "Set key, then press the keyboard key that is to give the game's key."},
+    {Word::PageSetKey, "PageSetKey", "Set key"},
+    {Word::PageSetKeyFor, "PageSetKeyFor", "Set key for {key}"},
+    {Word::PageCancel, "PageCancel", "Cancel"},
+    {Word::PageCancelKey, "PageCancelKey", "Cancel {key}"},
+    {Word::PageRemoveKey, "PageRemoveKey", "Remove {key}"},
+    {Word::PageDefaults, "PageDefaults", "Defaults"},
+    {Word::PageClose, "PageClose", "Close"},
+    {Word::PageStillLoading, "PageStillLoading", "The game is still loading."},
+    {Word::PageNotLoaded, "PageNotLoaded", "{file} was not loaded:"},
+    {Word::PageSavesLoadedAs, "PageSavesLoadedAs", "Loaded {file} as {slot}."},
+    {Word::PageSavesNotKept, "PageSavesNotKept", "The saved games could not be kept:"},
+    {Word::PageSavesNotRead, "PageSavesNotRead", "The saved games could not be read:"},
+    {Word::PageMayClear, "PageMayClear",
+     "This browser may clear saved games when space runs short: download them to keep them."},
+    {Word::PageControlsNotKept, "PageControlsNotKept", "The controls could not be kept:"},
+    {Word::PageNoFullScreen, "PageNoFullScreen", "No full screen:"},
 };
 inline constexpr std::size_t kWordCount = std::size(kWords);
 

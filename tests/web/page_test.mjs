@@ -294,6 +294,13 @@ describe('the bundled game in a German browser', () => {
     assert.equal(await page.textContent('#fullscreen'), 'Vollbild');
     assert.equal(await page.textContent('#download'), 'Spielstände herunterladen');
     assert.equal(await page.textContent('[data-word="PageLoadSaves"]'), 'Spielstände laden');
+    assert.equal(await page.textContent('#controls'), 'Steuerung');
+    await page.click('#controls');
+    assert.equal(await page.textContent('#controls-title'), 'Steuerung');
+    assert.equal(await page.textContent('#controls-close'), 'Schließen');
+    await page.getByRole('button', { name: 'Taste setzen für Right', exact: true }).click();
+    assert.equal(await page.textContent('[data-target="Right"] button'), 'Abbrechen');
+    await page.click('#controls-close');
     await waitForFrame(page, still[0], still, 'first scene');
     await hold(page, 'Space', 250);
     await waitForFrame(page, german, still, 'the German conversation window');

@@ -163,11 +163,12 @@ var Module = (function () {
   }).filter(function (code) { return gameWords.languages.indexOf(code) >= 0; })[0] || '';
   var texts = gameWords.words[language] || {};
 
-  // The page's word of the key, with {file} replaced; the page's own
-  // English text stands where the game gives none.
-  function word(key, fallback, file) {
+  // The page's word of the key, with each {name} of `fills` replaced; the
+  // page's own English text stands where the game gives none.
+  function word(key, fallback, fills) {
     var text = texts[key] || fallback;
-    return file === undefined ? text : text.split('{file}').join(file);
+    Object.keys(fills || {}).forEach(function (name) { text = text.split('{' + name + '}').join(fills[name]); });
+    return text;
   }
 
   function say(text) { element('message').textContent = text; }
@@ -197,7 +198,7 @@ var Module = (function () {
       stored[name] = bytes;
       changed = true;
     });
-    if (changed) FS.syncfs(false, function (err) { if (err) say('The saved games could not be kept: ' + err); });
+    if (changed) FS.syncfs(false, function (err) { if (err) say(word('PageSavesNotKept', 'The saved games could not be kept:') + ' ' + err); });
   }
 
   // The stored saves into the game's folder, before the game starts.
@@ -205,7 +206,7 @@ var Module = (function () {
     FS.mkdirTree(storeDir);
     FS.mount(IDBFS, {}, storeDir);
     FS.syncfs(true, function (err) {
-      if (err) say('The saved games could not be read: ' + err);
+      if (err) say(word('PageSavesNotRead', 'The saved games could not be read:') + ' ' + err);
       saveNames(storeDir).forEach(function (name) {
         stored[name] = FS.readFile(storeDir + '/' + name);
         FS.writeFile(gameDir + '/' + name, stored[name]);
@@ -249,22 +250,22 @@ var Module = (function () {
   function upload(files) {
     var notes = [];
     var note = function (text) { notes.push(text); say(notes.join(' ')); };
-    if (!Module.calledRun) { say('The game is still loading.'); return; }
+    if (!Module.calledRun) { say(word('PageStillLoading', 'The game is still loading.')); return; }
     Array.prototype.forEach.call(files, function (file) {
       var slot = uploadPattern.exec(file.name);
       if (!slot) {
-        note(word('PageNotASave', '{file} is not a saved game (SAVE0.SAV to SAVE9.SAV).', file.name));
+        note(word('PageNotASave', '{file} is not a saved game (SAVE0.SAV to SAVE9.SAV).', { file: file.name }));
         return;
       }
       var name = slot[1].toUpperCase() + '.SAV';
       file.arrayBuffer().then(function (buffer) {
         var bytes = new Uint8Array(buffer);
         var fault = saveFault(bytes);
-        if (fault) { note(file.name + ' was not loaded: ' + fault); return; }
+        if (fault) { note(word('PageNotLoaded', '{file} was not loaded:', { file: file.name }) + ' ' + fault); return; }
         FS.writeFile(gameDir + '/' + name, bytes);
         keepSaves();
-        var shown = name === file.name ? file.name : file.name + ' as ' + name;
-        note(word('PageSavesLoaded', 'Loaded {file}.', shown));
+        note(name === file.name ? word('PageSavesLoaded', 'Loaded {file}.', { file: name })
+          : word('PageSavesLoadedAs', 'Loaded {file} as {slot}.', { file: file.name, slot: name }));
       });
     });
   }
@@ -280,7 +281,7 @@ var Module = (function () {
       if (lines.length) localStorage.setItem(controlsStore, Controls.format(lines));
       else localStorage.removeItem(controlsStore);
     } catch (e) {
-      say('The controls could not be kept: ' + e);
+      say(word('PageControlsNotKept', 'The controls could not be kept:') + ' ' + e);
     }
     Module.controls = Controls.mapping(lines);
     showControls();
@@ -308,7 +309,7 @@ var Module = (function () {
         var chip = document.createElement('button');
         chip.type = 'button';
         chip.textContent = k.key + ' \u00d7';
-        chip.setAttribute('aria-label', 'Remove ' + k.key);
+        chip.setAttribute('aria-label', word('PageRemoveKey', 'Remove {key}', { key: k.key }));
         chip.addEventListener('click', function () {
           useControls(controls.filter(function (line) { return line.key !== k.key; }));
         });
@@ -316,8 +317,9 @@ var Module = (function () {
       });
       var set = document.createElement('button');
       set.type = 'button';
-      set.textContent = waiting === target ? 'Cancel' : 'Set key';
-      set.setAttribute('aria-label', (waiting === target ? 'Cancel ' : 'Set key for ') + target);
+      set.textContent = waiting === target ? word('PageCancel', 'Cancel') : word('PageSetKey', 'Set key');
+      set.setAttribute('aria-label', waiting === target ? word('PageCancelKey', 'Cancel {key}', { key: target })
+        : word('PageSetKeyFor', 'Set key for {key}', { key: target }));
       set.addEventListener('click', function () {
         waiting = waiting === target ? null : target;
         showControls();
@@ -359,7 +361,7 @@ var Module = (function () {
     if (!navigator.storage || !navigator.storage.persist) return;
     navigator.storage.persist().then(function (kept) {
       if (!kept && !element('message').textContent) {
-        say('This browser may clear saved games when space runs short: download them to keep them.');
+        say(word('PageMayClear', 'This browser may clear saved games when space runs short: download them to keep them.'));
       }
     });
   }
@@ -387,7 +389,7 @@ var Module = (function () {
     if (fullscreenOf()) {
       (document.exitFullscreen || document.webkitExitFullscreen).call(document);
     } else if (stage.requestFullscreen) {
-      stage.requestFullscreen({ navigationUI: 'hide' }).catch(function (e) { say('No full screen: ' + e.message); });
+      stage.requestFullscreen({ navigationUI: 'hide' }).catch(function (e) { say(word('PageNoFullScreen', 'No full screen:') + ' ' + e.message); });
     } else {
       stage.webkitRequestFullscreen();
     }
