@@ -25,8 +25,10 @@ function browserTicks() {
     .reduce((sum, pid) => sum + ticks[pid], 0);
 }
 
+// Start-up is not idling: for its first seconds the browser compiles the
+// engine's busiest functions again, optimised, beside the game.
 async function idleShare(page) {
-  await page.waitForTimeout(2000);  // start-up is not idling
+  await page.waitForTimeout(5000);
   const before = browserTicks();
   await page.waitForTimeout(+seconds * 1000);
   return (100 * (browserTicks() - before)) / hz / +seconds;

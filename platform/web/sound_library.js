@@ -48,7 +48,10 @@ mergeInto(LibraryManager.library, {
   web_open_sound: function() {
     var s = WebSound, Context = window.AudioContext || window.webkitAudioContext;
     if (s.context || !Context) return s.context ? 1 : 0;
-    s.context = new Context();
+    // Sound is buffered as long as in the window (1,024 frames at 44.1 kHz,
+    // about 23 ms): the browser's smallest buffers wake its audio thread and
+    // its audio service several hundred times a second.
+    s.context = new Context({ latencyHint: 1024 / 44100 });
     s.gain = s.context.createGain();
     s.gain.gain.value = s.muted ? 0 : 1;
     s.gain.connect(s.context.destination);

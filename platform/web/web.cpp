@@ -6,11 +6,14 @@
 //
 // Each refresh is one of the browser's clock, and what reaches the game at
 // it is what had happened by then: the ticks due and the keys pressed
-// before it. While the picture stands still, the loop wakes only every few
-// refreshes and then runs the ones it slept through at once; a key wakes
-// it at once. The game computes the same refreshes with the same ticks
-// and keys, and the browser, whose every wake-up and frame costs far more
-// than the game's own work, is spared most of them.
+// before it. While the picture stands still, or changes only now and then
+// (a tile's animation), the loop wakes only every few refreshes and then
+// runs the ones it slept through at once; a key wakes it at once, and a
+// picture that changes again soon (something moves) has every refresh.
+// The game computes the same refreshes with the same ticks and keys, and
+// the browser, whose every wake-up and frame costs far more than the
+// game's own work, is spared most of them; only the part of the frame
+// that changed is drawn, so the browser composes only that part again.
 //
 // While the page is hidden the game stands still: no refreshes, and the
 // ticks of that time are never counted.
@@ -38,7 +41,8 @@ constexpr double kMsPerSecond = 1000;
 constexpr double kRefreshMs = kMsPerSecond / kRefreshRate;
 constexpr unsigned kPumpPauseMs = 1;
 constexpr int kReleaseBit = 0x10000;
-// Refreshes that show no change before the loop sleeps through several.
+// Refreshes that show no change before the loop sleeps through several;
+// two changes closer than this are movement.
 constexpr int kStillRefreshes = 3;
 // How many refreshes one sleep of a still picture spans.
 constexpr int kStillSleepRefreshes = 8;
@@ -60,7 +64,8 @@ struct Display {
   std::array<std::uint32_t, kFrameBytes> rgba{};
   bool stale = true;  // the palette changed since the frame was drawn
   double lastRefresh = 0;
-  int stillRefreshes = 0;  // refreshes since the picture last changed
+  int sinceChange = 0;  // refreshes since the picture last changed, up to kStillRefreshes
+  bool moving = true;   // the last change came soon after the one before it, or after a key
 };
 
 struct Ticks {
@@ -103,6 +108,17 @@ void Pump(double until) {
   DeliverKeys(until);
 }
 
+// Whether the loop may sleep through several refreshes: nothing has moved
+// for a while.
+bool PictureStill() { return !display.moving || display.sinceChange >= kStillRefreshes; }
+
+// A key, or the page shown again: every refresh is run as it comes, until
+// the picture stands still again.
+void WakeDisplay() {
+  display.sinceChange = 0;
+  display.moving = true;
+}
+
 // While the page is hidden, waits until it is shown again; the clocks of
 // the ticks and the refreshes then start after the time it was hidden.
 void RestWhileHidden() {
@@ -115,31 +131,69 @@ void RestWhileHidden() {
   double hidden = emscripten_get_now() - from;
   ticks.start += hidden;
   display.lastRefresh += hidden;
-  display.stillRefreshes = 0;
+  WakeDisplay();
 }
 
-// The canvas's pixels are bytes red, green, blue, alpha: one little-endian
-// word per pixel.
-void DrawShown() {
+// A rectangle of the frame, in pixels; empty when it has no width.
+struct Area {
+  int x = 0, y = 0, width = 0, height = 0;
+};
+constexpr Area kWholeFrame{0, 0, kScreenWidth, kScreenHeight};
+
+// The smallest rectangle that holds every pixel in which `frame` differs
+// from the one shown.
+Area ChangedArea(const std::uint8_t* frame) {
+  const std::uint8_t* shown = display.shown.data();
+  // Every byte of the row is looked at, without stopping early, so that the
+  // compiler compares many at once: most rows are the same.
+  auto rowDiffers = [&](int y) {
+    int at = y * kScreenWidth;
+    std::uint8_t differ = 0;
+    for (int x = 0; x < kScreenWidth; ++x) differ |= frame[at + x] ^ shown[at + x];
+    return differ != 0;
+  };
+  int top = 0, bottom = kScreenHeight;
+  while (top < bottom && !rowDiffers(top)) ++top;
+  if (top == bottom) return {};
+  while (!rowDiffers(bottom - 1)) --bottom;
+  int left = kScreenWidth, right = 0;
+  for (int at = top * kScreenWidth; at < bottom * kScreenWidth; at += kScreenWidth) {
+    for (int x = 0; x < left; ++x) {
+      if (frame[at + x] != shown[at + x]) left = x;
+    }
+    for (int x = kScreenWidth - 1; x >= right; --x) {
+      if (frame[at + x] != shown[at + x]) right = x + 1;
+    }
+  }
+  return {left, top, right - left, bottom - top};
+}
+
+// Draws the area of the frame shown. The canvas's pixels are bytes red,
+// green, blue, alpha: one little-endian word per pixel.
+void DrawShown(Area area) {
   std::array<std::uint32_t, 256> colours;
   for (int i = 0; i < 256; ++i) {
     const std::uint8_t* c = &display.palette[i * 3];
     colours[i] = EightBitColour(c[0]) | EightBitColour(c[1]) << 8 |
                  std::uint32_t{EightBitColour(c[2])} << 16 | 0xFF000000u;
   }
-  for (int i = 0; i < kFrameBytes; ++i) display.rgba[i] = colours[display.shown[i]];
-  web_draw_frame(display.rgba.data());
+  for (int y = area.y; y < area.y + area.height; ++y) {
+    for (int i = y * kScreenWidth + area.x, end = i + area.width; i < end; ++i) {
+      display.rgba[i] = colours[display.shown[i]];
+    }
+  }
+  web_draw_frame(display.rgba.data(), area.x, area.y, area.width, area.height);
   display.stale = false;
 }
 
 // Sleeps until the refresh `next` is due; a still picture sleeps until a
 // few refreshes later, or until a key comes.
 void SleepUntilDue(double next) {
-  bool still = display.stillRefreshes >= kStillRefreshes;
+  bool still = PictureStill();
   for (double now = emscripten_get_now(); now < next; now = emscripten_get_now()) {
     double until = still ? next + (kStillSleepRefreshes - 1) * kRefreshMs : next;
     if (web_sleep(static_cast<unsigned>(std::ceil(until - now)))) {
-      display.stillRefreshes = 0;
+      WakeDisplay();
       still = false;
     }
   }
@@ -152,7 +206,7 @@ void OpenDisplay() {
   display.open = true;
   web_open_canvas();
   display.lastRefresh = emscripten_get_now();
-  DrawShown();
+  DrawShown(kWholeFrame);
 }
 
 void CloseDisplay() {
@@ -197,15 +251,18 @@ void WaitRefresh() {
   Pump(next);
 }
 
+// Only what changed is drawn: a new palette changes every pixel.
 void Present(const std::uint8_t frame[kFrameBytes]) {
   if (!display.open) return;
-  if (!display.stale && std::equal(frame, frame + kFrameBytes, display.shown.begin())) {
-    display.stillRefreshes = std::min(display.stillRefreshes + 1, kStillRefreshes);
+  Area changed = display.stale ? kWholeFrame : ChangedArea(frame);
+  if (changed.width == 0) {
+    display.sinceChange = std::min(display.sinceChange + 1, kStillRefreshes);
     return;
   }
-  display.stillRefreshes = 0;
+  display.moving = display.sinceChange < kStillRefreshes;
+  display.sinceChange = 0;
   std::copy_n(frame, kFrameBytes, display.shown.begin());
-  DrawShown();
+  DrawShown(changed);
 }
 
 void SetKeyHandler(KeyByteHandler handler) { keyHandler = std::move(handler); }

@@ -11,8 +11,9 @@ extern "C" {
 void web_open_canvas();
 // Stops queueing keys; the last picture stays on the canvas.
 void web_close_canvas();
-// Shows a frame of 320x200 RGBA pixels, row after row.
-void web_draw_frame(const std::uint32_t* rgba);
+// Shows the rectangle of `width` x `height` pixels at `x`, `y` of a frame of
+// 320x200 RGBA pixels, row after row; the rest of the canvas stays.
+void web_draw_frame(const std::uint32_t* rgba, int x, int y, int width, int height);
 // The next key event queued that happened by `until` (the browser's clock,
 // in ms): its USB usage, plus 0x10000 when it is a release; -1 when none.
 int web_take_key(double until);

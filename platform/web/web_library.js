@@ -8,6 +8,7 @@
 mergeInto(LibraryManager.library, {
   $WebScreen: {
     screen: null,     // the 320x200 frame: the page's canvas, or the OffscreenCanvas it hands on
+    context: null,    // its 2D context
     image: null,      // the frame's pixels for putImageData
     keys: [],         // queued events: {event: USB usage, plus 0x10000 for a release; time}
     held: null,       // the set of usages down, let go when the page loses the focus
@@ -105,7 +106,8 @@ mergeInto(LibraryManager.library, {
     // The canvas is handed on once: a game that opens the display again
     // draws where it drew before.
     if (!s.screen) s.screen = s.screenOf(Module['canvas']);
-    s.image = s.screen.getContext('2d').createImageData(320, 200);
+    s.context = s.screen.getContext('2d');
+    s.image = s.context.createImageData(320, 200);
     Module['frameCanvas'] = s.screen;
     Module['pressKey'] = function(code, released) { return s.press(code, released, performance.now()); };
     s.keys = [];
@@ -145,10 +147,12 @@ mergeInto(LibraryManager.library, {
   },
 
   web_draw_frame__deps: ['$WebScreen'],
-  web_draw_frame: function(rgba) {
+  // Only the rectangle given reaches the canvas, so the browser composes
+  // again only that part of the page.
+  web_draw_frame: function(rgba, x, y, width, height) {
     var s = WebScreen;
     s.image.data.set(HEAPU8.subarray(rgba, rgba + 320 * 200 * 4));
-    s.screen.getContext('2d').putImageData(s.image, 0, 0);
+    s.context.putImageData(s.image, 0, 0, x, y, width, height);
   },
 
   web_take_key__deps: ['$WebScreen'],

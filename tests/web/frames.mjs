@@ -86,3 +86,20 @@ async function matchInPage({ reference, moving, shownPng, timeout }) {
     await new Promise((resolve) => setTimeout(resolve, 50));
   }
 }
+
+// Whether the page's frame, every pixel of it, is one of `frames` (PNGs as
+// base64 text): a frame the game had, not parts of two.
+export async function showsOneOf(page, frames) {
+  return page.evaluate(async (frames) => {
+    const pixels = (canvas) => new Uint32Array(canvas.getContext('2d').getImageData(0, 0, 320, 200).data.buffer);
+    const shown = pixels(Module.frameCanvas);
+    for (const frame of frames) {
+      const bytes = Uint8Array.from(atob(frame), (c) => c.charCodeAt(0));
+      const canvas = new OffscreenCanvas(320, 200);
+      canvas.getContext('2d').drawImage(await createImageBitmap(new Blob([bytes], { type: 'image/png' })), 0, 0);
+      const p = pixels(canvas);
+      if (p.every((value, i) => value === shown[i])) return true;
+    }
+    return false;
+  }, frames);
+}

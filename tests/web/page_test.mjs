@@ -20,7 +20,7 @@ import { setTimeout as sleep } from 'node:timers/promises';
 import { fileURLToPath } from 'node:url';
 
 import { launch, serve } from './browser.mjs';
-import { compareFrame, replay, span, waitForFrame } from './frames.mjs';
+import { compareFrame, replay, showsOneOf, span, waitForFrame } from './frames.mjs';
 
 const { WEB_BUILD, GAME_DATA, ENGINE_REPLAY } = process.env;
 const root = join(dirname(fileURLToPath(import.meta.url)), '..', '..');
@@ -131,6 +131,26 @@ describe('the bundled game', () => {
   // The stretch the page is looked at in, without keys: what moves in it.
   let still;
   before(() => { still = replay(ENGINE_REPLAY, GAME_DATA, [], span(200, 6000, 50)); });
+
+  test('draws only what changed, and its canvas always holds a whole frame of the game', async () => {
+    // Without keys the page's frames are engine-replay's; the scene's
+    // animation changes a few cells every few refreshes.
+    const frames = replay(ENGINE_REPLAY, GAME_DATA, [], span(0, 20000, 50));
+    const page = await open('/brookfield/');
+    await waitForFrame(page, still[0], still, 'first scene');
+    await page.evaluate(() => {
+      window.areas = [];
+      const context = Module.frameCanvas.getContext('2d'), put = context.putImageData.bind(context);
+      context.putImageData = (...args) => { window.areas.push(args.slice(3)); return put(...args); };
+    });
+    for (let look = 0; look < 6; ++look) {
+      await page.waitForFunction((n) => window.areas.length > n, look, { timeout: 20000 });
+      assert.ok(await showsOneOf(page, frames), `look ${look}: the canvas shows no frame the game had`);
+    }
+    const areas = await page.evaluate(() => window.areas);
+    assert.ok(areas.every(([, , w, h]) => w * h < 320 * 200 / 10), `areas drawn: ${JSON.stringify(areas)}`);
+    await page.context().close();
+  });
 
   test('shows its first scene, enlarged without blurring to 4:3 and centred', async () => {
     const page = await open('/brookfield/');

@@ -115,6 +115,10 @@ describe('the touch controls', () => {
     }
     await page.keyboard.press('ArrowLeft');
     await page.waitForSelector('#touch', { state: 'hidden', timeout: 20000 });
+    // A gamepad's first use hides them too.
+    await showControls(page);
+    await page.evaluate(() => window.dispatchEvent(new Event('gamepadconnected')));
+    await page.waitForSelector('#touch', { state: 'hidden', timeout: 20000 });
     await page.context().close();
   });
 

@@ -63,7 +63,6 @@ var Touch = {
     window.addEventListener('pointerdown', function (e) { if (e.pointerType === 'touch') Touch.show(true); }, true);
     window.addEventListener('touchstart', function () { Touch.show(true); }, { capture: true, passive: true });
     window.addEventListener('keydown', function () { Touch.show(false); }, true);
-    window.addEventListener('gamepadconnected', function () { Touch.show(false); });
     root.addEventListener('pointerdown', Touch.down);
     root.addEventListener('pointermove', Touch.move);
     root.addEventListener('pointerup', Touch.up);
@@ -77,6 +76,9 @@ var Touch = {
   show: function (on) {
     if (on === !Touch.root.hidden) return;
     if (!on) Touch.letGo();
+    // A page that listens for gamepads has the browser look at them many
+    // times a second: it listens only while the controls show.
+    (on ? window.addEventListener : window.removeEventListener).call(window, 'gamepadconnected', Touch.padUsed);
     Touch.root.hidden = !on;
     document.body.classList.toggle('touch', on);
     Touch.fit();
@@ -129,6 +131,8 @@ var Touch = {
     delete Touch.fingers[e.pointerId];
     Touch.press(held, true);
   },
+
+  padUsed: function () { Touch.show(false); },
 
   letGo: function () {
     Object.keys(Touch.fingers).forEach(function (id) { Touch.press(Touch.fingers[id], true); });
