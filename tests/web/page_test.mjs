@@ -320,6 +320,7 @@ describe('the bundled game in a German browser', () => {
     assert.equal(await page.textContent('#controls-close'), 'Schließen');
     await page.getByRole('button', { name: 'Taste setzen für Right', exact: true }).click();
     assert.equal(await page.textContent('[data-target="Right"] button'), 'Abbrechen');
+    assert.equal(await page.getAttribute('[data-target="Right"] .keys', 'data-prompt'), 'Taste drücken...');
     await page.click('#controls-close');
     await waitForFrame(page, still[0], still, 'first scene');
     await hold(page, 'Space', 250);

@@ -290,14 +290,10 @@ describe('the Controls dialog', () => {
 });
 
 describe('a hidden page', () => {
-  // Headless Chromium never hides a page: the test sets what the page
-  // reads and announces the change as the browser does.
-  const setHidden = (page, hidden) => page.evaluate((hidden) => {
-    Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => (hidden ? 'hidden' : 'visible') });
-    Object.defineProperty(document, 'hidden', { configurable: true, get: () => hidden });
-    document.dispatchEvent(new Event('visibilitychange'));
-  }, hidden);
-  // The frame shown, through window.frameNow, which the test sets in the page.
+  // Headless Chromium never hides a page: the test sets what the page reads
+  // and announces the change as the browser does (window.setHidden, which
+  // the test puts in the page), and reads the frame shown (window.frameNow).
+  const setHidden = (page, hidden) => page.evaluate((hidden) => window.setHidden(hidden), hidden);
   const frameOf = (page) => page.evaluate(() => window.frameNow());
 
   test('stands still for 3 s, then goes on from the frame it had, its tune paused meanwhile', async () => {
@@ -308,25 +304,44 @@ describe('a hidden page', () => {
     await page.keyboard.press('ShiftLeft');  // lets the tune start; the hero stays put
     await page.waitForFunction(() => Module.sound?.context?.state === 'running', null, { timeout: 20000 });
     await waitForFrame(page, still[0], still, 'first scene');
+    // The page is hidden just after the scene's animation has drawn a step:
+    // its next step is due some refreshes of the game's time later.
     await page.evaluate(() => {
-      window.draws = 0;
+      window.setHidden = (hidden) => {
+        Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => (hidden ? 'hidden' : 'visible') });
+        Object.defineProperty(document, 'hidden', { configurable: true, get: () => hidden });
+        document.dispatchEvent(new Event('visibilitychange'));
+      };
+      window.drawTimes = [];
       const context = Module.frameCanvas.getContext('2d'), put = context.putImageData.bind(context);
-      context.putImageData = (...args) => { ++window.draws; return put(...args); };
+      context.putImageData = (...args) => {
+        put(...args);
+        window.drawTimes.push(performance.now());
+        if (window.drawTimes.length === 1) window.setHidden(true);
+      };
       window.frameNow = () => Array.from(new Uint32Array(context.getImageData(0, 0, 320, 200).data.buffer)).join(',');
     });
-    await setHidden(page, true);
     await page.waitForFunction(() => Module.sound.context.state === 'suspended', null, { timeout: 20000 });
-    // The draws so far and the frame they left, read at one moment: a refresh
-    // under way as the page was hidden may still draw.
-    const [drawsWhenHidden, hidden] = await page.evaluate(() => [window.draws, window.frameNow()]);
+    // The draws so far and the frame they left, read at one moment: the
+    // refreshes of the task that drew may still run.
+    const [drawsWhenHidden, hidden] = await page.evaluate(() => [window.drawTimes.length, window.frameNow()]);
     await sleep(3000);
-    assert.equal(await page.evaluate(() => window.draws), drawsWhenHidden, 'refreshes while hidden');
+    assert.equal(await page.evaluate(() => window.drawTimes.length), drawsWhenHidden, 'refreshes while hidden');
     assert.equal(await frameOf(page), hidden);
-    await setHidden(page, false);
-    assert.equal(await frameOf(page), hidden, 'the first frame shown again is the one hidden');
+    // Shown again, and the frame read before the game has had a turn.
+    const [shownFrame, shownAt] = await page.evaluate(() => {
+      window.setHidden(false);
+      return [window.frameNow(), performance.now()];
+    });
+    assert.equal(shownFrame, hidden, 'the first frame shown again is the one hidden');
     await page.waitForFunction(() => Module.sound.context.state === 'running', null, { timeout: 20000 });
-    // The idle scene changes every few refreshes: it goes on.
-    await page.waitForFunction((before) => window.draws > before, drawsWhenHidden, { timeout: 20000 });
+    // The idle scene goes on; its next step comes some refreshes after the
+    // page is shown, as the game's time goes on from where it stood (a game
+    // that caught up the hidden 3 s would draw at its first refresh when
+    // the scene's two frames had changed places meanwhile).
+    await page.waitForFunction((before) => window.drawTimes.length > before, drawsWhenHidden, { timeout: 20000 });
+    const next = await page.evaluate((i) => window.drawTimes[i], drawsWhenHidden);
+    assert.ok(next - shownAt >= 40, `the scene's next step came ${next - shownAt} ms after the page was shown`);
     assert.notEqual(await frameOf(page), hidden);
     await context.close();
   });

@@ -308,6 +308,7 @@ var Module = (function () {
       row.insertCell().textContent = target;
       var keys = row.insertCell();
       keys.className = 'keys';
+      keys.dataset.prompt = word('PagePressKey', 'press a key...');
       Controls.keysOf(controls, target).forEach(function (k) {
         if (!k.own) { keys.appendChild(document.createTextNode(k.key + ' ')); return; }
         var chip = document.createElement('button');
