@@ -148,10 +148,10 @@ mergeInto(LibraryManager.library, {
 
   web_draw_frame__deps: ['$WebScreen'],
   // Only the rectangle given reaches the canvas, so the browser composes
-  // again only that part of the page.
+  // again only that part of the page; only its rows are copied.
   web_draw_frame: function(rgba, x, y, width, height) {
-    var s = WebScreen;
-    s.image.data.set(HEAPU8.subarray(rgba, rgba + 320 * 200 * 4));
+    var s = WebScreen, row = 320 * 4;
+    s.image.data.set(HEAPU8.subarray(rgba + y * row, rgba + (y + height) * row), y * row);
     s.context.putImageData(s.image, 0, 0, x, y, width, height);
   },
 
